@@ -1,0 +1,281 @@
+#pragma once
+
+#include "JsonError.h"
+#include "JsonWriter.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <concepts>
+#include <limits>
+#include <optional>
+#include <vector>
+
+// The keyed JSON form shared by every record. Each record lists its fields once, as a table of JSON name and
+// member (`static const Json::Fields<R> &jsonFields()`); the generic code below encodes (keys sorted at every
+// level, absent optionals left out) and decodes strictly (a missing key, a null or a wrong type in a required
+// field fails the whole decode; unknown keys are ignored; a missing or null optional reads as absent).
+namespace Json {
+
+// Enumerations stored as their raw text specialise this with `toRaw` and `fromRaw`.
+template <class T>
+struct RawText;
+
+template <class T>
+concept Record = requires { T::jsonFields(); };
+
+template <class T>
+concept Raw = requires(T value, const QString &text) {
+    { RawText<T>::toRaw(value) } -> std::convertible_to<QString>;
+    { RawText<T>::fromRaw(text) } -> std::same_as<std::optional<T>>;
+};
+
+template <class T>
+struct IsOptional : std::false_type
+{};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type
+{};
+
+template <class R>
+struct Field
+{
+    QLatin1String name;
+    bool optional;
+    bool (*present)(const R &);
+    void (*write)(const R &, JsonWriter &);
+    void (*read)(R &, const QJsonValue &, QLatin1String name);
+};
+
+template <class R>
+using Fields = std::vector<Field<R>>;
+
+[[noreturn]] inline void fail(QLatin1String name, const char *expected)
+{
+    throw JsonError(QStringLiteral("The value of \"%1\" is not %2.").arg(name, QLatin1String(expected)));
+}
+
+// --- writing values ---
+
+inline void write(JsonWriter &w, const QString &v) { w.string(v); }
+inline void write(JsonWriter &w, bool v) { w.boolean(v); }
+inline void write(JsonWriter &w, int v) { w.integer(v); }
+inline void write(JsonWriter &w, qint64 v) { w.integer(v); }
+inline void write(JsonWriter &w, double v) { w.number(v); }
+inline void write(JsonWriter &w, const QByteArray &v) { w.base64(v); }
+
+template <Raw T>
+void write(JsonWriter &w, T v)
+{
+    w.string(RawText<T>::toRaw(v));
+}
+
+template <Record R>
+void write(JsonWriter &w, const R &record);
+
+template <class T>
+void write(JsonWriter &w, const QList<T> &list)
+{
+    w.beginArray();
+    for (const T &element : list)
+        write(w, element);
+    w.endArray();
+}
+
+template <class T>
+void write(JsonWriter &w, const std::optional<T> &v)
+{
+    write(w, *v);
+}
+
+// The fields of R in key order, worked out once per record type.
+template <Record R>
+const Fields<R> &sortedFields()
+{
+    static const Fields<R> sorted = [] {
+        Fields<R> fields = R::jsonFields();
+        std::sort(fields.begin(), fields.end(),
+                  [](const Field<R> &a, const Field<R> &b) { return a.name < b.name; });
+        return fields;
+    }();
+    return sorted;
+}
+
+template <Record R>
+void write(JsonWriter &w, const R &record)
+{
+    w.beginObject();
+    for (const Field<R> &field : sortedFields<R>()) {
+        if (!field.present(record))
+            continue;
+        w.key(field.name);
+        field.write(record, w);
+    }
+    w.endObject();
+}
+
+// --- reading values ---
+
+inline void read(const QJsonValue &v, QString &out, QLatin1String name)
+{
+    if (!v.isString())
+        fail(name, "text");
+    out = v.toString();
+}
+
+inline void read(const QJsonValue &v, bool &out, QLatin1String name)
+{
+    if (!v.isBool())
+        fail(name, "a Boolean");
+    out = v.toBool();
+}
+
+inline void read(const QJsonValue &v, double &out, QLatin1String name)
+{
+    if (!v.isDouble())
+        fail(name, "a number");
+    out = v.toDouble();
+}
+
+template <std::integral T>
+    requires(!std::same_as<T, bool>)
+void read(const QJsonValue &v, T &out, QLatin1String name)
+{
+    if (!v.isDouble())
+        fail(name, "an integer");
+    const double d = v.toDouble();
+    if (std::trunc(d) != d || d < double(std::numeric_limits<T>::min()) ||
+        d > double(std::numeric_limits<T>::max()))
+        fail(name, "an integer");
+    out = T(d);
+}
+
+inline void read(const QJsonValue &v, QByteArray &out, QLatin1String name)
+{
+    if (!v.isString())
+        fail(name, "Base64 text");
+    const QByteArray text = v.toString().toLatin1();
+    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    // Padded standard Base64 only: the decoder alone would also take unpadded text.
+    if (!decoded || text.size() % 4 != 0)
+        fail(name, "Base64 text");
+    out = std::move(*decoded);
+}
+
+template <Raw T>
+void read(const QJsonValue &v, T &out, QLatin1String name)
+{
+    if (!v.isString())
+        fail(name, "text");
+    const std::optional<T> value = RawText<T>::fromRaw(v.toString());
+    if (!value)
+        fail(name, "one of the known values");
+    out = *value;
+}
+
+template <Record R>
+void read(const QJsonValue &v, R &out, QLatin1String name);
+
+template <class T>
+void read(const QJsonValue &v, QList<T> &out, QLatin1String name)
+{
+    if (!v.isArray())
+        fail(name, "a list");
+    const QJsonArray array = v.toArray();
+    QList<T> list;
+    list.reserve(array.size());
+    for (const QJsonValue &element : array) {
+        T value{};
+        read(element, value, name);
+        list.append(std::move(value));
+    }
+    out = std::move(list);
+}
+
+template <class T>
+void read(const QJsonValue &v, std::optional<T> &out, QLatin1String name)
+{
+    T value{};
+    read(v, value, name);
+    out = std::move(value);
+}
+
+template <Record R>
+void read(const QJsonValue &v, R &out, QLatin1String name)
+{
+    if (!v.isObject())
+        fail(name, "an object");
+    const QJsonObject object = v.toObject();
+    R record{};
+    for (const Field<R> &field : R::jsonFields()) {
+        const auto found = object.constFind(field.name);
+        if (found == object.constEnd() || found->isNull()) {
+            if (field.optional)
+                continue;
+            throw JsonError(QStringLiteral("The required key \"%1\" is missing.").arg(field.name));
+        }
+        field.read(record, *found, field.name);
+    }
+    out = std::move(record);
+}
+
+// --- field tables ---
+
+template <auto Member, class R, class T>
+Field<R> makeField(const char *name, T R::*)
+{
+    return Field<R>{
+        QLatin1String(name),
+        IsOptional<T>::value,
+        [](const R &record) {
+            if constexpr (IsOptional<T>::value)
+                return (record.*Member).has_value();
+            else
+                return true;
+        },
+        [](const R &record, JsonWriter &w) { Json::write(w, record.*Member); },
+        [](R &record, const QJsonValue &value, QLatin1String fieldName) {
+            Json::read(value, record.*Member, fieldName);
+        },
+    };
+}
+
+// One entry of a record's field table: `Json::field<&Person::id>("id")`.
+template <auto Member>
+auto field(const char *name)
+{
+    return makeField<Member>(name, Member);
+}
+
+// --- whole documents ---
+
+template <Record R>
+QByteArray encode(const R &record, qsizetype expectedSize = 4096)
+{
+    JsonWriter w(expectedSize);
+    write(w, record);
+    return w.take();
+}
+
+template <Record R>
+R decode(const QByteArray &bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw JsonError(QStringLiteral("The document is not valid JSON: %1.").arg(error.errorString()));
+    if (!document.isObject())
+        throw JsonError(QStringLiteral("The document is not a JSON object."));
+    R record{};
+    read(QJsonValue(document.object()), record, QLatin1String("document"));
+    return record;
+}
+
+} // namespace Json

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+// Text helpers shared by the rules. "Characters" in limits are user-perceived characters (grapheme clusters),
+// never UTF-16 units.
+namespace Text {
+
+qsizetype graphemeCount(const QString &text);
+// The first `count` grapheme clusters of `text` (all of it when shorter).
+QString leftGraphemes(const QString &text, qsizetype count);
+QString firstGrapheme(const QString &text);
+// Removes spaces, tabs and other space separators (not line breaks) from both ends.
+QString trimHorizontalSpace(const QString &text);
+// A new random UUID in canonical upper-case text without braces.
+QString newUuid();
+
+} // namespace Text
