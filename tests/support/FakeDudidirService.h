@@ -1,0 +1,104 @@
+#pragma once
+
+#include <QAbstractHttpServer>
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+
+#include <functional>
+
+class QTcpSocket;
+
+// A stand-in for the ORV service, for tests only. It listens on 127.0.0.1 with a port of the system's choice,
+// answers the routes a test registers and logs every request it receives.
+//
+//     FakeDudidirService service;
+//     LoopbackNetworkAccessManager network(service);      // https://api.orvanel.example/... -> this service
+//     service.on("GET", "/api/auth/me", FakeDudidirService::json(200, QJsonObject{{"id", "u1"}}));
+//     service.on("POST", "/api/auth/refresh", [](const FakeDudidirService::Request &request) {
+//         return FakeDudidirService::json(200, QJsonObject{{"token", "t"}, {"refreshToken", "r"}});
+//     });
+//     auto slow = FakeDudidirService::json(200, QJsonObject{});
+//     slow.delayMs = 5000;                                   // answer late (time-outs, resets)
+//     service.on("GET", "/api/slow", slow);
+//     ... run the code under test with &network ...
+//     QCOMPARE(service.requests("POST", "/api/auth/refresh").size(), 1);
+//     QCOMPARE(service.requests().first().header("authorization"), "Bearer t");
+//
+// Routes match the method and the path exactly (the query is not part of the match). A request without a
+// route is logged and answered 404 {"message": "No route"}. Every reply closes its connection.
+class FakeDudidirService : public QAbstractHttpServer {
+    Q_OBJECT
+
+public:
+    // One request as it arrived.
+    struct Request {
+        QByteArray method; // "GET", "POST", ...
+        QString path;      // decoded path, e.g. "/api/auditions/A1"
+        QUrlQuery query;
+        QList<QPair<QByteArray, QByteArray>> headers; // as sent
+        QByteArray body;
+
+        // The value of a header, the name compared without case; empty when absent.
+        QByteArray header(const QByteArray &name) const;
+        bool hasHeader(const QByteArray &name) const;
+        // The body parsed as a JSON object (empty when it is not one).
+        QJsonObject json() const;
+    };
+
+    // What the service answers. `body` is sent whole with a Content-Length. With `chunks`, the pieces are
+    // written `chunkIntervalMs` apart instead: in chunked transfer encoding, or as they are when `headers`
+    // announce a Content-Length. `delayMs` holds back the whole reply, status line included.
+    struct Reply {
+        int status = 200;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        QList<QByteArray> chunks;
+        int chunkIntervalMs = 0;
+        int delayMs = 0;
+    };
+
+    using Handler = std::function<Reply(const Request &)>;
+
+    static Reply json(int status, const QJsonValue &value);
+    static Reply raw(int status, const QByteArray &body, const QByteArray &contentType = "text/plain");
+    static Reply redirect(int status, const QByteArray &location);
+
+    explicit FakeDudidirService(QObject *parent = nullptr);
+    ~FakeDudidirService() override;
+
+    quint16 port() const { return m_port; }
+
+    // Registers (or replaces) the answer for a method and an exact path.
+    void on(const QByteArray &method, const QString &path, Reply reply);
+    void on(const QByteArray &method, const QString &path, Handler handler);
+
+    // The log, oldest first; optionally only the requests of one method and path.
+    QList<Request> requests() const { return m_log; }
+    QList<Request> requests(const QByteArray &method, const QString &path) const;
+    void clearLog() { m_log.clear(); }
+
+    // Requests received whose reply is not completely written yet, and the most there have been at once.
+    int inFlight() const { return m_inFlight; }
+    int peakInFlight() const { return m_peakInFlight; }
+
+protected:
+    bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
+    void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
+
+private:
+    void respond(QTcpSocket *socket, Reply reply);
+    void writeChunks(QTcpSocket *socket, QList<QByteArray> chunks, int intervalMs, bool framed);
+    void finish(QTcpSocket *socket);
+
+    quint16 m_port = 0;
+    QHash<QByteArray, Handler> m_routes;
+    QList<Request> m_log;
+    int m_inFlight = 0;
+    int m_peakInFlight = 0;
+};
