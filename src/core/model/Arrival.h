@@ -20,9 +20,7 @@ std::optional<QString> next(Arrival arrival);
 std::optional<QString> actionLabel(Arrival arrival);
 } // namespace Arrivals
 
-template <>
-struct Json::RawText<Arrival>
-{
+template <> struct Json::RawText<Arrival> {
     static QString toRaw(Arrival value) { return Arrivals::rawValue(value); }
     static std::optional<Arrival> fromRaw(const QString &text) { return Arrivals::fromRaw(text); }
 };

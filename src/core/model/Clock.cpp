@@ -3,31 +3,26 @@
 #include <chrono>
 
 namespace {
-std::function<double()> &source()
-{
+std::function<double()> &source() {
     static std::function<double()> current;
     return current;
 }
 
-double systemNow()
-{
+double systemNow() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count() / 1e6;
 }
 } // namespace
 
-double Clock::now()
-{
+double Clock::now() {
     const auto &current = source();
     return current ? current() : systemNow();
 }
 
-void Clock::set(std::function<double()> replacement)
-{
+void Clock::set(std::function<double()> replacement) {
     source() = std::move(replacement);
 }
 
-void Clock::reset()
-{
+void Clock::reset() {
     source() = nullptr;
 }

@@ -12,9 +12,7 @@ QString rawValue(Delivery delivery);
 std::optional<Delivery> fromRaw(const QString &raw);
 } // namespace Deliveries
 
-template <>
-struct Json::RawText<Delivery>
-{
+template <> struct Json::RawText<Delivery> {
     static QString toRaw(Delivery value) { return Deliveries::rawValue(value); }
     static std::optional<Delivery> fromRaw(const QString &text) { return Deliveries::fromRaw(text); }
 };

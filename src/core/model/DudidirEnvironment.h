@@ -2,9 +2,9 @@
 
 #include <QString>
 
-// The fixed constants of the one environment the system talks to. There is no configuration file and no switch.
-struct DudidirEnvironment
-{
+// The fixed constants of the one environment the system talks to. There is no configuration file and no
+// switch.
+struct DudidirEnvironment {
     static inline const QString apiHost = QStringLiteral("api.orvanel.example");
     static inline const QString webHost = QStringLiteral("app.orvanel.example");
     static inline const QString downloadHost = QStringLiteral("downloads.orvanel.example");
@@ -15,7 +15,8 @@ struct DudidirEnvironment
     static inline const QString callbackScheme = QStringLiteral("orv-casting");
     static inline const QString channel = QStringLiteral("production");
     static inline const QString storageFolder = QStringLiteral("ORV Voridez Workspace");
-    static inline const QString credentialService = QStringLiteral("com.orvanel.dudidir.workspace.production");
+    static inline const QString credentialService =
+        QStringLiteral("com.orvanel.dudidir.workspace.production");
     static inline const QString updateBase =
         QStringLiteral("https://downloads.orvanel.example/dudidir/native/production/");
     static inline const QString updatePrefix = QStringLiteral("ORV-Voridez-");

@@ -3,38 +3,31 @@
 DudidirError::DudidirError(Kind kind, int status, QString message)
     : m_kind(kind)
     , m_status(status)
-    , m_message(std::move(message))
-{
+    , m_message(std::move(message)) {
     m_what = errorDescription().toUtf8();
 }
 
-DudidirError DudidirError::invalid(const QString &message)
-{
+DudidirError DudidirError::invalid(const QString &message) {
     return DudidirError(Kind::invalid, 0, message);
 }
 
-DudidirError DudidirError::refused(int status, const QString &message)
-{
+DudidirError DudidirError::refused(int status, const QString &message) {
     return DudidirError(Kind::refused, status, message);
 }
 
-DudidirError DudidirError::expired()
-{
+DudidirError DudidirError::expired() {
     return DudidirError(Kind::expired, 0, {});
 }
 
-DudidirError DudidirError::scope()
-{
+DudidirError DudidirError::scope() {
     return DudidirError(Kind::scope, 0, {});
 }
 
-DudidirError DudidirError::changed()
-{
+DudidirError DudidirError::changed() {
     return DudidirError(Kind::changed, 0, {});
 }
 
-QString DudidirError::errorDescription() const
-{
+QString DudidirError::errorDescription() const {
     switch (m_kind) {
     case Kind::invalid:
     case Kind::refused:

@@ -4,9 +4,9 @@
 
 #include <exception>
 
-// The one error of the rules, the vault and the service client. It carries the complete sentence the user reads.
-class DudidirError : public std::exception
-{
+// The one error of the rules, the vault and the service client. It carries the complete sentence the user
+// reads.
+class DudidirError : public std::exception {
 public:
     enum class Kind { invalid, refused, expired, scope, changed };
 

@@ -8,12 +8,9 @@ Evaluation::Evaluation(QString id, QString productionId, QString auditionId, int
     , rating(rating)
     , notes(std::move(notes))
     , recommendation(std::move(recommendation))
-    , strengths(std::move(strengths))
-{
-}
+    , strengths(std::move(strengths)) {}
 
-const Json::Fields<Evaluation> &Evaluation::jsonFields()
-{
+const Json::Fields<Evaluation> &Evaluation::jsonFields() {
     static const Json::Fields<Evaluation> fields{
         Json::field<&Evaluation::id>("id"),
         Json::field<&Evaluation::productionId>("productionId"),

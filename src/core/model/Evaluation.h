@@ -7,8 +7,7 @@
 #include <optional>
 
 // The staff's evaluation of one audition. Ranges are checked when it is saved, not here.
-struct Evaluation
-{
+struct Evaluation {
     QString id;
     QString productionId;
     QString auditionId;

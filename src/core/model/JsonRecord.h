@@ -25,11 +25,12 @@
 namespace Json {
 
 // Enumerations stored as their raw text specialise this with `toRaw` and `fromRaw`.
-template <class T>
-struct RawText;
+template <class T> struct RawText;
 
 template <class T>
-concept Record = requires { T::jsonFields(); };
+concept Record = requires {
+    T::jsonFields();
+};
 
 template <class T>
 concept Raw = requires(T value, const QString &text) {
@@ -37,16 +38,10 @@ concept Raw = requires(T value, const QString &text) {
     { RawText<T>::fromRaw(text) } -> std::same_as<std::optional<T>>;
 };
 
-template <class T>
-struct IsOptional : std::false_type
-{};
-template <class T>
-struct IsOptional<std::optional<T>> : std::true_type
-{};
+template <class T> struct IsOptional : std::false_type {};
+template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
 
-template <class R>
-struct Field
-{
+template <class R> struct Field {
     QLatin1String name;
     bool optional;
     bool (*present)(const R &);
@@ -54,51 +49,52 @@ struct Field
     void (*read)(R &, const QJsonValue &, QLatin1String name);
 };
 
-template <class R>
-using Fields = std::vector<Field<R>>;
+template <class R> using Fields = std::vector<Field<R>>;
 
-[[noreturn]] inline void fail(QLatin1String name, const char *expected)
-{
+[[noreturn]] inline void fail(QLatin1String name, const char *expected) {
     throw JsonError(QStringLiteral("The value of \"%1\" is not %2.").arg(name, QLatin1String(expected)));
 }
 
 // --- writing values ---
 
-inline void write(JsonWriter &w, const QString &v) { w.string(v); }
-inline void write(JsonWriter &w, bool v) { w.boolean(v); }
-inline void write(JsonWriter &w, int v) { w.integer(v); }
-inline void write(JsonWriter &w, qint64 v) { w.integer(v); }
-inline void write(JsonWriter &w, double v) { w.number(v); }
-inline void write(JsonWriter &w, const QByteArray &v) { w.base64(v); }
+inline void write(JsonWriter &w, const QString &v) {
+    w.string(v);
+}
+inline void write(JsonWriter &w, bool v) {
+    w.boolean(v);
+}
+inline void write(JsonWriter &w, int v) {
+    w.integer(v);
+}
+inline void write(JsonWriter &w, qint64 v) {
+    w.integer(v);
+}
+inline void write(JsonWriter &w, double v) {
+    w.number(v);
+}
+inline void write(JsonWriter &w, const QByteArray &v) {
+    w.base64(v);
+}
 
-template <Raw T>
-void write(JsonWriter &w, T v)
-{
+template <Raw T> void write(JsonWriter &w, T v) {
     w.string(RawText<T>::toRaw(v));
 }
 
-template <Record R>
-void write(JsonWriter &w, const R &record);
+template <Record R> void write(JsonWriter &w, const R &record);
 
-template <class T>
-void write(JsonWriter &w, const QList<T> &list)
-{
+template <class T> void write(JsonWriter &w, const QList<T> &list) {
     w.beginArray();
     for (const T &element : list)
         write(w, element);
     w.endArray();
 }
 
-template <class T>
-void write(JsonWriter &w, const std::optional<T> &v)
-{
+template <class T> void write(JsonWriter &w, const std::optional<T> &v) {
     write(w, *v);
 }
 
 // The fields of R in key order, worked out once per record type.
-template <Record R>
-const Fields<R> &sortedFields()
-{
+template <Record R> const Fields<R> &sortedFields() {
     static const Fields<R> sorted = [] {
         Fields<R> fields = R::jsonFields();
         std::sort(fields.begin(), fields.end(),
@@ -108,9 +104,7 @@ const Fields<R> &sortedFields()
     return sorted;
 }
 
-template <Record R>
-void write(JsonWriter &w, const R &record)
-{
+template <Record R> void write(JsonWriter &w, const R &record) {
     w.beginObject();
     for (const Field<R> &field : sortedFields<R>()) {
         if (!field.present(record))
@@ -123,31 +117,26 @@ void write(JsonWriter &w, const R &record)
 
 // --- reading values ---
 
-inline void read(const QJsonValue &v, QString &out, QLatin1String name)
-{
+inline void read(const QJsonValue &v, QString &out, QLatin1String name) {
     if (!v.isString())
         fail(name, "text");
     out = v.toString();
 }
 
-inline void read(const QJsonValue &v, bool &out, QLatin1String name)
-{
+inline void read(const QJsonValue &v, bool &out, QLatin1String name) {
     if (!v.isBool())
         fail(name, "a Boolean");
     out = v.toBool();
 }
 
-inline void read(const QJsonValue &v, double &out, QLatin1String name)
-{
+inline void read(const QJsonValue &v, double &out, QLatin1String name) {
     if (!v.isDouble())
         fail(name, "a number");
     out = v.toDouble();
 }
 
 template <std::integral T>
-    requires(!std::same_as<T, bool>)
-void read(const QJsonValue &v, T &out, QLatin1String name)
-{
+requires(!std::same_as<T, bool>) void read(const QJsonValue &v, T &out, QLatin1String name) {
     if (!v.isDouble())
         fail(name, "an integer");
     const double d = v.toDouble();
@@ -157,8 +146,7 @@ void read(const QJsonValue &v, T &out, QLatin1String name)
     out = T(d);
 }
 
-inline void read(const QJsonValue &v, QByteArray &out, QLatin1String name)
-{
+inline void read(const QJsonValue &v, QByteArray &out, QLatin1String name) {
     if (!v.isString())
         fail(name, "Base64 text");
     const QByteArray text = v.toString().toLatin1();
@@ -169,9 +157,7 @@ inline void read(const QJsonValue &v, QByteArray &out, QLatin1String name)
     out = std::move(*decoded);
 }
 
-template <Raw T>
-void read(const QJsonValue &v, T &out, QLatin1String name)
-{
+template <Raw T> void read(const QJsonValue &v, T &out, QLatin1String name) {
     if (!v.isString())
         fail(name, "text");
     const std::optional<T> value = RawText<T>::fromRaw(v.toString());
@@ -180,12 +166,9 @@ void read(const QJsonValue &v, T &out, QLatin1String name)
     out = *value;
 }
 
-template <Record R>
-void read(const QJsonValue &v, R &out, QLatin1String name);
+template <Record R> void read(const QJsonValue &v, R &out, QLatin1String name);
 
-template <class T>
-void read(const QJsonValue &v, QList<T> &out, QLatin1String name)
-{
+template <class T> void read(const QJsonValue &v, QList<T> &out, QLatin1String name) {
     if (!v.isArray())
         fail(name, "a list");
     const QJsonArray array = v.toArray();
@@ -199,17 +182,13 @@ void read(const QJsonValue &v, QList<T> &out, QLatin1String name)
     out = std::move(list);
 }
 
-template <class T>
-void read(const QJsonValue &v, std::optional<T> &out, QLatin1String name)
-{
+template <class T> void read(const QJsonValue &v, std::optional<T> &out, QLatin1String name) {
     T value{};
     read(v, value, name);
     out = std::move(value);
 }
 
-template <Record R>
-void read(const QJsonValue &v, R &out, QLatin1String name)
-{
+template <Record R> void read(const QJsonValue &v, R &out, QLatin1String name) {
     if (!v.isObject())
         fail(name, "an object");
     const QJsonObject object = v.toObject();
@@ -228,9 +207,7 @@ void read(const QJsonValue &v, R &out, QLatin1String name)
 
 // --- field tables ---
 
-template <auto Member, class R, class T>
-Field<R> makeField(const char *name, T R::*)
-{
+template <auto Member, class R, class T> Field<R> makeField(const char *name, T R::*) {
     return Field<R>{
         QLatin1String(name),
         IsOptional<T>::value,
@@ -248,25 +225,28 @@ Field<R> makeField(const char *name, T R::*)
 }
 
 // One entry of a record's field table: `Json::field<&Person::id>("id")`.
-template <auto Member>
-auto field(const char *name)
-{
+template <auto Member> auto field(const char *name) {
     return makeField<Member>(name, Member);
 }
 
 // --- whole documents ---
 
-template <Record R>
-QByteArray encode(const R &record, qsizetype expectedSize = 4096)
-{
+template <Record R> QByteArray encode(const R &record, qsizetype expectedSize = 4096) {
     JsonWriter w(expectedSize);
     write(w, record);
     return w.take();
 }
 
-template <Record R>
-R decode(const QByteArray &bytes)
-{
+// Encodes into `buffer`, reusing its memory. A workspace with portraits runs to ~100 MB and is saved on every
+// change: faulting in fresh pages for each save costs about as much as the encoding, so the vault keeps one
+// buffer from save to save.
+template <Record R> void encodeInto(const R &record, QByteArray &buffer) {
+    JsonWriter w(std::move(buffer));
+    write(w, record);
+    buffer = w.take();
+}
+
+template <Record R> R decode(const QByteArray &bytes) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)

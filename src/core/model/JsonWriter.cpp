@@ -3,28 +3,79 @@
 #include "JsonError.h"
 
 #include <charconv>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <cmath>
 #include <cstring>
 
 namespace {
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr char kHex[] = "0123456789abcdef";
+
+// Two Base64 characters for every 12-bit value: portraits dominate the size of a saved workspace, and looking
+// up pairs halves the work of the encoding loop.
+struct Base64Pairs {
+    char pairs[4096][2];
+    constexpr Base64Pairs()
+        : pairs() {
+        for (int i = 0; i < 4096; ++i) {
+            pairs[i][0] = kBase64[i >> 6];
+            pairs[i][1] = kBase64[i & 0x3F];
+        }
+    }
+};
+constexpr Base64Pairs kBase64Pairs;
+
+#if defined(__x86_64__)
+// Encodes 12 input bytes into 16 characters per round with SSSE3 shuffles (reading 16 bytes, so it stops 4
+// bytes early); returns the number of input bytes consumed, always a multiple of 3.
+__attribute__((target("ssse3"))) qsizetype base64Vector(const unsigned char *in, qsizetype n, char *out) {
+    qsizetype i = 0;
+    const __m128i spread = _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1);
+    const __m128i shiftTable =
+        _mm_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
+                      '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
+    for (; i + 16 <= n; i += 12) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        v = _mm_shuffle_epi8(v, spread);
+        // Move the four 6-bit fields of every 3-byte group into their own bytes.
+        const __m128i high =
+            _mm_mulhi_epu16(_mm_and_si128(v, _mm_set1_epi32(0x0fc0fc00)), _mm_set1_epi32(0x04000040));
+        const __m128i low =
+            _mm_mullo_epi16(_mm_and_si128(v, _mm_set1_epi32(0x003f03f0)), _mm_set1_epi32(0x01000010));
+        const __m128i indices = _mm_or_si128(high, low);
+        // Map 0..63 to the alphabet by adding a per-range offset.
+        __m128i range = _mm_subs_epu8(indices, _mm_set1_epi8(51));
+        const __m128i letters = _mm_cmpgt_epi8(_mm_set1_epi8(26), indices);
+        range = _mm_or_si128(range, _mm_and_si128(letters, _mm_set1_epi8(13)));
+        const __m128i text = _mm_add_epi8(_mm_shuffle_epi8(shiftTable, range), indices);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), text);
+        out += 16;
+    }
+    return i;
+}
+
+const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+#endif
 } // namespace
 
-JsonWriter::JsonWriter(qsizetype expectedSize)
-{
+JsonWriter::JsonWriter(qsizetype expectedSize) {
     m_buffer.resize(qMax<qsizetype>(expectedSize, 64));
 }
 
-char *JsonWriter::reserve(qsizetype extra)
-{
+JsonWriter::JsonWriter(QByteArray &&buffer)
+    : m_buffer(std::move(buffer)) {
+    m_buffer.resize(qMax<qsizetype>(m_buffer.capacity(), 64));
+}
+
+char *JsonWriter::reserve(qsizetype extra) {
     if (m_used + extra > m_buffer.size())
         m_buffer.resize(qMax(m_buffer.size() * 2, m_used + extra));
     return m_buffer.data() + m_used;
 }
 
-void JsonWriter::separate()
-{
+void JsonWriter::separate() {
     if (m_used == 0)
         return;
     const char last = m_buffer.constData()[m_used - 1];
@@ -32,30 +83,25 @@ void JsonWriter::separate()
         put(',');
 }
 
-void JsonWriter::beginObject()
-{
+void JsonWriter::beginObject() {
     separate();
     put('{');
 }
 
-void JsonWriter::endObject()
-{
+void JsonWriter::endObject() {
     put('}');
 }
 
-void JsonWriter::beginArray()
-{
+void JsonWriter::beginArray() {
     separate();
     put('[');
 }
 
-void JsonWriter::endArray()
-{
+void JsonWriter::endArray() {
     put(']');
 }
 
-void JsonWriter::key(QLatin1String name)
-{
+void JsonWriter::key(QLatin1String name) {
     separate();
     char *out = reserve(name.size() + 3);
     *out++ = '"';
@@ -66,8 +112,7 @@ void JsonWriter::key(QLatin1String name)
     m_used += name.size() + 3;
 }
 
-void JsonWriter::string(const QString &text)
-{
+void JsonWriter::string(const QString &text) {
     separate();
     // At most six bytes per UTF-16 unit (a \u00XX escape), plus the quotes.
     char *const start = reserve(text.size() * 6 + 2);
@@ -84,13 +129,27 @@ void JsonWriter::string(const QString &text)
             }
             *out++ = '\\';
             switch (c) {
-            case '"': *out++ = '"'; break;
-            case '\\': *out++ = '\\'; break;
-            case '\n': *out++ = 'n'; break;
-            case '\r': *out++ = 'r'; break;
-            case '\t': *out++ = 't'; break;
-            case '\b': *out++ = 'b'; break;
-            case '\f': *out++ = 'f'; break;
+            case '"':
+                *out++ = '"';
+                break;
+            case '\\':
+                *out++ = '\\';
+                break;
+            case '\n':
+                *out++ = 'n';
+                break;
+            case '\r':
+                *out++ = 'r';
+                break;
+            case '\t':
+                *out++ = 't';
+                break;
+            case '\b':
+                *out++ = 'b';
+                break;
+            case '\f':
+                *out++ = 'f';
+                break;
             default:
                 *out++ = 'u';
                 *out++ = '0';
@@ -122,8 +181,7 @@ void JsonWriter::string(const QString &text)
     m_used += out - start;
 }
 
-void JsonWriter::boolean(bool value)
-{
+void JsonWriter::boolean(bool value) {
     separate();
     const char *text = value ? "true" : "false";
     const qsizetype length = value ? 4 : 5;
@@ -131,15 +189,13 @@ void JsonWriter::boolean(bool value)
     m_used += length;
 }
 
-void JsonWriter::integer(qint64 value)
-{
+void JsonWriter::integer(qint64 value) {
     separate();
     char *out = reserve(24);
     m_used += std::to_chars(out, out + 24, value).ptr - out;
 }
 
-void JsonWriter::number(double value)
-{
+void JsonWriter::number(double value) {
     if (!std::isfinite(value))
         throw JsonError(QStringLiteral("A number that is not finite cannot be written as JSON."));
     separate();
@@ -148,8 +204,7 @@ void JsonWriter::number(double value)
     m_used += std::to_chars(out, out + 32, value).ptr - out;
 }
 
-void JsonWriter::base64(const QByteArray &bytes)
-{
+void JsonWriter::base64(const QByteArray &bytes) {
     separate();
     const qsizetype n = bytes.size();
     char *const start = reserve((n + 2) / 3 * 4 + 2);
@@ -157,12 +212,16 @@ void JsonWriter::base64(const QByteArray &bytes)
     *out++ = '"';
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
     qsizetype i = 0;
+#if defined(__x86_64__)
+    if (kHasSsse3) {
+        i = base64Vector(in, n, out);
+        out += i / 3 * 4;
+    }
+#endif
     for (; i + 3 <= n; i += 3) {
         const quint32 v = (quint32(in[i]) << 16) | (quint32(in[i + 1]) << 8) | in[i + 2];
-        out[0] = kBase64[v >> 18];
-        out[1] = kBase64[(v >> 12) & 0x3F];
-        out[2] = kBase64[(v >> 6) & 0x3F];
-        out[3] = kBase64[v & 0x3F];
+        std::memcpy(out, kBase64Pairs.pairs[v >> 12], 2);
+        std::memcpy(out + 2, kBase64Pairs.pairs[v & 0xFFF], 2);
         out += 4;
     }
     if (const qsizetype rest = n - i; rest > 0) {
@@ -176,8 +235,7 @@ void JsonWriter::base64(const QByteArray &bytes)
     m_used += out - start;
 }
 
-QByteArray JsonWriter::take()
-{
+QByteArray JsonWriter::take() {
     m_buffer.truncate(m_used);
     m_used = 0;
     return std::exchange(m_buffer, {});

@@ -4,13 +4,14 @@
 #include <QLatin1String>
 #include <QString>
 
-// Writes compact JSON straight into one growing buffer. Workspaces with portraits reach ~100 MB and are saved on
-// every change, so this avoids building an intermediate document. Separators are placed from the last byte
+// Writes compact JSON straight into one growing buffer. Workspaces with portraits reach ~100 MB and are saved
+// on every change, so this avoids building an intermediate document. Separators are placed from the last byte
 // written: a value or key that follows anything but an opening bracket or a colon gets a comma.
-class JsonWriter
-{
+class JsonWriter {
 public:
     explicit JsonWriter(qsizetype expectedSize = 4096);
+    // Writes into `buffer`, reusing the memory it already holds.
+    explicit JsonWriter(QByteArray &&buffer);
 
     void beginObject();
     void endObject();
@@ -27,13 +28,13 @@ public:
     // Padded standard Base64 in a JSON string.
     void base64(const QByteArray &bytes);
 
+    // The bytes written; the buffer keeps its capacity for the next use.
     QByteArray take();
 
 private:
     char *reserve(qsizetype extra);
     void separate();
-    void put(char c)
-    {
+    void put(char c) {
         *reserve(1) = c;
         ++m_used;
     }

@@ -3,19 +3,17 @@
 #include "Clock.h"
 #include "Text.h"
 
-Operation::Operation(QString ownerId, QString productionId, QString auditionId, QString kind, QString entityId)
+Operation::Operation(QString ownerId, QString productionId, QString auditionId, QString kind,
+                     QString entityId)
     : id(Text::newUuid())
     , ownerId(std::move(ownerId))
     , productionId(std::move(productionId))
     , auditionId(std::move(auditionId))
     , kind(std::move(kind))
     , entityId(std::move(entityId))
-    , createdAt(Clock::now())
-{
-}
+    , createdAt(Clock::now()) {}
 
-const Json::Fields<Operation> &Operation::jsonFields()
-{
+const Json::Fields<Operation> &Operation::jsonFields() {
     static const Json::Fields<Operation> fields{
         Json::field<&Operation::id>("id"),
         Json::field<&Operation::ownerId>("ownerId"),

@@ -6,8 +6,7 @@
 #include <optional>
 
 // One piece of work queued for the service. The change itself is already applied and saved on this device.
-struct Operation
-{
+struct Operation {
     QString id;
     QString ownerId;
     QString productionId;

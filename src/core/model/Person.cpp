@@ -6,37 +6,38 @@ Person::Person(QString id, QString firstName, QString lastName, QString role)
     : id(std::move(id))
     , firstName(std::move(firstName))
     , lastName(std::move(lastName))
-    , role(std::move(role))
-{
-}
+    , role(std::move(role)) {}
 
-QString Person::name() const
-{
+QString Person::name() const {
     return Text::trimHorizontalSpace(firstName + u' ' + lastName);
 }
 
-QString Person::initials() const
-{
+QString Person::initials() const {
     return (Text::firstGrapheme(firstName) + Text::firstGrapheme(lastName)).toUpper();
 }
 
-QString Person::publicName() const
-{
+QString Person::publicName() const {
     return firstName + u' ' + Text::firstGrapheme(lastName) + u'.';
 }
 
-bool Person::isOnRoster() const
-{
+bool Person::isOnRoster() const {
     return rosterAbsent != true;
 }
 
-Arrival Person::arrival() const
-{
+Arrival Person::arrival() const {
     static const QStringList afterAudition{
-        QStringLiteral("COMPLETED"),      QStringLiteral("PENDING_FEEDBACK"),   QStringLiteral("CALLBACK"),
-        QStringLiteral("FIRST_CHOICE"),   QStringLiteral("SECOND_CHOICE"),      QStringLiteral("SELECTED"),
-        QStringLiteral("SELECTED_FOR_OFFER"), QStringLiteral("NOT_SELECTED"),   QStringLiteral("HELD"),
-        QStringLiteral("RELEASED"),       QStringLiteral("OFFER_EXTENDED"),     QStringLiteral("CONTRACT_GENERATED"),
+        QStringLiteral("COMPLETED"),
+        QStringLiteral("PENDING_FEEDBACK"),
+        QStringLiteral("CALLBACK"),
+        QStringLiteral("FIRST_CHOICE"),
+        QStringLiteral("SECOND_CHOICE"),
+        QStringLiteral("SELECTED"),
+        QStringLiteral("SELECTED_FOR_OFFER"),
+        QStringLiteral("NOT_SELECTED"),
+        QStringLiteral("HELD"),
+        QStringLiteral("RELEASED"),
+        QStringLiteral("OFFER_EXTENDED"),
+        QStringLiteral("CONTRACT_GENERATED"),
         QStringLiteral("REJECTED_AFTER_REVIEW"),
     };
     if (!checkoutTime.isEmpty())
@@ -54,8 +55,7 @@ Arrival Person::arrival() const
     return Arrival::scheduled;
 }
 
-const Json::Fields<Person> &Person::jsonFields()
-{
+const Json::Fields<Person> &Person::jsonFields() {
     static const Json::Fields<Person> fields{
         Json::field<&Person::id>("id"),
         Json::field<&Person::firstName>("firstName"),

@@ -8,8 +8,7 @@
 
 // One booked audition on a day's roster, with the talent's details. The three times are ISO 8601 text as the
 // service sent them or a room action wrote them; empty text means none.
-struct Person
-{
+struct Person {
     QString id;
     QString firstName;
     QString lastName;

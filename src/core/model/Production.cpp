@@ -4,12 +4,9 @@ Production::Production(QString id, QString name, QString organization, bool canE
     : id(std::move(id))
     , name(std::move(name))
     , organization(std::move(organization))
-    , canEdit(canEdit)
-{
-}
+    , canEdit(canEdit) {}
 
-const Json::Fields<Production> &Production::jsonFields()
-{
+const Json::Fields<Production> &Production::jsonFields() {
     static const Json::Fields<Production> fields{
         Json::field<&Production::id>("id"),
         Json::field<&Production::name>("name"),

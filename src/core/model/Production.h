@@ -5,8 +5,7 @@
 #include <optional>
 
 // A production the signed-in account may see.
-struct Production
-{
+struct Production {
     QString id;
     QString name;
     QString organization;

@@ -8,14 +8,12 @@
 namespace {
 using TextMember = QString Profile::*;
 
-struct EditableField
-{
+struct EditableField {
     QString key;
     TextMember member;
 };
 
-const QList<EditableField> &editableFields()
-{
+const QList<EditableField> &editableFields() {
     static const QList<EditableField> fields{
         {QStringLiteral("firstName"), &Profile::firstName},
         {QStringLiteral("lastName"), &Profile::lastName},
@@ -33,19 +31,16 @@ const QList<EditableField> &editableFields()
 
 // A name must keep a visible character once every kind of white space is gone: a name of line breaks alone
 // would otherwise be sent as empty text and clear the very name this check protects.
-bool isBlankName(const QString &name)
-{
+bool isBlankName(const QString &name) {
     return Text::trimHorizontalSpace(name).isEmpty() || name.trimmed().isEmpty();
 }
 } // namespace
 
-QString Profile::name() const
-{
+QString Profile::name() const {
     return Text::trimHorizontalSpace(firstName + u' ' + lastName);
 }
 
-const QStringList &Profile::editableKeys()
-{
+const QStringList &Profile::editableKeys() {
     static const QStringList keys = [] {
         QStringList list;
         for (const EditableField &field : editableFields())
@@ -55,8 +50,7 @@ const QStringList &Profile::editableKeys()
     return keys;
 }
 
-QMap<QString, QString> Profile::changes(const Profile &previous) const
-{
+QMap<QString, QString> Profile::changes(const Profile &previous) const {
     if (isBlankName(firstName) || isBlankName(lastName))
         throw DudidirError::invalid(QStringLiteral("Enter your first and last name."));
 
@@ -84,8 +78,7 @@ QMap<QString, QString> Profile::changes(const Profile &previous) const
     return result;
 }
 
-const Json::Fields<Profile> &Profile::jsonFields()
-{
+const Json::Fields<Profile> &Profile::jsonFields() {
     static const Json::Fields<Profile> fields{
         Json::field<&Profile::photoData>("photoData"),
         Json::field<&Profile::firstName>("firstName"),

@@ -7,8 +7,7 @@
 #include <optional>
 
 // The signed-in staff member's own profile.
-struct Profile
-{
+struct Profile {
     std::optional<QByteArray> photoData;
     QString firstName;
     QString lastName;

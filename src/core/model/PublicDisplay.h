@@ -3,8 +3,7 @@
 #include "JsonRecord.h"
 
 // The public screen (lobby board or self check-in kiosk) the machine is locked into.
-struct PublicDisplay
-{
+struct PublicDisplay {
     QString mode;
     QString productionId;
     QString date;

@@ -6,12 +6,9 @@ RecordingSlate::RecordingSlate(QString production, QString organization, QString
     , organization(std::move(organization))
     , location(std::move(location))
     , date(std::move(date))
-    , organizationLogo(std::move(organizationLogo))
-{
-}
+    , organizationLogo(std::move(organizationLogo)) {}
 
-const Json::Fields<RecordingSlate> &RecordingSlate::jsonFields()
-{
+const Json::Fields<RecordingSlate> &RecordingSlate::jsonFields() {
     static const Json::Fields<RecordingSlate> fields{
         Json::field<&RecordingSlate::production>("production"),
         Json::field<&RecordingSlate::organization>("organization"),

@@ -5,8 +5,7 @@
 #include <optional>
 
 // What the intro and closing slate cards of a take print.
-struct RecordingSlate
-{
+struct RecordingSlate {
     QString production;
     QString organization;
     QString location;

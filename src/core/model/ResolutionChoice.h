@@ -4,8 +4,7 @@
 
 // An evaluation on the service that an interrupted write may have created, offered for the staff to match.
 // Never stored.
-struct ResolutionChoice
-{
+struct ResolutionChoice {
     QString id;
     QString createdAt;
 };

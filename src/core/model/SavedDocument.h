@@ -3,8 +3,7 @@
 #include "JsonRecord.h"
 
 // A PDF of sides saved for one audition; its media id names the sealed files in the vault.
-struct SavedDocument
-{
+struct SavedDocument {
     QString id;
     QString title;
     QString fileName;

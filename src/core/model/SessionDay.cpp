@@ -1,22 +1,18 @@
 #include "SessionDay.h"
 
-SessionDay::SessionDay(QString productionId, QString date, QList<Person> people, std::optional<double> preparedAt,
-                       int expectedCount)
+SessionDay::SessionDay(QString productionId, QString date, QList<Person> people,
+                       std::optional<double> preparedAt, int expectedCount)
     : productionId(std::move(productionId))
     , date(std::move(date))
     , people(std::move(people))
     , preparedAt(preparedAt)
-    , expectedCount(expectedCount)
-{
-}
+    , expectedCount(expectedCount) {}
 
-QString SessionDay::id() const
-{
+QString SessionDay::id() const {
     return productionId + u':' + date;
 }
 
-const Json::Fields<SessionDay> &SessionDay::jsonFields()
-{
+const Json::Fields<SessionDay> &SessionDay::jsonFields() {
     static const Json::Fields<SessionDay> fields{
         Json::field<&SessionDay::productionId>("productionId"),
         Json::field<&SessionDay::date>("date"),

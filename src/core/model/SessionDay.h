@@ -6,8 +6,7 @@
 #include <optional>
 
 // One production's audition date with its roster.
-struct SessionDay
-{
+struct SessionDay {
     QString productionId;
     QString date;
     QList<Person> people;

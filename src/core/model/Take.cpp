@@ -13,12 +13,9 @@ Take::Take(QString id, QString productionId, QString auditionId, QString talentN
     , duration(duration)
     , capturedAt(Clock::now())
     , fileName(std::move(fileName))
-    , encryptedName(std::move(encryptedName))
-{
-}
+    , encryptedName(std::move(encryptedName)) {}
 
-const Json::Fields<Take> &Take::jsonFields()
-{
+const Json::Fields<Take> &Take::jsonFields() {
     static const Json::Fields<Take> fields{
         Json::field<&Take::id>("id"),
         Json::field<&Take::productionId>("productionId"),

@@ -6,8 +6,7 @@
 #include <optional>
 
 // One recording of an audition. Its media id (`encryptedName`) names the sealed files in the vault.
-struct Take
-{
+struct Take {
     QString id;
     QString productionId;
     QString auditionId;

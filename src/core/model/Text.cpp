@@ -4,16 +4,14 @@
 #include <QUuid>
 
 namespace {
-bool isHorizontalSpace(QChar c)
-{
+bool isHorizontalSpace(QChar c) {
     return c == u'\t' || c.category() == QChar::Separator_Space;
 }
 } // namespace
 
 namespace Text {
 
-qsizetype graphemeCount(const QString &text)
-{
+qsizetype graphemeCount(const QString &text) {
     if (text.isEmpty())
         return 0;
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -23,8 +21,7 @@ qsizetype graphemeCount(const QString &text)
     return count;
 }
 
-QString leftGraphemes(const QString &text, qsizetype count)
-{
+QString leftGraphemes(const QString &text, qsizetype count) {
     if (count <= 0)
         return {};
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -38,13 +35,11 @@ QString leftGraphemes(const QString &text, qsizetype count)
     return text.left(position);
 }
 
-QString firstGrapheme(const QString &text)
-{
+QString firstGrapheme(const QString &text) {
     return leftGraphemes(text, 1);
 }
 
-QString trimHorizontalSpace(const QString &text)
-{
+QString trimHorizontalSpace(const QString &text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
     while (begin < end && isHorizontalSpace(text.at(begin)))
@@ -54,8 +49,7 @@ QString trimHorizontalSpace(const QString &text)
     return text.mid(begin, end - begin);
 }
 
-QString newUuid()
-{
+QString newUuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }
 

@@ -1,0 +1,642 @@
+#include "Arrival.h"
+#include "Clock.h"
+#include "DudidirEnvironment.h"
+#include "DudidirError.h"
+#include "Workspace.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+Workspace fullWorkspace() {
+    Workspace w(QStringLiteral("owner-1"), false, 1741082400.25);
+    w.profile.firstName = QStringLiteral("Ada");
+    w.profile.photoData = QByteArray("\x00\xff\x10 jpeg", 9);
+    w.profileDraft = w.profile;
+    w.profileDraft->department = QStringLiteral("Casting");
+    w.publicDisplay =
+        PublicDisplay(QStringLiteral("kiosk"), QStringLiteral("p1"), QStringLiteral("2025-03-04"));
+    w.accessRevoked = false;
+
+    Production production(QStringLiteral("p1"), QStringLiteral("Hamlet"), QStringLiteral("Org \"A\""), true);
+    production.organizationLogo = QByteArray(1, '\0');
+    w.productions = {production, Production(QStringLiteral("p2"), QString(), QString(), false)};
+
+    Person person(QStringLiteral("a1"), QStringLiteral("Zoë"), QStringLiteral("Ödegaard"),
+                  QStringLiteral("Ophelia"));
+    person.checkinTime = QStringLiteral("2025-03-04T10:00:00Z");
+    person.sides = QStringLiteral("Line one\nLine \"two\"\t\\ end \u0001 \U0001F3AD");
+    person.photoData = QByteArray("\x01\x02", 2);
+    person.documents = QList<SavedDocument>{
+        SavedDocument(QStringLiteral("M1"), QStringLiteral("Sides"), QStringLiteral("M1.pdf"))};
+    person.rosterAbsent = true;
+    person.checkinToken = QString();
+    Person plain(QStringLiteral("a2"), QString(), QString(), QString());
+    plain.documents = QList<SavedDocument>{};
+    w.days = {
+        SessionDay(QStringLiteral("p1"), QStringLiteral("2025-03-04"), {person, plain}, 1741000000.5, 2),
+        SessionDay(QStringLiteral("p2"), QStringLiteral("2025-03-05"), {}, std::nullopt, 0)};
+
+    Evaluation evaluation(QStringLiteral("e1"), QStringLiteral("p1"), QStringLiteral("a1"), 4,
+                          QStringLiteral("Notes"), QStringLiteral("Callback"),
+                          {QStringLiteral("Great delivery"), QStringLiteral("Natural timing")});
+    evaluation.serverId = QStringLiteral("srv-e1");
+    w.evaluations = {evaluation, Evaluation(QStringLiteral("e2"), QStringLiteral("p1"), QStringLiteral("a2"),
+                                            9, {}, {}, {})};
+
+    Take take(QStringLiteral("t1"), QStringLiteral("p1"), QStringLiteral("a1"),
+              QStringLiteral("Zoë Ödegaard"), QStringLiteral("Ophelia"), 1, 12.345678901234567,
+              QStringLiteral("take.mov"), QStringLiteral("MEDIA"));
+    take.capturedAt = 0.1 + 0.2;
+    take.favorite = true;
+    take.downloadReference = QStringLiteral("s1:v1");
+    take.serverId = QStringLiteral("v1");
+    take.slate = RecordingSlate(QStringLiteral("Hamlet"), QStringLiteral("Org"), QStringLiteral("Studio 4"),
+                                QStringLiteral("March 4, 2025"), QByteArray("logo"));
+    w.takes = {take};
+
+    Operation operation(QStringLiteral("owner-1"), QStringLiteral("p1"), QStringLiteral("a1"),
+                        QStringLiteral("checkIn"), QString());
+    operation.state = Delivery::attention;
+    operation.attempts = 3;
+    operation.writeStarted = true;
+    operation.confirmCheckIn = false;
+    operation.autoSync = true;
+    operation.serverId = QStringLiteral("x");
+    w.operations = {operation,
+                    Operation(QStringLiteral("owner-1"), QStringLiteral("p1"), QStringLiteral("a2"),
+                              QStringLiteral("feedback"), QStringLiteral("e2"))};
+    return w;
+}
+
+// Decodes `json` as the record named `type`; throws what the codec throws.
+void decodeAs(const QString &type, const QByteArray &json) {
+    if (type == QLatin1String("Workspace"))
+        Json::decode<Workspace>(json);
+    else if (type == QLatin1String("Person"))
+        Json::decode<Person>(json);
+    else if (type == QLatin1String("Take"))
+        Json::decode<Take>(json);
+    else if (type == QLatin1String("Evaluation"))
+        Json::decode<Evaluation>(json);
+    else if (type == QLatin1String("Operation"))
+        Json::decode<Operation>(json);
+    else if (type == QLatin1String("PublicDisplay"))
+        Json::decode<PublicDisplay>(json);
+    else if (type == QLatin1String("Production"))
+        Json::decode<Production>(json);
+    else if (type == QLatin1String("SessionDay"))
+        Json::decode<SessionDay>(json);
+    else if (type == QLatin1String("Profile"))
+        Json::decode<Profile>(json);
+    else
+        QFAIL("unknown type");
+}
+
+// A valid JSON object of `record` with one key replaced (or removed when `value` is undefined).
+template <class R> QByteArray withKey(const R &record, const QString &key, const QJsonValue &value) {
+    QJsonObject object = QJsonDocument::fromJson(Json::encode(record)).object();
+    if (value.isUndefined())
+        object.remove(key);
+    else
+        object.insert(key, value);
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+// Every key of every object, in document order, as "path:key".
+void collectKeys(const QByteArray &json, QStringList &orderedRuns) {
+    // Walk the text: QJsonDocument does not keep the order, so read keys straight from the bytes.
+    QList<QStringList> stack;
+    bool inString = false;
+    bool escaped = false;
+    QByteArray current;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"') {
+                inString = false;
+                if (i + 1 < json.size() && json[i + 1] == ':' && !stack.isEmpty())
+                    stack.last().append(QString::fromUtf8(current));
+            } else
+                current.append(c);
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+            current.clear();
+        } else if (c == '{') {
+            stack.append(QStringList());
+        } else if (c == '}') {
+            orderedRuns.append(stack.takeLast().join(u','));
+        }
+    }
+}
+
+} // namespace
+
+class ModelsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { Clock::reset(); }
+
+    void roundTripKeepsEveryField() {
+        const Workspace full = fullWorkspace();
+        const Workspace decoded = Json::decode<Workspace>(Json::encode(full));
+        QCOMPARE(decoded, full);
+        QCOMPARE(decoded.takes.first().capturedAt, 0.1 + 0.2);
+        QCOMPARE(decoded.days.first().people.first().sides, full.days.first().people.first().sides);
+
+        const Workspace fresh(QStringLiteral("o"), true, 5);
+        QCOMPARE(Json::decode<Workspace>(Json::encode(fresh)), fresh);
+
+        // The encoder's output is plain JSON that any reader agrees with.
+        QJsonParseError error{};
+        QJsonDocument::fromJson(Json::encode(full), &error);
+        QCOMPARE(error.error, QJsonParseError::NoError);
+    }
+
+    void keysAreSortedAtEveryLevel() {
+        QStringList runs;
+        collectKeys(Json::encode(fullWorkspace()), runs);
+        QVERIFY(runs.size() > 10);
+        for (const QString &run : runs) {
+            QStringList keys = run.split(u',');
+            QStringList sorted = keys;
+            sorted.sort();
+            QCOMPARE(keys, sorted);
+        }
+        const PublicDisplay display(QStringLiteral("lobby"), QStringLiteral("p1"),
+                                    QStringLiteral("2025-03-04"));
+        QCOMPARE(Json::encode(display),
+                 QByteArray(R"({"date":"2025-03-04","mode":"lobby","productionId":"p1"})"));
+    }
+
+    void newRecordsWriteOnlyWhatIsPresent() {
+        Clock::set([] { return 1000.5; });
+        const Workspace fresh(QStringLiteral("owner"), false, 42);
+        const QJsonObject workspace = QJsonDocument::fromJson(Json::encode(fresh)).object();
+        for (const char *absent : {"profileDraft", "publicDisplay", "accessRevoked"})
+            QVERIFY2(!workspace.contains(QLatin1String(absent)), absent);
+        const QJsonObject profile = workspace.value(QLatin1String("profile")).toObject();
+        QCOMPARE(profile.size(), 11);
+        QVERIFY(!profile.contains(QLatin1String("photoData")));
+        QCOMPARE(profile.value(QLatin1String("emergencyContactRelation")), QJsonValue(QString()));
+        QCOMPARE(workspace.value(QLatin1String("version")), QJsonValue(1));
+        QCOMPARE(workspace.value(QLatin1String("verifiedAt")), QJsonValue(42));
+
+        const Take take(QStringLiteral("t"), QStringLiteral("p"), QStringLiteral("a"), QStringLiteral("n"),
+                        QStringLiteral("r"), 2, 3.5, QStringLiteral("f.mov"), QStringLiteral("E"));
+        QCOMPARE(take.capturedAt, 1000.5);
+        QCOMPARE(Json::encode(take),
+                 QByteArray(R"({"auditionId":"a","capturedAt":1000.5,"duration":3.5,"encryptedName":"E",)"
+                            R"("favorite":false,"fileName":"f.mov","id":"t","number":2,"productionId":"p",)"
+                            R"("recovered":false,"role":"r","talentName":"n"})"));
+
+        const Operation operation(QStringLiteral("o"), QStringLiteral("p"), QStringLiteral("a"),
+                                  QStringLiteral("checkIn"), QString());
+        const Operation other(QStringLiteral("o"), QStringLiteral("p"), QStringLiteral("a"),
+                              QStringLiteral("checkIn"), QString());
+        QVERIFY(operation.id != other.id);
+        QCOMPARE(operation.id, operation.id.toUpper());
+        QCOMPARE(operation.id.size(), 36);
+        QCOMPARE(operation.createdAt, 1000.5);
+        const QJsonObject op = QJsonDocument::fromJson(Json::encode(operation)).object();
+        QCOMPARE(op.value(QLatin1String("state")), QJsonValue(QStringLiteral("pending")));
+        QCOMPARE(op.value(QLatin1String("attempts")), QJsonValue(0));
+        QCOMPARE(op.value(QLatin1String("message")), QJsonValue(QStringLiteral("Saved on this device")));
+        for (const char *absent : {"writeStarted", "confirmCheckIn", "autoSync", "serverId"})
+            QVERIFY2(!op.contains(QLatin1String(absent)), absent);
+
+        // Present-but-empty optionals are written; absent ones are not, and the two are not equal.
+        Person absent(QStringLiteral("a"), QString(), QString(), QString());
+        Person empty = absent;
+        empty.documents = QList<SavedDocument>{};
+        empty.rosterAbsent = false;
+        QVERIFY(absent != empty);
+        QVERIFY(absent.isOnRoster() && empty.isOnRoster());
+        const QJsonObject emptyJson = QJsonDocument::fromJson(Json::encode(empty)).object();
+        QCOMPARE(emptyJson.value(QLatin1String("documents")), QJsonValue(QJsonArray()));
+        QCOMPARE(emptyJson.value(QLatin1String("rosterAbsent")), QJsonValue(false));
+        QVERIFY(!QJsonDocument::fromJson(Json::encode(absent)).object().contains(QLatin1String("documents")));
+    }
+
+    void lenientWhereTheFormAllows() {
+        const Workspace full = fullWorkspace();
+        // Null in an optional key reads as absent; unknown keys are ignored.
+        QByteArray json = withKey(full, QStringLiteral("accessRevoked"), QJsonValue(QJsonValue::Null));
+        QVERIFY(!Json::decode<Workspace>(json).accessRevoked.has_value());
+        json = withKey(full, QStringLiteral("futureKey"), QJsonValue(QStringLiteral("x")));
+        QCOMPARE(Json::decode<Workspace>(json), full);
+        QVERIFY(!Json::encode(Json::decode<Workspace>(json)).contains("futureKey"));
+        // A version the vault will refuse still decodes.
+        json = withKey(full, QStringLiteral("version"), QJsonValue(2));
+        QCOMPARE(Json::decode<Workspace>(json).version, 2);
+        json = withKey(full, QStringLiteral("takes"), QJsonValue(QJsonArray()));
+        QVERIFY(Json::decode<Workspace>(json).takes.isEmpty());
+    }
+
+    void strictDecodingFailsTheWholeRecord_data() {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("json");
+        const Workspace full = fullWorkspace();
+        const Person person = full.days.first().people.first();
+        const Take take = full.takes.first();
+        const Evaluation evaluation = full.evaluations.first();
+        const Operation operation = full.operations.first();
+        const QJsonValue missing(QJsonValue::Undefined);
+        const QJsonValue null(QJsonValue::Null);
+        auto s = [](const char *text) { return QJsonValue(QLatin1String(text)); };
+
+        QTest::newRow("person without status") << "Person" << withKey(person, "status", missing);
+        QTest::newRow("person without detailsSaved") << "Person" << withKey(person, "detailsSaved", missing);
+        QTest::newRow("person status null") << "Person" << withKey(person, "status", null);
+        QTest::newRow("person detailsSaved as text")
+            << "Person" << withKey(person, "detailsSaved", s("false"));
+        QTest::newRow("person id as number") << "Person" << withKey(person, "id", QJsonValue(7));
+        QTest::newRow("person photo not base64") << "Person" << withKey(person, "photoData", s("@@@@"));
+        QTest::newRow("person photo unpadded") << "Person" << withKey(person, "photoData", s("QQ"));
+        QTest::newRow("person documents as object")
+            << "Person" << withKey(person, "documents", QJsonValue(QJsonObject()));
+        QTest::newRow("take without recovered") << "Take" << withKey(take, "recovered", missing);
+        QTest::newRow("take without encryptedName") << "Take" << withKey(take, "encryptedName", missing);
+        QTest::newRow("take number not integral") << "Take" << withKey(take, "number", QJsonValue(1.5));
+        QTest::newRow("take duration as text") << "Take" << withKey(take, "duration", s("3"));
+        QTest::newRow("take slate without date")
+            << "Take"
+            << withKey(
+                   take, "slate",
+                   QJsonValue(QJsonObject{{"production", "p"}, {"organization", "o"}, {"location", "l"}}));
+        QTest::newRow("evaluation without strengths")
+            << "Evaluation" << withKey(evaluation, "strengths", missing);
+        QTest::newRow("evaluation strength not text")
+            << "Evaluation" << withKey(evaluation, "strengths", QJsonValue(QJsonArray{1}));
+        QTest::newRow("operation unknown state") << "Operation" << withKey(operation, "state", s("done"));
+        QTest::newRow("operation without attempts") << "Operation" << withKey(operation, "attempts", missing);
+        QTest::newRow("operation flag as number")
+            << "Operation" << withKey(operation, "autoSync", QJsonValue(1));
+        QTest::newRow("display without date")
+            << "PublicDisplay" << QByteArray(R"({"mode":"kiosk","productionId":"p"})");
+        QTest::newRow("production logo not base64")
+            << "Production" << withKey(full.productions.first(), "organizationLogo", s("a b="));
+        QTest::newRow("day people null") << "SessionDay" << withKey(full.days.first(), "people", null);
+        QTest::newRow("day count too large")
+            << "SessionDay" << withKey(full.days.first(), "expectedCount", QJsonValue(1e12));
+        QTest::newRow("profile without email") << "Profile" << withKey(full.profile, "email", missing);
+        QTest::newRow("workspace without takes") << "Workspace" << withKey(full, "takes", missing);
+        QTest::newRow("workspace version as text") << "Workspace" << withKey(full, "version", s("1"));
+        QTest::newRow("workspace profile null") << "Workspace" << withKey(full, "profile", null);
+        QTest::newRow("workspace malformed") << "Workspace" << QByteArray(R"({"version":1,)");
+        QTest::newRow("workspace not an object") << "Workspace" << QByteArray("[]");
+        // A fault deep inside fails the whole document.
+        QJsonObject document = QJsonDocument::fromJson(Json::encode(full)).object();
+        QJsonArray days = document.value("days").toArray();
+        QJsonObject day = days.first().toObject();
+        QJsonArray people = day.value("people").toArray();
+        QJsonObject first = people.first().toObject();
+        first.remove("status");
+        people.replace(0, first);
+        day.insert("people", people);
+        days.replace(0, day);
+        document.insert("days", days);
+        QTest::newRow("workspace with one person without status")
+            << "Workspace" << QJsonDocument(document).toJson(QJsonDocument::Compact);
+    }
+
+    void strictDecodingFailsTheWholeRecord() {
+        QFETCH(QString, type);
+        QFETCH(QByteArray, json);
+        QVERIFY_THROWS_EXCEPTION(JsonError, decodeAs(type, json));
+    }
+
+    void bytesAreStandardPaddedBase64() {
+        // Every length through the vector path, its tail and the padding cases.
+        QByteArray bytes;
+        for (int length = 0; length < 100; ++length) {
+            Production production(QStringLiteral("p"), QString(), QString(), false);
+            production.organizationLogo = bytes;
+            const QByteArray json = Json::encode(production);
+            const QByteArray expected = "\"organizationLogo\":\"" + bytes.toBase64() + '"';
+            QVERIFY2(json.contains(expected), qPrintable(QString::number(length)));
+            QCOMPARE(Json::decode<Production>(json), production);
+            bytes.append(char(length * 37 + 11));
+        }
+    }
+
+    void reusedBufferHoldsOnlyTheLatestDocument() {
+        const Workspace full = fullWorkspace();
+        const Workspace fresh(QStringLiteral("o"), false, 1);
+        QByteArray buffer;
+        Json::encodeInto(full, buffer);
+        QCOMPARE(buffer, Json::encode(full));
+        Json::encodeInto(fresh, buffer);
+        QCOMPARE(buffer, Json::encode(fresh));
+        QCOMPARE(Json::decode<Workspace>(buffer), fresh);
+    }
+
+    void nonFiniteNumbersAreNotWritten() {
+        Workspace w(QStringLiteral("o"), false, std::numeric_limits<double>::quiet_NaN());
+        QVERIFY_THROWS_EXCEPTION(JsonError, Json::encode(w));
+    }
+
+    void arrival_data() {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("checkin");
+        QTest::addColumn<QString>("checkout");
+        QTest::addColumn<Arrival>("expected");
+        const QString t = QStringLiteral("2025-03-04T10:00:00Z");
+        QTest::newRow("new") << "SCHEDULED"
+                             << ""
+                             << "" << Arrival::scheduled;
+        QTest::newRow("completed, checked in") << "COMPLETED" << t << "" << Arrival::inRoom;
+        QTest::newRow("completed, not checked in") << "COMPLETED"
+                                                   << ""
+                                                   << "" << Arrival::done;
+        QTest::newRow("checked out while no-show") << "NO_SHOW"
+                                                   << "" << t << Arrival::done;
+        QTest::newRow("checked out while scheduled") << "SCHEDULED" << t << t << Arrival::done;
+        QTest::newRow("checked in, no-show status") << "NO_SHOW" << t << "" << Arrival::waiting;
+        QTest::newRow("no-show") << "NO_SHOW"
+                                 << ""
+                                 << "" << Arrival::noShow;
+        QTest::newRow("lower-case completed") << "completed"
+                                              << ""
+                                              << "" << Arrival::scheduled;
+        QTest::newRow("blank check-in counts") << "SCHEDULED"
+                                               << " "
+                                               << "" << Arrival::waiting;
+        QTest::newRow("in progress") << "IN_PROGRESS"
+                                     << ""
+                                     << "" << Arrival::inRoom;
+        QTest::newRow("callback, checked in") << "CALLBACK" << t << "" << Arrival::done;
+        QTest::newRow("rejected after review") << "REJECTED_AFTER_REVIEW"
+                                               << ""
+                                               << "" << Arrival::done;
+        QTest::newRow("contract generated") << "CONTRACT_GENERATED"
+                                            << ""
+                                            << "" << Arrival::done;
+    }
+
+    void arrival() {
+        QFETCH(QString, status);
+        QFETCH(QString, checkin);
+        QFETCH(QString, checkout);
+        QFETCH(Arrival, expected);
+        Person person(QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("R"));
+        person.status = status;
+        person.checkinTime = checkin;
+        person.checkoutTime = checkout;
+        QCOMPARE(person.arrival(), expected);
+    }
+
+    void arrivalTexts() {
+        QStringList raws;
+        for (Arrival arrival : Arrivals::allCases()) {
+            raws << Arrivals::rawValue(arrival);
+            QCOMPARE(Arrivals::fromRaw(Arrivals::rawValue(arrival)), arrival);
+        }
+        QCOMPARE(raws, (QStringList{"Scheduled", "Checked in", "In room", "Done", "No-show"}));
+        QVERIFY(!Arrivals::fromRaw(QStringLiteral("scheduled")));
+        QCOMPARE(Arrivals::next(Arrival::waiting), QStringLiteral("start"));
+        QCOMPARE(Arrivals::actionLabel(Arrival::inRoom), QStringLiteral("Finish audition"));
+        QVERIFY(!Arrivals::next(Arrival::noShow) && !Arrivals::actionLabel(Arrival::done));
+    }
+
+    void names_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::addColumn<QString>("publicName");
+        QTest::newRow("plain") << "ada"
+                               << "lovelace"
+                               << "ada lovelace"
+                               << "AL"
+                               << "ada l.";
+        QTest::newRow("decomposed accents") << "e\u0301mile"
+                                            << "o\u0308stlund"
+                                            << "e\u0301mile o\u0308stlund"
+                                            << "E\u0301O\u0308"
+                                            << "e\u0301mile o\u0308.";
+        QTest::newRow("emoji") << "\U0001F469\u200D\U0001F3A4x"
+                               << "\U0001F1EB\U0001F1F7y"
+                               << "\U0001F469\u200D\U0001F3A4x \U0001F1EB\U0001F1F7y"
+                               << "\U0001F469\u200D\U0001F3A4\U0001F1EB\U0001F1F7"
+                               << "\U0001F469\u200D\U0001F3A4x \U0001F1EB\U0001F1F7.";
+        QTest::newRow("last name only") << ""
+                                        << "Cher"
+                                        << "Cher"
+                                        << "C"
+                                        << " C.";
+        QTest::newRow("spaces around first") << "  Ann\t"
+                                             << ""
+                                             << "Ann"
+                                             << " "
+                                             << "  Ann\t .";
+        QTest::newRow("line break kept") << "Ann\n"
+                                         << ""
+                                         << "Ann\n"
+                                         << "A"
+                                         << "Ann\n .";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << ""
+                               << ""
+                               << " .";
+    }
+
+    void names() {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        Person person(QStringLiteral("a"), first, last, QString());
+        QTEST(person.name(), "name");
+        QTEST(person.initials(), "initials");
+        QTEST(person.publicName(), "publicName");
+    }
+
+    void dayIdIsDerived() {
+        SessionDay day(QStringLiteral("p1"), QStringLiteral("2025-03-04"), {}, std::nullopt, 0);
+        QCOMPARE(day.id(), QStringLiteral("p1:2025-03-04"));
+        day.date = QStringLiteral("2025-03-05");
+        QCOMPARE(day.id(), QStringLiteral("p1:2025-03-05"));
+        QVERIFY(!Json::encode(day).contains("\"id\""));
+    }
+
+    void errorTexts() {
+        QCOMPARE(DudidirError::invalid(QString()).errorDescription(), QString());
+        const DudidirError refused = DudidirError::refused(404, QStringLiteral("Not here."));
+        QCOMPARE(refused.errorDescription(), QStringLiteral("Not here."));
+        QCOMPARE(refused.status(), 404);
+        QCOMPARE(refused.kind(), DudidirError::Kind::refused);
+        QCOMPARE(
+            DudidirError::expired().errorDescription(),
+            QStringLiteral("Connect and sign in again to unlock this workspace. Your saved work is still on "
+                           "this device."));
+        QCOMPARE(DudidirError::scope().errorDescription(),
+                 QStringLiteral("This item is outside the current account or production."));
+        QCOMPARE(DudidirError::changed().errorDescription(),
+                 QStringLiteral("The signed-in account changed. Please try again."));
+        QCOMPARE(QString::fromUtf8(DudidirError::changed().what()),
+                 DudidirError::changed().errorDescription());
+    }
+
+    void environment() {
+        QCOMPARE(DudidirEnvironment::apiBase, QStringLiteral("https://api.orvanel.example/api"));
+        QVERIFY(!DudidirEnvironment::apiBase.endsWith(u'/'));
+        QCOMPARE(DudidirEnvironment::webOrigin, QStringLiteral("https://") + DudidirEnvironment::webHost);
+        QCOMPARE(DudidirEnvironment::callback, QStringLiteral("orv-casting://auth-callback"));
+        QCOMPARE(DudidirEnvironment::callbackScheme, QStringLiteral("orv-casting"));
+        QCOMPARE(DudidirEnvironment::channel, QStringLiteral("production"));
+        QCOMPARE(DudidirEnvironment::storageFolder, QStringLiteral("ORV Voridez Workspace"));
+        QCOMPARE(DudidirEnvironment::credentialService,
+                 QStringLiteral("com.orvanel.dudidir.workspace.production"));
+        QCOMPARE(DudidirEnvironment::updateBase,
+                 QStringLiteral("https://downloads.orvanel.example/dudidir/native/production/"));
+        QCOMPARE(DudidirEnvironment::updatePrefix, QStringLiteral("ORV-Voridez-"));
+        QCOMPARE(DudidirEnvironment::label, QStringLiteral("ORV"));
+    }
+
+    void profileChanges_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("error"); // empty: accepted
+        const QString name = QStringLiteral("Enter your first and last name.");
+        const QString tooLong = QStringLiteral("A profile field is too long.");
+        const QString phone = QStringLiteral("Enter a valid phone number.");
+        const QString email = QStringLiteral("Enter a valid emergency contact email.");
+        QTest::newRow("first name of spaces") << "firstName"
+                                              << "   " << name;
+        QTest::newRow("last name of tabs") << "lastName"
+                                           << "\t \t" << name;
+        QTest::newRow("first name of line breaks") << "firstName"
+                                                   << "\n\r\n"
+                                                   << name;
+        QTest::newRow("last name of mixed white space") << "lastName"
+                                                        << " \n\t " << name;
+        QTest::newRow("department of 200") << "department" << QString(200, u'x') << "";
+        QTest::newRow("department of 201") << "department" << QString(201, u'x') << tooLong;
+        QTest::newRow("200 accented letters") << "position" << QStringLiteral("e\u0301").repeated(200) << "";
+        QTest::newRow("email of 321") << "emergencyContactEmail" << QString(321, u'a') << tooLong;
+        QTest::newRow("email of 320")
+            << "emergencyContactEmail" << QString(310, u'a') + QStringLiteral("@b.example") << "";
+        QTest::newRow("formatted phone") << "phone"
+                                         << "+1 (555) 123-4567"
+                                         << "";
+        QTest::newRow("seven digits") << "alternatePhone"
+                                      << "5551234"
+                                      << "";
+        QTest::newRow("six digits and hyphens") << "phone"
+                                                << "12-345" << phone;
+        QTest::newRow("phone with letters") << "emergencyContactPhone"
+                                            << "555-CALL-NOW" << phone;
+        QTest::newRow("26 digits") << "phone" << QString(26, u'1') << phone;
+        QTest::newRow("25 digits after plus") << "phone"
+                                              << "+" + QString(25, u'1') << "";
+        QTest::newRow("arabic-indic digits") << "phone"
+                                             << "\u0665\u0665\u0665\u0661\u0662\u0663\u0664" << phone;
+        QTest::newRow("valid email") << "emergencyContactEmail"
+                                     << "kin@example.org"
+                                     << "";
+        QTest::newRow("email without dot") << "emergencyContactEmail"
+                                           << "kin@example" << email;
+        QTest::newRow("email with space") << "emergencyContactEmail"
+                                          << "k in@example.org" << email;
+        QTest::newRow("email with non-breaking space") << "emergencyContactEmail"
+                                                       << "k\u00A0in@example.org" << email;
+    }
+
+    void profileChanges() {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QString, error);
+        Profile previous;
+        previous.firstName = QStringLiteral("Ada");
+        previous.lastName = QStringLiteral("Lovelace");
+        Profile edited = previous;
+        const QHash<QString, QString *> fields{
+            {"firstName", &edited.firstName},
+            {"lastName", &edited.lastName},
+            {"phone", &edited.phone},
+            {"alternatePhone", &edited.alternatePhone},
+            {"department", &edited.department},
+            {"position", &edited.position},
+            {"emergencyContactPhone", &edited.emergencyContactPhone},
+            {"emergencyContactEmail", &edited.emergencyContactEmail},
+        };
+        *fields.value(key) = value;
+        const Profile before = edited;
+        try {
+            const auto changes = edited.changes(previous);
+            QVERIFY2(error.isEmpty(), "expected a refusal");
+            QCOMPARE(changes, (QMap<QString, QString>{{key, value.trimmed()}}));
+        } catch (const DudidirError &e) {
+            QCOMPARE(e.kind(), DudidirError::Kind::invalid);
+            QCOMPARE(e.errorDescription(), error);
+        }
+        QCOMPARE(edited, before);
+    }
+
+    void profileChangesReportOnlyRealChanges() {
+        Profile previous;
+        previous.firstName = QStringLiteral("Ada");
+        previous.lastName = QStringLiteral("Lovelace");
+        previous.position = QStringLiteral("Director");
+
+        Profile edited = previous;
+        edited.email = QStringLiteral("new@example.org");
+        edited.photoData = QByteArray("jpeg");
+        QVERIFY(edited.changes(previous).isEmpty());
+
+        edited.position = QStringLiteral("  Director \n");
+        QVERIFY(edited.changes(previous).isEmpty());
+
+        // Trimmed values are compared with the stored value as it is.
+        previous.department = QStringLiteral("Casting ");
+        edited.department = QStringLiteral("Casting ");
+        edited.firstName = QStringLiteral(" Ada\n");
+        QCOMPARE(edited.changes(previous), (QMap<QString, QString>{{"department", "Casting"}}));
+
+        edited.position.clear();
+        QCOMPARE(edited.changes(previous),
+                 (QMap<QString, QString>{{"department", "Casting"}, {"position", QString()}}));
+
+        // The name check comes first, whatever else is wrong.
+        edited.phone = QStringLiteral("x");
+        edited.lastName = QStringLiteral(" ");
+        QVERIFY_THROWS_EXCEPTION(DudidirError, edited.changes(previous));
+        try {
+            edited.changes(previous);
+        } catch (const DudidirError &e) {
+            QCOMPARE(e.errorDescription(), QStringLiteral("Enter your first and last name."));
+        }
+    }
+
+    void profileName() {
+        Profile profile;
+        profile.firstName = QStringLiteral("Ada");
+        QCOMPARE(profile.name(), QStringLiteral("Ada"));
+        profile.firstName.clear();
+        profile.lastName = QStringLiteral("Lovelace");
+        QCOMPARE(profile.name(), QStringLiteral("Lovelace"));
+    }
+
+    void equalityIsOrdered() {
+        Workspace a = fullWorkspace();
+        Workspace b = a;
+        QCOMPARE(a, b);
+        std::swap(b.operations[0], b.operations[1]);
+        QVERIFY(a != b);
+    }
+};
+
+QTEST_GUILESS_MAIN(ModelsTest)
+#include "tst_models.moc"
