@@ -1,0 +1,119 @@
+#include "Posix.h"
+
+#include "FileDescriptor.h"
+#include "FileError.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Posix {
+
+QByteArray path(const QString &path) {
+    return QFile::encodeName(path);
+}
+
+int open(const QString &path, int flags, mode_t mode) {
+    const QByteArray name = Posix::path(path);
+    int fd;
+    do
+        fd = ::open(name.constData(), flags | O_CLOEXEC, mode);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool writeAll(int fd, QByteArrayView data) {
+    const char *next = data.data();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, size_t(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        next += written;
+        left -= written;
+    }
+    return true;
+}
+
+qsizetype readFull(int fd, char *buffer, qsizetype size) {
+    qsizetype total = 0;
+    while (total < size) {
+        const ssize_t got = ::read(fd, buffer + total, size_t(size - total));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            return -1;
+        }
+        if (got == 0)
+            break;
+        total += got;
+    }
+    return total;
+}
+
+void readFile(const QString &path, QByteArray &out, qint64 limit) {
+    FileDescriptor file(Posix::open(path, O_RDONLY));
+    if (!file.isOpen())
+        throw FileError(errno, "open", path);
+    struct stat info {};
+    if (::fstat(file.get(), &info) != 0)
+        throw FileError(errno, "stat", path);
+    if (info.st_size > limit)
+        throw FileError(EFBIG, "read", path);
+    out.resize(qsizetype(info.st_size));
+    const qsizetype got = readFull(file.get(), out.data(), out.size());
+    if (got < 0)
+        throw FileError(errno, "read", path);
+    out.truncate(got);
+}
+
+QByteArray readFile(const QString &path, qint64 limit) {
+    QByteArray out;
+    readFile(path, out, limit);
+    return out;
+}
+
+void makePath(const QString &path) {
+    const QByteArray name = Posix::path(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) == 0) {
+        if (!S_ISDIR(info.st_mode))
+            throw FileError(ENOTDIR, "create folder", path);
+        return;
+    }
+    if (errno != ENOENT)
+        throw FileError(errno, "create folder", path);
+    const QString parent = parentFolder(path);
+    if (!parent.isEmpty() && parent != path)
+        makePath(parent);
+    if (::mkdir(name.constData(), 0700) != 0) {
+        if (errno == EEXIST)
+            return; // created meanwhile by a concurrent writer
+        throw FileError(errno, "create folder", path);
+    }
+    // mkdir applies the umask; the owner's folders are 0700 whatever it is.
+    if (::chmod(name.constData(), 0700) != 0)
+        throw FileError(errno, "set permissions of", path);
+}
+
+void removeIfPresent(const QString &path) {
+    if (::unlink(Posix::path(path).constData()) != 0 && errno != ENOENT)
+        throw FileError(errno, "remove", path);
+}
+
+QString parentFolder(const QString &path) {
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return QStringLiteral(".");
+    if (slash == 0)
+        return QStringLiteral("/");
+    return path.left(slash);
+}
+
+} // namespace Posix

@@ -1,0 +1,377 @@
+#include "Vault.h"
+
+#include "Crypto.h"
+#include "DudidirEnvironment.h"
+#include "DudidirError.h"
+#include "FileDescriptor.h"
+#include "FileError.h"
+#include "Posix.h"
+#include "Secrets.h"
+#include "Text.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <filesystem>
+#include <limits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr qint64 unlimited = std::numeric_limits<qint64>::max();
+// A manifest is two small integers; anything longer is not one of ours.
+constexpr qint64 manifestLimit = 4096;
+
+const QString workspaceName = QStringLiteral("workspace.aes");
+const QString manifestName = QStringLiteral("manifest.aes");
+const QString thumbnailName = QStringLiteral("thumbnail.aes");
+
+DudidirError noSpace() {
+    return DudidirError::invalid(QStringLiteral("There is not enough space to save this work."));
+}
+
+DudidirError invalidIdentifier() {
+    return DudidirError::invalid(QStringLiteral("Invalid local media identifier."));
+}
+
+// The sealed description of a medium, written after its last chunk: a medium without one is incomplete.
+struct MediaManifest {
+    qint64 chunks = 0;
+    qint64 bytes = 0;
+
+    static const Json::Fields<MediaManifest> &jsonFields() {
+        static const Json::Fields<MediaManifest> fields{
+            Json::field<&MediaManifest::chunks>("chunks"),
+            Json::field<&MediaManifest::bytes>("bytes"),
+        };
+        return fields;
+    }
+};
+
+// The errno of a failed call, or EIO when the call left none.
+int lastError() {
+    return errno != 0 ? errno : EIO;
+}
+
+// Removes a temporary file on the way out unless it was handed over (renamed into place).
+class TemporaryFile {
+public:
+    explicit TemporaryFile(QString path)
+        : m_path(std::move(path)) {}
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+    ~TemporaryFile() {
+        if (!m_kept)
+            ::unlink(Posix::path(m_path).constData());
+    }
+    const QString &path() const { return m_path; }
+    void keep() { m_kept = true; }
+
+private:
+    QString m_path;
+    bool m_kept = false;
+};
+
+void renameOver(const QString &from, const QString &to) {
+    errno = 0;
+    if (::rename(Posix::path(from).constData(), Posix::path(to).constData()) != 0)
+        throw FileError(lastError(), "rename", to);
+}
+
+// A canonical UUID text in either letter case, without braces. The id becomes a folder name and part of the
+// associated data, so anything that could climb out of the vault is refused.
+bool isMediaId(const QString &id) {
+    static const QRegularExpression uuid(
+        QStringLiteral("\\A[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\z"));
+    return uuid.match(id).hasMatch();
+}
+
+// Take ids come from the system itself and need not be UUIDs, but they are joined into paths.
+void checkTakeId(const QString &id) {
+    if (id.contains(QLatin1Char('/')) || id.contains(QLatin1String("..")))
+        throw invalidIdentifier();
+}
+
+QByteArray ownerKey(const QString &owner) {
+    // An empty owner is refused before the keyring is touched; the designated initialiser would refuse it
+    // anyway.
+    if (owner.isEmpty())
+        throw DudidirError::scope();
+    const QString account = QStringLiteral("vault-") + Vault::hash(owner);
+    if (const std::optional<QByteArray> stored = Secrets::read(account))
+        return *stored;
+    QByteArray key = Crypto::randomBytes(Crypto::keySize);
+    Secrets::write(key, account);
+    return key;
+}
+
+} // namespace
+
+Vault::Vault(const QString &owner)
+    : Vault(owner, storageFolder() + QLatin1Char('/') + hash(owner), ownerKey(owner)) {}
+
+Vault::Vault(const QString &owner, const QString &root, const QByteArray &key)
+    : m_owner(owner)
+    , m_root(root)
+    , m_key(key) {
+    if (m_key.size() != Crypto::keySize || m_owner.isEmpty())
+        throw DudidirError::scope();
+    // Linux has no per-folder backup exclusion flag; the folder holds only sealed data and captures anyway.
+    Posix::makePath(m_root);
+}
+
+QString Vault::storageFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
+           DudidirEnvironment::storageFolder;
+}
+
+QString Vault::hash(const QString &text) {
+    return QString::fromLatin1(Crypto::sha256(text.toUtf8()).toHex());
+}
+
+void Vault::atomicWrite(const QByteArray &data, const QString &target) {
+    const QString folder = Posix::parentFolder(target);
+    const QString tempPath = folder + QStringLiteral("/.") + Text::newUuid() + QStringLiteral(".tmp");
+    FileDescriptor file(Posix::open(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0600));
+    if (!file.isOpen())
+        throw noSpace(); // nothing was created, so nothing to clean up
+    TemporaryFile temp(tempPath);
+
+    // open() applied the umask; the file is 0600 whatever it is.
+    if (::fchmod(file.get(), 0600) != 0)
+        throw FileError(errno, "set permissions of", tempPath);
+    if (!Posix::writeAll(file.get(), data))
+        throw FileError(errno, "write", tempPath);
+    if (::fsync(file.get()) != 0)
+        throw FileError(errno, "synchronise", tempPath);
+    if (file.close() != 0)
+        throw FileError(errno, "close", tempPath);
+
+    renameOver(tempPath, target);
+    temp.keep();
+
+    // Make the rename itself durable. A folder that cannot be opened is skipped: the data is in place.
+    FileDescriptor directory(Posix::open(folder, O_RDONLY | O_DIRECTORY));
+    if (directory.isOpen() && ::fsync(directory.get()) != 0)
+        throw FileError(EIO, "synchronise", folder);
+}
+
+QByteArray Vault::associated(const QString &purpose) const {
+    return (QStringLiteral("ORV-Voridez-v1|production|") + m_owner + QLatin1Char('|') + purpose).toUtf8();
+}
+
+QByteArray Vault::seal(const QByteArray &plain, const QString &purpose) const {
+    return Crypto::seal(m_key, plain, associated(purpose));
+}
+
+QByteArray Vault::openFile(const QString &path, const QString &purpose, qint64 limit) const {
+    return Crypto::open(m_key, Posix::readFile(path, limit), associated(purpose));
+}
+
+void Vault::save(const Workspace &workspace) const {
+    if (workspace.ownerId != m_owner)
+        throw DudidirError::scope();
+    atomicWrite(seal(Json::encode(workspace), QStringLiteral("workspace")),
+                m_root + QLatin1Char('/') + workspaceName);
+}
+
+std::optional<Workspace> Vault::load() const {
+    const QString path = m_root + QLatin1Char('/') + workspaceName;
+    struct stat info {};
+    if (::stat(Posix::path(path).constData(), &info) != 0) {
+        if (errno == ENOENT)
+            return std::nullopt;
+        throw FileError(errno, "open", path);
+    }
+    Workspace workspace = Json::decode<Workspace>(openFile(path, QStringLiteral("workspace"), unlimited));
+    if (workspace.ownerId != m_owner || workspace.version != 1)
+        throw DudidirError::scope();
+    // Only the value changes; the file keeps its states until the next save.
+    workspace.recoverQueue();
+    return workspace;
+}
+
+QString Vault::mediaDirectory(const QString &id) const {
+    if (!isMediaId(id))
+        throw invalidIdentifier();
+    return m_root + QStringLiteral("/take-") + id;
+}
+
+void Vault::encryptMedia(const QString &source, const QString &id) const {
+    const QString folder = mediaDirectory(id);
+    Posix::makePath(folder);
+    FileDescriptor input(Posix::open(source, O_RDONLY));
+    if (!input.isOpen())
+        throw FileError(errno, "open", source);
+
+    // One chunk and its sealed copy in memory, whatever the length of the take.
+    QByteArray plain(chunkSize, Qt::Uninitialized);
+    QByteArray sealed;
+    qint64 chunks = 0;
+    qint64 total = 0;
+    for (;;) {
+        const qsizetype got = Posix::readFull(input.get(), plain.data(), chunkSize);
+        if (got < 0)
+            throw FileError(errno, "read", source);
+        if (got == 0)
+            break;
+        if (chunks == 0) {
+            // A re-seal must never leave the old manifest valid over a mix of old and new chunks: without it
+            // an interrupted re-seal fails to restore instead of restoring the wrong bytes.
+            Posix::removeIfPresent(folder + QLatin1Char('/') + manifestName);
+        }
+        const QString purpose = id + QLatin1Char('/') + QString::number(chunks);
+        Crypto::seal(m_key, QByteArrayView(plain.constData(), got), associated(purpose), sealed);
+        atomicWrite(sealed, folder + QLatin1Char('/') + QString::number(chunks) + QStringLiteral(".aes"));
+        total += got;
+        ++chunks;
+    }
+    if (total < 1)
+        throw DudidirError::invalid(QStringLiteral(
+            "The camera did not produce a playable take. The capture has been kept for recovery."));
+
+    const QByteArray manifest = Json::encode(MediaManifest{chunks, total}, 64);
+    atomicWrite(seal(manifest, id + QStringLiteral("/manifest")), folder + QLatin1Char('/') + manifestName);
+}
+
+void Vault::decryptMedia(const QString &id, const QString &output) const {
+    const QString folder = mediaDirectory(id);
+    const auto manifest = Json::decode<MediaManifest>(
+        openFile(folder + QLatin1Char('/') + manifestName, id + QStringLiteral("/manifest"), manifestLimit));
+    if (manifest.chunks < 1 || manifest.chunks > maxChunks)
+        throw DudidirError::invalid(QStringLiteral("Invalid recording manifest."));
+
+    // A fresh file in place of any old one (never writing through whatever stood there), 0600 whatever the
+    // umask.
+    const QByteArray outputName = Posix::path(output);
+    if (::unlink(outputName.constData()) != 0 && errno != ENOENT)
+        throw DudidirError::invalid(QStringLiteral("The playback file could not be opened."));
+    FileDescriptor file(Posix::open(output, O_WRONLY | O_CREAT | O_EXCL, 0600));
+    if (!file.isOpen())
+        throw DudidirError::invalid(QStringLiteral("The playback file could not be opened."));
+    // A failed restore leaves no partial file behind.
+    TemporaryFile partial(output);
+    if (::fchmod(file.get(), 0600) != 0)
+        throw FileError(errno, "set permissions of", output);
+
+    QByteArray sealed;
+    QByteArray plain;
+    qint64 total = 0;
+    for (qint64 n = 0; n < manifest.chunks; ++n) {
+        const QString name = QString::number(n);
+        Posix::readFile(folder + QLatin1Char('/') + name + QStringLiteral(".aes"), sealed,
+                        chunkSize + Crypto::boxOverhead);
+        Crypto::open(m_key, sealed, associated(id + QLatin1Char('/') + name), plain);
+        if (!Posix::writeAll(file.get(), plain))
+            throw FileError(errno, "write", output);
+        total += plain.size();
+    }
+    if (total != manifest.bytes)
+        throw DudidirError::invalid(QStringLiteral("The local recording is incomplete."));
+    if (::fsync(file.get()) != 0)
+        throw FileError(errno, "synchronise", output);
+    partial.keep();
+}
+
+void Vault::saveThumbnail(const QByteArray &jpeg, const QString &id) const {
+    if (jpeg.size() > thumbnailLimit)
+        throw DudidirError::invalid(QStringLiteral("The thumbnail is too large."));
+    const QString folder = mediaDirectory(id);
+    // The take's folder is made by sealing its media; a still for a take that was never sealed finds no
+    // folder and fails like any write that cannot create its temporary.
+    atomicWrite(seal(jpeg, id + QStringLiteral("/thumbnail")), folder + QLatin1Char('/') + thumbnailName);
+}
+
+std::optional<QByteArray> Vault::thumbnail(const QString &id) const {
+    const QString path = mediaDirectory(id) + QLatin1Char('/') + thumbnailName;
+    if (::access(Posix::path(path).constData(), F_OK) != 0 && errno == ENOENT)
+        return std::nullopt;
+    return openFile(path, id + QStringLiteral("/thumbnail"), thumbnailLimit + Crypto::boxOverhead);
+}
+
+void Vault::removeMedia(const QString &id) const {
+    const QString folder = mediaDirectory(id);
+    std::error_code error;
+    std::filesystem::remove_all(std::filesystem::path(Posix::path(folder).toStdString()), error);
+    if (error)
+        throw FileError(error.value(), "remove", folder);
+}
+
+QString Vault::captureURL(const QString &id) const {
+    checkTakeId(id);
+    const QString captures = m_root + QStringLiteral("/Captures");
+    Posix::makePath(captures);
+    return captures + QLatin1Char('/') + id + QStringLiteral(".mov");
+}
+
+void Vault::saveCaptureReceipt(const Take &take) const {
+    checkTakeId(take.id);
+    atomicWrite(seal(Json::encode(take), QStringLiteral("receipt-") + take.id),
+                m_root + QLatin1Char('/') + take.id + QStringLiteral(".receipt"));
+}
+
+QList<Take> Vault::captureReceipts() const {
+    const QDir folder(m_root);
+    if (!folder.exists())
+        throw FileError(ENOENT, "list", m_root);
+    const QStringList names =
+        folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    QList<Take> takes;
+    for (const QString &name : names) {
+        if (!name.endsWith(QLatin1String(".receipt")))
+            continue;
+        const QString id = name.chopped(QLatin1String(".receipt").size());
+        try {
+            takes.append(Json::decode<Take>(
+                openFile(m_root + QLatin1Char('/') + name, QStringLiteral("receipt-") + id, unlimited)));
+        } catch (const std::exception &) {
+            // One damaged receipt must not hide every other interrupted recording. It stays where it is.
+        }
+    }
+    return takes;
+}
+
+void Vault::removeCaptureReceipt(const QString &id) const {
+    checkTakeId(id);
+    const QString path = m_root + QLatin1Char('/') + id + QStringLiteral(".receipt");
+    if (::unlink(Posix::path(path).constData()) != 0)
+        throw FileError(errno, "remove", path);
+}
+
+void Vault::exportCopy(const QString &source, const QString &destination) {
+    FileDescriptor input(Posix::open(source, O_RDONLY));
+    if (!input.isOpen())
+        throw FileError(errno, "open", source);
+    struct stat info {};
+    if (::fstat(input.get(), &info) != 0)
+        throw FileError(errno, "stat", source);
+
+    const QString tempPath = Posix::parentFolder(destination) + QStringLiteral("/.dudidir-export-") +
+                             Text::newUuid() + QStringLiteral(".tmp");
+    FileDescriptor output(Posix::open(tempPath, O_WRONLY | O_CREAT | O_EXCL, info.st_mode & 0777));
+    if (!output.isOpen())
+        throw FileError(errno, "create", tempPath);
+    TemporaryFile temp(tempPath);
+
+    // Streamed: an export never holds the take in memory.
+    QByteArray buffer(1 << 20, Qt::Uninitialized);
+    for (;;) {
+        const qsizetype got = Posix::readFull(input.get(), buffer.data(), buffer.size());
+        if (got < 0)
+            throw FileError(errno, "read", source);
+        if (got == 0)
+            break;
+        if (!Posix::writeAll(output.get(), QByteArrayView(buffer.constData(), got)))
+            throw FileError(errno, "write", tempPath);
+    }
+    if (::fsync(output.get()) != 0)
+        throw FileError(errno, "synchronise", tempPath);
+    if (output.close() != 0)
+        throw FileError(errno, "close", tempPath);
+    renameOver(tempPath, destination);
+    temp.keep();
+}

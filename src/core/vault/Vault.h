@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Take.h"
+#include "Workspace.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The one place an owner's data lives on this machine: a folder of its own (named after the SHA-256 of the
+// owner id) under the data folder, and a 256-bit key of its own in the keyring. Every file in it except the
+// camera's raw captures is an AES-256-GCM box bound to the owner and to the file's purpose, so no file can be
+// read under another owner or swapped for another. Every write replaces its file atomically.
+//
+// A vault holds no state beyond its three fixed fields; media work may run on other threads at the same time
+// as workspace saves, since no two operations write the same file and each write has its own temporary.
+class Vault {
+public:
+    // Plain bytes per sealed media chunk: the most a seal or a restore holds in memory at once.
+    static constexpr qsizetype chunkSize = 4'194'304;
+    static constexpr qsizetype thumbnailLimit = 1'048'576;
+    static constexpr qint64 maxChunks = 99'999;
+
+    // Opens the vault of an owner under the data folder, creating its key (in the keyring) and folder on
+    // first use. A keyring failure ends the opening before anything is created on disk.
+    explicit Vault(const QString &owner);
+    // An explicit folder and raw key: 32 bytes and a non-empty owner, otherwise DudidirError::scope.
+    Vault(const QString &owner, const QString &root, const QByteArray &key);
+
+    const QString &root() const { return m_root; }
+    const QString &owner() const { return m_owner; }
+
+    // The folder that holds one folder per owner.
+    static QString storageFolder();
+    // SHA-256 of the UTF-8 text as 64 lower-case hexadecimal digits.
+    static QString hash(const QString &text);
+    // Replaces `target` in one step: a uniquely named temporary beside it, written, synchronised, renamed
+    // over the target, then the folder synchronised. The temporary is removed on every way out.
+    static void atomicWrite(const QByteArray &data, const QString &target);
+
+    void save(const Workspace &workspace) const;
+    // Nothing when no workspace was ever saved. Deliveries that were cut off come back as pending.
+    std::optional<Workspace> load() const;
+
+    // Media, named by a UUID text: a file sealed in chunks, restored on demand, and one still per take.
+    void encryptMedia(const QString &source, const QString &id) const;
+    void decryptMedia(const QString &id, const QString &output) const;
+    void saveThumbnail(const QByteArray &jpeg, const QString &id) const;
+    std::optional<QByteArray> thumbnail(const QString &id) const;
+    void removeMedia(const QString &id) const;
+
+    // Where the camera records a take (plain, not sealed), and receipts of captures still to finish.
+    QString captureURL(const QString &id) const;
+    void saveCaptureReceipt(const Take &take) const;
+    // Every readable receipt; a damaged one is left in place and skipped.
+    QList<Take> captureReceipts() const;
+    void removeCaptureReceipt(const QString &id) const;
+
+    // A durable copy to a place the user chose, replacing the destination in one step.
+    static void exportCopy(const QString &source, const QString &destination);
+
+private:
+    QByteArray associated(const QString &purpose) const;
+    QByteArray seal(const QByteArray &plain, const QString &purpose) const;
+    QByteArray openFile(const QString &path, const QString &purpose, qint64 limit) const;
+    QString mediaDirectory(const QString &id) const;
+
+    QString m_owner;
+    QString m_root;
+    QByteArray m_key;
+};

@@ -1,0 +1,728 @@
+#include "Crypto.h"
+#include "CryptoError.h"
+#include "DudidirError.h"
+#include "FileError.h"
+#include "JsonError.h"
+#include "MemorySecrets.h"
+#include "Secrets.h"
+#include "Vault.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+const QString owner = QStringLiteral("owner-7F3A");
+
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void putFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+mode_t modeOf(const QString &path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
+}
+
+QStringList entries(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+// Seals the way the vault's file format says, independently of the vault's own code.
+QByteArray sealAs(const QByteArray &key, const QString &sealOwner, const QString &purpose,
+                  const QByteArray &plain) {
+    return Crypto::seal(key, plain,
+                        (QStringLiteral("ORV-Voridez-v1|production|") + sealOwner + "|" + purpose).toUtf8());
+}
+
+QByteArray randomBytes(qsizetype size) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
+    for (qsizetype i = size / 4 * 4; i < size; ++i)
+        bytes[i] = char(i);
+    return bytes;
+}
+
+// A document whose contents follow from `generation`, so a loaded file can be checked for being whole.
+Workspace generation(qint64 number) {
+    Workspace workspace(owner, false, double(number));
+    for (qint64 i = 0; i < number % 40; ++i) {
+        Take take;
+        take.id = QStringLiteral("take-%1-%2").arg(number).arg(i);
+        take.productionId = QStringLiteral("P1");
+        take.number = int(i);
+        take.encryptedName = QUuid::createUuidV5(QUuid(), take.id).toString(QUuid::WithoutBraces).toUpper();
+        workspace.takes.append(take);
+    }
+    return workspace;
+}
+
+Operation operation(const QString &id, Delivery state) {
+    Operation op;
+    op.id = id;
+    op.ownerId = owner;
+    op.productionId = QStringLiteral("P1");
+    op.kind = QStringLiteral("checkIn");
+    op.entityId = QStringLiteral("A1");
+    op.createdAt = 100;
+    op.state = state;
+    op.attempts = 2;
+    op.writeStarted = true;
+    op.message = QStringLiteral("Sending to ORV");
+    op.serverId = QStringLiteral("S-") + id;
+    return op;
+}
+
+// True when the call is refused with the identifier sentence.
+bool refused(const std::function<void()> &call) {
+    try {
+        call();
+    } catch (const DudidirError &error) {
+        return error.errorDescription() == QStringLiteral("Invalid local media identifier.");
+    }
+    return false;
+}
+
+// The child side of the crash test: saves ever newer documents until it is killed.
+int saveUntilKilled(const QString &root, const QByteArray &key) {
+    const Vault vault(owner, root, key);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    for (qint64 number = 1;; ++number)
+        vault.save(generation(number));
+}
+
+} // namespace
+
+class TstVault : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QByteArray m_key;
+    std::shared_ptr<MemorySecrets> m_secrets;
+
+    QString rootOf(const QString &name) const { return m_dir.filePath(name); }
+    Vault vault(const QString &name = QStringLiteral("vault")) const {
+        return Vault(owner, rootOf(name), m_key);
+    }
+
+private slots:
+    void initTestCase() {
+        // Every mode below must hold even when the process would let anyone read its files.
+        ::umask(0);
+        QVERIFY(m_dir.isValid());
+        m_key = Crypto::randomBytes(32);
+    }
+
+    void init() {
+        m_secrets = std::make_shared<MemorySecrets>();
+        Secrets::setBackend(m_secrets);
+    }
+
+    void cleanup() { Secrets::setBackend(nullptr); }
+
+    void hashIsLowerCaseSha256_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("digest");
+        QTest::newRow("empty") << QString()
+                               << "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+        QTest::newRow("abc") << "abc"
+                             << "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+        QTest::newRow("utf-8") << QStringLiteral("Zo\u00EB")
+                               << "c6a12698582fc1104ea24107a2d7268145ff06ef859707729d01fd060897f067";
+    }
+
+    void hashIsLowerCaseSha256() {
+        QFETCH(QString, text);
+        QFETCH(QString, digest);
+        QCOMPARE(Vault::hash(text), digest);
+        QVERIFY(Vault::hash(QStringLiteral("Owner")) != Vault::hash(QStringLiteral("owner")));
+    }
+
+    void openingAnOwnerCreatesFolderAndKeyOnce() {
+        const QString newOwner = QStringLiteral("new-owner-") + QUuid::createUuid().toString();
+        const Vault first(newOwner);
+        QCOMPARE(first.root(), Vault::storageFolder() + "/" + Vault::hash(newOwner));
+        QVERIFY(Vault::storageFolder().endsWith(QStringLiteral("/ORV Voridez Workspace")));
+        QCOMPARE(modeOf(first.root()), mode_t(0700));
+        QCOMPARE(first.load(), std::nullopt);
+
+        const auto key = m_secrets->lookup(QStringLiteral("com.orvanel.dudidir.workspace.production"),
+                                           QStringLiteral("vault-") + Vault::hash(newOwner));
+        QVERIFY(key);
+        QCOMPARE(key->size(), 32);
+
+        // The second opening finds the same key and reads what the first one saved.
+        Workspace workspace(newOwner, false, 1000);
+        first.save(workspace);
+        const Vault second(newOwner);
+        QCOMPARE(second.root(), first.root());
+        QCOMPARE(second.load(), workspace);
+        QCOMPARE(m_secrets->items().size(), 1);
+    }
+
+    void keyringFailureCreatesNothing() {
+        const QString newOwner = QStringLiteral("locked-owner");
+        m_secrets->failWith(-25308);
+        try {
+            Vault vault(newOwner);
+            QFAIL("opened without a key");
+        } catch (const DudidirError &error) {
+            QCOMPARE(error.errorDescription(),
+                     QStringLiteral("The macOS Keychain could not unlock this workspace (-25308)."));
+        }
+        QVERIFY(!QFileInfo::exists(Vault::storageFolder() + "/" + Vault::hash(newOwner)));
+    }
+
+    void badKeyOrOwnerIsOutOfScope_data() {
+        QTest::addColumn<QString>("who");
+        QTest::addColumn<int>("keySize");
+        QTest::newRow("16-byte key") << owner << 16;
+        QTest::newRow("33-byte key") << owner << 33;
+        QTest::newRow("empty owner") << QString() << 32;
+    }
+
+    void badKeyOrOwnerIsOutOfScope() {
+        QFETCH(QString, who);
+        QFETCH(int, keySize);
+        const QString root = rootOf(QStringLiteral("refused"));
+        try {
+            Vault(who, root, QByteArray(keySize, 'k'));
+            QFAIL("accepted");
+        } catch (const DudidirError &error) {
+            QCOMPARE(error.kind(), DudidirError::Kind::scope);
+        }
+        QVERIFY(!QFileInfo::exists(root));
+        if (who.isEmpty())
+            QVERIFY_THROWS_EXCEPTION(DudidirError, Vault{who});
+    }
+
+    void savedWorkspaceIsTheSealedSortedJson() {
+        const Vault v = vault(QStringLiteral("format"));
+        QCOMPARE(modeOf(v.root()), mode_t(0700));
+        Workspace workspace = generation(3);
+        workspace.operations.append(operation(QStringLiteral("O1"), Delivery::pending));
+        v.save(workspace);
+
+        const QString path = v.root() + "/workspace.aes";
+        const QByteArray first = fileBytes(path);
+        const QByteArray json = Json::encode(workspace);
+        QCOMPARE(first.size(), json.size() + 28);
+        QCOMPARE(modeOf(path), mode_t(0600));
+        const QByteArray aad =
+            QByteArrayLiteral("ORV-Voridez-v1|production|") + owner.toUtf8() + "|workspace";
+        QCOMPARE(Crypto::open(m_key, first, aad), json);
+
+        // A fresh nonce every time; both files load.
+        v.save(workspace);
+        const QByteArray second = fileBytes(path);
+        QVERIFY(second != first);
+        QCOMPARE(v.load(), workspace);
+        putFile(path, first);
+        QCOMPARE(v.load(), workspace);
+        QCOMPARE(entries(v.root()), QStringList{QStringLiteral("workspace.aes")});
+    }
+
+    void damagedWorkspaceFailsAsCryptographyAndStays_data() {
+        QTest::addColumn<int>("flip");
+        QTest::addColumn<int>("truncate");
+        QTest::addColumn<bool>("otherOwner");
+        QTest::newRow("nonce byte") << 0 << -1 << false;
+        QTest::newRow("ciphertext byte") << 40 << -1 << false;
+        QTest::newRow("tag byte") << -2 << -1 << false;
+        QTest::newRow("27 bytes") << -1 << 27 << false;
+        QTest::newRow("28 bytes") << -1 << 28 << false;
+        QTest::newRow("other owner's folder") << -1 << -1 << true;
+    }
+
+    void damagedWorkspaceFailsAsCryptographyAndStays() {
+        QFETCH(int, flip);
+        QFETCH(int, truncate);
+        QFETCH(bool, otherOwner);
+        const Vault v = vault(QStringLiteral("damaged"));
+        v.save(generation(5));
+        QByteArray bytes = fileBytes(v.root() + "/workspace.aes");
+        if (flip != -1) {
+            const int at = flip >= 0 ? flip : int(bytes.size()) + flip + 1;
+            bytes[at] = char(bytes[at] ^ 0x01);
+        }
+        if (truncate >= 0)
+            bytes.truncate(truncate);
+
+        // Another owner under the same key: the owner is bound through the associated data alone.
+        const Vault target = otherOwner ? Vault(QStringLiteral("someone-else"), rootOf("other"), m_key) : v;
+        const QString path = target.root() + "/workspace.aes";
+        putFile(path, bytes);
+        QVERIFY_THROWS_EXCEPTION(CryptoError, target.load());
+        QCOMPARE(fileBytes(path), bytes);
+    }
+
+    void foreignOrNewerDocumentsAreOutOfScope() {
+        const Vault v = vault(QStringLiteral("scope"));
+        Workspace newer = generation(1);
+        newer.version = 2;
+        v.save(newer);
+        QVERIFY_THROWS_EXCEPTION(DudidirError, v.load());
+
+        // A document of another owner sealed under this owner's binding.
+        const QString path = v.root() + "/workspace.aes";
+        Workspace foreign(QStringLiteral("intruder"), false, 5);
+        putFile(path, sealAs(m_key, owner, QStringLiteral("workspace"), Json::encode(foreign)));
+        try {
+            v.load();
+            QFAIL("loaded");
+        } catch (const DudidirError &error) {
+            QCOMPARE(error.kind(), DudidirError::Kind::scope);
+        }
+
+        // Saving it is refused and the file stays.
+        const QByteArray before = fileBytes(path);
+        QVERIFY_THROWS_EXCEPTION(DudidirError, v.save(foreign));
+        QCOMPARE(fileBytes(path), before);
+
+        putFile(path, sealAs(m_key, owner, QStringLiteral("workspace"), "{\"version\":1}"));
+        QVERIFY_THROWS_EXCEPTION(JsonError, v.load());
+    }
+
+    void loadingRecoversInterruptedDeliveries() {
+        const Vault v = vault(QStringLiteral("recovery"));
+        Workspace workspace = generation(2);
+        workspace.operations = {operation(QStringLiteral("O1"), Delivery::sending),
+                                operation(QStringLiteral("O2"), Delivery::accepted),
+                                operation(QStringLiteral("O3"), Delivery::attention)};
+        v.save(workspace);
+        const QByteArray stored = fileBytes(v.root() + "/workspace.aes");
+
+        const Workspace loaded = *v.load();
+        Operation recovered = workspace.operations[0];
+        recovered.state = Delivery::pending;
+        recovered.message = QStringLiteral("Interrupted \u00B7 verify with ORV before retrying");
+        QCOMPARE(loaded.operations[0], recovered);
+        QCOMPARE(loaded.operations[1], workspace.operations[1]);
+        QCOMPARE(loaded.operations[2], workspace.operations[2]);
+        // The file itself is not rewritten by a load.
+        QCOMPARE(fileBytes(v.root() + "/workspace.aes"), stored);
+    }
+
+    void atomicWriteReplacesWithPrivateModes() {
+        const QString folder = rootOf(QStringLiteral("atomic"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + "/file";
+        putFile(target, "old content");
+        QVERIFY(QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ReadOther | QFileDevice::ReadGroup));
+        Vault::atomicWrite("new content", target);
+        QCOMPARE(fileBytes(target), QByteArray("new content"));
+        QCOMPARE(modeOf(target), mode_t(0600));
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("file")});
+
+        // Missing folder: the sentence, and nothing created.
+        const QString missing = rootOf(QStringLiteral("missing"));
+        try {
+            Vault::atomicWrite("x", missing + "/file");
+            QFAIL("written");
+        } catch (const DudidirError &error) {
+            QCOMPARE(error.errorDescription(),
+                     QStringLiteral("There is not enough space to save this work."));
+        }
+        QVERIFY(!QFileInfo::exists(missing));
+    }
+
+    void failedAtomicWriteKeepsTargetAndRemovesTemporary() {
+        const QString folder = rootOf(QStringLiteral("failing"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString target = folder + "/file";
+        putFile(target, "kept");
+
+        // A write cut short by the file size limit.
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 100;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        int code = 0;
+        try {
+            Vault::atomicWrite(QByteArray(1000, 'x'), target);
+        } catch (const FileError &error) {
+            code = error.code();
+        }
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
+        QCOMPARE(code, EFBIG);
+        QCOMPARE(fileBytes(target), QByteArray("kept"));
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("file")});
+
+        // A rename that cannot replace its target (a folder that is not empty).
+        const QString blocked = folder + "/blocked";
+        QVERIFY(QDir().mkpath(blocked + "/inside"));
+        QVERIFY_THROWS_EXCEPTION(FileError, Vault::atomicWrite("x", blocked));
+        QCOMPARE(entries(folder), (QStringList{QStringLiteral("blocked"), QStringLiteral("file")}));
+    }
+
+    void killedSaverNeverLeavesATornFile() {
+        const QString root = rootOf(QStringLiteral("crash"));
+        const Vault v(owner, root, m_key);
+        v.save(generation(0));
+        qint64 newest = 0;
+        for (int round = 0; round < 30; ++round) {
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("VORIDEZ_SAVE_LOOP_ROOT"), root);
+            environment.insert(QStringLiteral("VORIDEZ_SAVE_LOOP_KEY"), QString::fromLatin1(m_key.toHex()));
+            child.setProcessEnvironment(environment);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(child.waitForReadyRead(30000));
+            QTest::qSleep(int(QRandomGenerator::global()->bounded(1, 60)));
+            child.kill();
+            QVERIFY(child.waitForFinished(30000));
+
+            const std::optional<Workspace> loaded = v.load();
+            QVERIFY(loaded);
+            const auto number = qint64(loaded->verifiedAt);
+            QCOMPARE(*loaded, generation(number));
+            newest = std::max(newest, number);
+        }
+        QVERIFY2(newest > 0, "the child never completed a save");
+    }
+    // --- media ---
+
+    void sealedMediaRestoresByteForByte_data() {
+        QTest::addColumn<qsizetype>("size");
+        QTest::addColumn<QList<qsizetype>>("chunkSizes");
+        QTest::newRow("three chunks")
+            << qsizetype(10'485'760) << QList<qsizetype>{4'194'304, 4'194'304, 2'097'152};
+        QTest::newRow("exactly one chunk") << qsizetype(4'194'304) << QList<qsizetype>{4'194'304};
+        QTest::newRow("one byte over") << qsizetype(4'194'305) << QList<qsizetype>{4'194'304, 1};
+        QTest::newRow("one byte") << qsizetype(1) << QList<qsizetype>{1};
+    }
+
+    void sealedMediaRestoresByteForByte() {
+        QFETCH(qsizetype, size);
+        QFETCH(QList<qsizetype>, chunkSizes);
+        const Vault v = vault(QStringLiteral("media"));
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QByteArray movie = randomBytes(size);
+        const QString source = rootOf(QStringLiteral("source.mov"));
+        putFile(source, movie);
+
+        v.encryptMedia(source, id);
+        const QString folder = v.root() + "/take-" + id;
+        QCOMPARE(modeOf(folder), mode_t(0700));
+        QStringList expected{QStringLiteral("manifest.aes")};
+        for (qsizetype n = 0; n < chunkSizes.size(); ++n) {
+            const QString chunk = folder + "/" + QString::number(n) + ".aes";
+            expected.append(QString::number(n) + ".aes");
+            QCOMPARE(QFileInfo(chunk).size(), chunkSizes[n] + 28);
+            QCOMPARE(modeOf(chunk), mode_t(0600));
+        }
+        expected.sort();
+        QCOMPARE(entries(folder), expected);
+        const QByteArray manifest = Crypto::open(
+            m_key, fileBytes(folder + "/manifest.aes"),
+            (QStringLiteral("ORV-Voridez-v1|production|") + owner + "|" + id + "/manifest").toUtf8());
+        QCOMPARE(manifest,
+                 QStringLiteral("{\"bytes\":%1,\"chunks\":%2}").arg(size).arg(chunkSizes.size()).toUtf8());
+        QCOMPARE(fileBytes(source), movie);
+
+        const QString output = rootOf(QStringLiteral("restored.mov"));
+        putFile(output, "an older playback file");
+        v.decryptMedia(id, output);
+        QCOMPARE(fileBytes(output), movie);
+        QCOMPARE(modeOf(output), mode_t(0600));
+        QFile::remove(output);
+        v.removeMedia(id);
+        QVERIFY(!QFileInfo::exists(folder));
+        v.removeMedia(id); // nothing left to remove: no error
+    }
+
+    void emptySourceKeepsTheCapture() {
+        const Vault v = vault(QStringLiteral("media"));
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString source = rootOf(QStringLiteral("empty.mov"));
+        putFile(source, {});
+        try {
+            v.encryptMedia(source, id);
+            QFAIL("sealed");
+        } catch (const DudidirError &error) {
+            QCOMPARE(
+                error.errorDescription(),
+                QStringLiteral(
+                    "The camera did not produce a playable take. The capture has been kept for recovery."));
+        }
+        QCOMPARE(entries(v.root() + "/take-" + id), QStringList());
+        QVERIFY(QFileInfo::exists(source));
+    }
+
+    void damagedMediaRestoresNothing_data() {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("swapped chunks") << "swap" << QString();
+        QTest::newRow("chunk of another take") << "foreign" << QString();
+        QTest::newRow("missing chunk") << "missing" << QString();
+        QTest::newRow("no chunks") << "chunks=0"
+                                   << "Invalid recording manifest.";
+        QTest::newRow("100,000 chunks") << "chunks=100000"
+                                        << "Invalid recording manifest.";
+        QTest::newRow("negative chunks") << "chunks=-1"
+                                         << "Invalid recording manifest.";
+        QTest::newRow("99,999 chunks pass the count check") << "chunks=99999" << QString();
+        QTest::newRow("one byte more") << "bytes+1"
+                                       << "The local recording is incomplete.";
+        QTest::newRow("one chunk fewer") << "chunks=2"
+                                         << "The local recording is incomplete.";
+    }
+
+    void damagedMediaRestoresNothing() {
+        QFETCH(QString, damage);
+        QFETCH(QString, message);
+        const Vault v = vault(QStringLiteral("media"));
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QString source = rootOf(QStringLiteral("three-chunks.mov"));
+        putFile(source, randomBytes(10'485'760));
+        v.encryptMedia(source, id);
+        const QString folder = v.root() + "/take-" + id;
+
+        if (damage == "swap") {
+            QVERIFY(QFile::rename(folder + "/0.aes", folder + "/x.aes"));
+            QVERIFY(QFile::rename(folder + "/1.aes", folder + "/0.aes"));
+            QVERIFY(QFile::rename(folder + "/x.aes", folder + "/1.aes"));
+        } else if (damage == "foreign") {
+            const QString other = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+            v.encryptMedia(source, other);
+            QVERIFY(QFile::remove(folder + "/1.aes"));
+            QVERIFY(QFile::copy(v.root() + "/take-" + other + "/1.aes", folder + "/1.aes"));
+        } else if (damage == "missing") {
+            QVERIFY(QFile::remove(folder + "/2.aes"));
+        } else {
+            qint64 chunks = 3;
+            qint64 bytes = 10'485'760;
+            if (damage.startsWith("chunks="))
+                chunks = damage.mid(7).toLongLong();
+            else
+                bytes += 1;
+            putFile(folder + "/manifest.aes",
+                    sealAs(m_key, owner, id + "/manifest",
+                           QStringLiteral("{\"chunks\":%1,\"bytes\":%2}").arg(chunks).arg(bytes).toUtf8()));
+        }
+
+        const QString output = rootOf(QStringLiteral("restored-damaged.mov"));
+        try {
+            v.decryptMedia(id, output);
+            QFAIL("restored");
+        } catch (const DudidirError &error) {
+            QCOMPARE(error.errorDescription(), message);
+        } catch (const CryptoError &error) {
+            QVERIFY2(message.isEmpty() && error.kind() == CryptoError::Kind::authenticationFailure,
+                     error.what());
+        } catch (const FileError &error) {
+            QVERIFY2(message.isEmpty() && error.code() == ENOENT, error.what());
+        }
+        QVERIFY(!QFileInfo::exists(output));
+    }
+
+    void interruptedResealNeverRestoresMixedChunks() {
+        const Vault v = vault(QStringLiteral("reseal"));
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QString folder = v.root() + "/take-" + id;
+        const QString source = rootOf(QStringLiteral("first.mov"));
+        putFile(source, randomBytes(10'485'760));
+        v.encryptMedia(source, id);
+        const QByteArray oldChunk = fileBytes(folder + "/1.aes");
+
+        // The re-seal of a different file of the same length stops at chunk 1 (its target cannot be
+        // replaced)...
+        QVERIFY(QFile::remove(folder + "/1.aes"));
+        QVERIFY(QDir().mkpath(folder + "/1.aes/blocker"));
+        putFile(source, randomBytes(10'485'760));
+        QVERIFY_THROWS_EXCEPTION(FileError, v.encryptMedia(source, id));
+        // ...leaving new chunk 0 beside old chunks 1 and 2.
+        QVERIFY(QDir(folder + "/1.aes").removeRecursively());
+        putFile(folder + "/1.aes", oldChunk);
+
+        const QString output = rootOf(QStringLiteral("mixed.mov"));
+        QVERIFY_THROWS_EXCEPTION(FileError, v.decryptMedia(id, output));
+        QVERIFY(!QFileInfo::exists(output));
+
+        // Sealing again completes and restores the new file.
+        v.encryptMedia(source, id);
+        v.decryptMedia(id, output);
+        QCOMPARE(fileBytes(output), fileBytes(source));
+    }
+
+    void mediaIdsMustBeUuidTexts_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("three letters") << "abc";
+        QTest::newRow("relative path") << "../x";
+        QTest::newRow("empty") << "";
+        QTest::newRow("braces") << "{6F9619FF-8B86-D011-B42D-00C04FC964FF}";
+        QTest::newRow("no hyphens") << "6F9619FF8B86D011B42D00C04FC964FF";
+        QTest::newRow("path after a uuid") << "6F9619FF-8B86-D011-B42D-00C04FC964FF/../..";
+        QTest::newRow("line break") << "6F9619FF-8B86-D011-B42D-00C04FC964FF\n";
+    }
+
+    void mediaIdsMustBeUuidTexts() {
+        QFETCH(QString, id);
+        const Vault v = vault(QStringLiteral("ids"));
+        const QString source = rootOf(QStringLiteral("id-source.mov"));
+        putFile(source, "movie");
+        const QString output = rootOf(QStringLiteral("id-output.mov"));
+        QVERIFY(refused([&] { v.encryptMedia(source, id); }));
+        QVERIFY(refused([&] { v.decryptMedia(id, output); }));
+        QVERIFY(refused([&] { v.saveThumbnail("jpeg", id); }));
+        QVERIFY(refused([&] { v.thumbnail(id); }));
+        QVERIFY(refused([&] { v.removeMedia(id); }));
+        QCOMPARE(entries(v.root()), QStringList());
+        QVERIFY(!QFileInfo::exists(output));
+    }
+
+    void letterCaseOfTheIdIsKept() {
+        const Vault v = vault(QStringLiteral("case"));
+        const QString upper = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QString source = rootOf(QStringLiteral("case.mov"));
+        putFile(source, "a short movie");
+        v.encryptMedia(source, upper);
+        const QString output = rootOf(QStringLiteral("case-out.mov"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, v.decryptMedia(upper.toLower(), output));
+        QVERIFY(!QFileInfo::exists(output));
+        v.decryptMedia(upper, output);
+        QCOMPARE(fileBytes(output), QByteArray("a short movie"));
+    }
+
+    void stills() {
+        const Vault v = vault(QStringLiteral("stills"));
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        // The take's folder comes from sealing its media.
+        try {
+            v.saveThumbnail("jpeg", id);
+            QFAIL("stored");
+        } catch (const DudidirError &error) {
+            QCOMPARE(error.errorDescription(),
+                     QStringLiteral("There is not enough space to save this work."));
+        }
+        const QString source = rootOf(QStringLiteral("still.mov"));
+        putFile(source, "movie");
+        v.encryptMedia(source, id);
+        QCOMPARE(v.thumbnail(id), std::nullopt);
+
+        const QByteArray largest = randomBytes(1'048'576);
+        v.saveThumbnail(largest, id);
+        QCOMPARE(v.thumbnail(id), largest);
+        try {
+            v.saveThumbnail(randomBytes(1'048'577), QStringLiteral("not-a-uuid"));
+            QFAIL("stored");
+        } catch (const DudidirError &error) {
+            QCOMPARE(error.errorDescription(), QStringLiteral("The thumbnail is too large."));
+        }
+        v.saveThumbnail("second", id);
+        QCOMPARE(v.thumbnail(id), QByteArray("second"));
+
+        // A still from another take does not open under this one.
+        const QString other = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        v.encryptMedia(source, other);
+        v.saveThumbnail("other", other);
+        QVERIFY(QFile::remove(v.root() + "/take-" + id + "/thumbnail.aes"));
+        QVERIFY(QFile::copy(v.root() + "/take-" + other + "/thumbnail.aes",
+                            v.root() + "/take-" + id + "/thumbnail.aes"));
+        QVERIFY_THROWS_EXCEPTION(CryptoError, v.thumbnail(id));
+    }
+
+    void captureFilesAndReceipts() {
+        const Vault v = vault(QStringLiteral("captures"));
+        QCOMPARE(v.captureReceipts(), QList<Take>());
+
+        const QString url = v.captureURL(QStringLiteral("T-1"));
+        QCOMPARE(url, v.root() + "/Captures/T-1.mov");
+        QCOMPARE(modeOf(v.root() + "/Captures"), mode_t(0700));
+        QVERIFY(!QFileInfo::exists(url));
+
+        Take first = generation(3).takes[0];
+        first.id = QStringLiteral("T-1");
+        Take second = generation(3).takes[1];
+        second.id = QStringLiteral("T-2");
+        v.saveCaptureReceipt(first);
+        v.saveCaptureReceipt(second);
+        QCOMPARE(modeOf(v.root() + "/T-1.receipt"), mode_t(0600));
+        QList<Take> receipts = v.captureReceipts();
+        std::sort(receipts.begin(), receipts.end(), [](const Take &a, const Take &b) { return a.id < b.id; });
+        QCOMPARE(receipts, (QList<Take>{first, second}));
+
+        // A damaged receipt is skipped and left in place; the others are still found.
+        QByteArray damaged = fileBytes(v.root() + "/T-2.receipt");
+        damaged[30] = char(damaged[30] ^ 0x40);
+        putFile(v.root() + "/T-2.receipt", damaged);
+        // A receipt renamed to another take no longer opens.
+        QVERIFY(QFile::copy(v.root() + "/T-1.receipt", v.root() + "/T-3.receipt"));
+        QCOMPARE(v.captureReceipts(), QList<Take>{first});
+        QCOMPARE(fileBytes(v.root() + "/T-2.receipt"), damaged);
+
+        v.removeCaptureReceipt(QStringLiteral("T-1"));
+        QVERIFY(!QFileInfo::exists(v.root() + "/T-1.receipt"));
+        QVERIFY_THROWS_EXCEPTION(FileError, v.removeCaptureReceipt(QStringLiteral("T-1")));
+    }
+
+    void takeIdsCannotLeaveTheVault_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("slash") << "a/b";
+        QTest::newRow("parent") << "..";
+        QTest::newRow("climbing") << "../../outside";
+    }
+
+    void takeIdsCannotLeaveTheVault() {
+        QFETCH(QString, id);
+        const Vault v = vault(QStringLiteral("take-ids"));
+        Take take = generation(1).takes.value(0);
+        take.id = id;
+        QVERIFY(refused([&] { v.captureURL(id); }));
+        QVERIFY(refused([&] { v.saveCaptureReceipt(take); }));
+        QVERIFY(refused([&] { v.removeCaptureReceipt(id); }));
+        QCOMPARE(entries(v.root()), QStringList());
+    }
+
+    void exportCopyReplacesTheDestination() {
+        const QString folder = rootOf(QStringLiteral("export"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray movie = randomBytes(3'000'000);
+        putFile(folder + "/source.mov", movie);
+        putFile(folder + "/chosen.mov", "older export");
+        Vault::exportCopy(folder + "/source.mov", folder + "/chosen.mov");
+        QCOMPARE(fileBytes(folder + "/chosen.mov"), movie);
+        QCOMPARE(entries(folder), (QStringList{QStringLiteral("chosen.mov"), QStringLiteral("source.mov")}));
+
+        QVERIFY_THROWS_EXCEPTION(FileError,
+                                 Vault::exportCopy(folder + "/absent.mov", folder + "/chosen.mov"));
+        QCOMPARE(fileBytes(folder + "/chosen.mov"), movie);
+        QCOMPARE(entries(folder).size(), 2);
+    }
+};
+
+int main(int argc, char **argv) {
+    QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsSet("VORIDEZ_SAVE_LOOP_ROOT"))
+        return saveUntilKilled(qEnvironmentVariable("VORIDEZ_SAVE_LOOP_ROOT"),
+                               QByteArray::fromHex(qgetenv("VORIDEZ_SAVE_LOOP_KEY")));
+    TstVault test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_vault.moc"
