@@ -1,15 +1,96 @@
 #include "Workspace.h"
 
+#include "Clock.h"
+#include "DudidirError.h"
+#include "RoomAttendance.h"
+#include "Text.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace {
+// How far the clock may lag behind a recorded time before we suspect it was set back.
+constexpr double clockTolerance = 120;
+// Offline work stays open this long after the service last verified the account (72 hours).
+constexpr double offlineWindow = 259200;
+} // namespace
+
 Workspace::Workspace(QString ownerId, bool rehearsal, double now)
     : ownerId(std::move(ownerId))
     , verifiedAt(now)
     , lastOpenedAt(now)
-    , rehearsal(rehearsal)
-{
+    , rehearsal(rehearsal) {}
+
+void Workspace::authorize(const QString &productionId, bool edit, double now) const {
+    if (accessRevoked == true)
+        throw DudidirError::expired();
+    if (!rehearsal) {
+        // Written as "not (allowed)" so that any comparison with NaN refuses.
+        if (!(verifiedAt - clockTolerance <= now))
+            throw DudidirError::expired();
+        if (!(now - verifiedAt <= offlineWindow && lastOpenedAt - clockTolerance <= now))
+            throw DudidirError::expired();
+    }
+    const auto production = std::find_if(productions.cbegin(), productions.cend(),
+                                         [&](const Production &p) { return p.id == productionId; });
+    if (production == productions.cend())
+        throw DudidirError::scope();
+    if (edit && !production->canEdit)
+        throw DudidirError::scope();
 }
 
-void Workspace::recoverQueue()
-{
+void Workspace::enqueue(const Operation &operation) {
+    if (publicDisplay) {
+        // A locked kiosk admits only check-ins of its own production; a lobby board admits nothing.
+        if (publicDisplay->mode != QLatin1String("kiosk") || operation.kind != QLatin1String("checkIn") ||
+            operation.productionId != publicDisplay->productionId)
+            throw DudidirError::scope();
+    }
+    if (operation.ownerId != ownerId)
+        throw DudidirError::scope();
+    const bool onRoster = std::any_of(days.cbegin(), days.cend(), [&](const SessionDay &day) {
+        return day.productionId == operation.productionId &&
+               std::any_of(day.people.cbegin(), day.people.cend(), [&](const Person &person) {
+                   return person.id == operation.auditionId && person.isOnRoster();
+               });
+    });
+    if (!onRoster)
+        throw DudidirError::scope();
+    authorize(operation.productionId, true, Clock::now());
+    const bool queued = std::any_of(operations.cbegin(), operations.cend(),
+                                    [&](const Operation &o) { return o.id == operation.id; });
+    if (!queued)
+        operations.append(operation);
+}
+
+QString Workspace::dateKey(double instant) {
+    if (!std::isfinite(instant) || std::abs(instant) > 1e14)
+        return {};
+    const QDate date =
+        QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(instant * 1000)), Qt::LocalTime).date();
+    if (!date.isValid())
+        return {};
+    return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
+}
+
+void Workspace::saveEvaluation(const Evaluation &evaluation) {
+    if (evaluation.rating < 1 || evaluation.rating > 5 || Text::graphemeCount(evaluation.notes) > 5000)
+        throw DudidirError::invalid(
+            QStringLiteral("Choose 1\u20135 stars and keep notes under 5,000 characters."));
+    Operation operation;
+    operation.id = Text::newUuid();
+    operation.ownerId = ownerId;
+    operation.productionId = evaluation.productionId;
+    operation.auditionId = evaluation.auditionId;
+    operation.kind = QStringLiteral("feedback");
+    operation.entityId = evaluation.id;
+    operation.createdAt = Clock::now();
+    enqueue(operation);
+    evaluations.append(evaluation);
+}
+
+void Workspace::recoverQueue() {
     for (Operation &operation : operations) {
         if (operation.state != Delivery::sending)
             continue;
@@ -18,8 +99,36 @@ void Workspace::recoverQueue()
     }
 }
 
-const Json::Fields<Workspace> &Workspace::jsonFields()
-{
+bool Workspace::hasUnresolvedPredecessor(const Operation &operation) const {
+    const auto stored = std::find_if(operations.cbegin(), operations.cend(),
+                                     [&](const Operation &o) { return o.id == operation.id; });
+    // An operation that is not queued is never delivered.
+    if (stored == operations.cend())
+        return true;
+    const qsizetype position = stored - operations.cbegin();
+    const bool attendance = RoomAttendance::kinds().contains(operation.kind);
+    for (qsizetype i = 0; i < operations.size(); ++i) {
+        const Operation &other = operations.at(i);
+        if (other.id == operation.id || other.productionId != operation.productionId ||
+            other.auditionId != operation.auditionId || other.state == Delivery::accepted)
+            continue;
+        if (attendance && !RoomAttendance::kinds().contains(other.kind))
+            continue;
+        if (other.createdAt < operation.createdAt || (other.createdAt == operation.createdAt && i < position))
+            return true;
+    }
+    return false;
+}
+
+const SessionDay *Workspace::findDay(const QString &productionId, const QString &date) const {
+    for (const SessionDay &day : days) {
+        if (day.productionId == productionId && day.date == date)
+            return &day;
+    }
+    return nullptr;
+}
+
+const Json::Fields<Workspace> &Workspace::jsonFields() {
     static const Json::Fields<Workspace> fields{
         Json::field<&Workspace::version>("version"),
         Json::field<&Workspace::ownerId>("ownerId"),

@@ -13,8 +13,7 @@
 
 // Everything one signed-in owner has on this machine. A plain value: the store changes it only through the
 // workspace rules and hands the whole value to the vault after every change.
-struct Workspace
-{
+struct Workspace {
     int version = 1;
     QString ownerId;
     double verifiedAt = 0;
@@ -33,9 +32,43 @@ struct Workspace
     Workspace() = default;
     Workspace(QString ownerId, bool rehearsal, double now);
 
-    // Operations cut off in the middle of a delivery go back to pending, so that staff verify with the service
-    // before retrying them.
+    // The one access check before reading (`edit` false) or changing (`edit` true) a production's data: not
+    // revoked, inside the offline window (skipped for a rehearsal) and within the account's rights.
+    // Throws DudidirError::expired or ::scope.
+    void authorize(const QString &productionId, bool edit, double now) const;
+    // Appends `operation` to the queue after checking the public display, the owner, the roster and access.
+    // An operation whose id is already queued changes nothing.
+    void enqueue(const Operation &operation);
+    // Applies one room action ("checkIn", "start", "done", "signOut", "noShow") taken at `at`, queuing its
+    // operation first. Without `date` the person is looked for on every day of the production.
+    void applyAction(const QString &action, const QString &productionId, const QString &auditionId,
+                     const std::optional<QString> &date, double at);
+    // "yyyy-MM-dd" of the instant in the system's time zone (never UTC).
+    static QString dateKey(double instant);
+
+    // Checks and queues the evaluation's delivery, then appends it. Throws DudidirError.
+    void saveEvaluation(const Evaluation &evaluation);
+    // Operations cut off in the middle of a delivery go back to pending, so that staff verify with the
+    // service before retrying them.
     void recoverQueue();
+    // Whether an earlier, not yet accepted operation of the same audition must be delivered before
+    // `operation`. Room actions wait only for room actions; everything else waits for any operation of its
+    // audition.
+    bool hasUnresolvedPredecessor(const Operation &operation) const;
+
+    // Merges the service's live attendance rows into one day, keeping local room actions that still wait.
+    void applyAttendance(const QString &production, const QString &date, const QList<Person> &rows);
+
+    // A complete workspace of fictional data for trying the room workflow locally; never synced.
+    static Workspace rehearsalDay();
+
+    // Puts a freshly prepared day in place of its earlier version (moved to the end of `days`), keeping local
+    // attendance that still waits for the service and people who left the roster while work refers to them.
+    // Returns the ids of earlier saved documents nobody refers to any more. Throws DudidirError.
+    QStringList mergePreparedDay(const SessionDay &prepared);
+
+    // The first day of the production on that date, or null.
+    const SessionDay *findDay(const QString &productionId, const QString &date) const;
 
     bool operator==(const Workspace &) const = default;
     static const Json::Fields<Workspace> &jsonFields();

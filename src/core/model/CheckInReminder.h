@@ -1,0 +1,18 @@
+#pragma once
+
+#include "Person.h"
+
+#include <QList>
+#include <QString>
+
+// Check-in reminders: who may still receive one, and what it says.
+namespace CheckInReminder {
+
+inline const QString message = QStringLiteral(
+    "Please check in when you arrive for your audition using your personal check-in link. If your plans have "
+    "changed, contact the casting team.");
+
+// The people on the roster who have not arrived yet, in their given order.
+QList<Person> candidates(const QList<Person> &people);
+
+} // namespace CheckInReminder
