@@ -21,18 +21,18 @@ const Talent talent[] = {
 };
 
 const char *const sides = "THE QUIET HARBOUR\n"
-                          "Scene 4. The harbour wall, dusk.\n"
+                          "Scene 4. Exterior. The harbour wall, dusk.\n"
                           "\n"
                           "CLARA\n"
-                          "You said the boats would be back by six.\n"
+                          "You said the boats would be back by six. It's gone seven.\n"
                           "\n"
                           "OWEN\n"
-                          "They will be. The tide turned late, that's all.\n"
+                          "They will be. The tide turned late, that's all. Give it an hour.\n"
                           "\n"
                           "(She looks past him, out to sea.)\n"
                           "\n"
                           "CLARA\n"
-                          "Then we wait.\n"
+                          "Then we wait. Together.\n"
                           "\n"
                           "Sample sides for local rehearsal.";
 
