@@ -43,7 +43,7 @@ struct Workspace {
     // operation first. Without `date` the person is looked for on every day of the production.
     void applyAction(const QString &action, const QString &productionId, const QString &auditionId,
                      const std::optional<QString> &date, double at);
-    // "yyyy-MM-dd" of the instant in the system's time zone (never UTC).
+    // "yyyy-MM-dd" of the instant in the system's time zone (never UTC); empty text for a non-finite instant.
     static QString dateKey(double instant);
 
     // Checks and queues the evaluation's delivery, then appends it. Throws DudidirError.

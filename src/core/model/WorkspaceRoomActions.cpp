@@ -8,6 +8,7 @@
 #include "RoomAttendance.h"
 #include "Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
