@@ -41,10 +41,12 @@ bool writeAll(int fd, QByteArrayView data) {
     return true;
 }
 
-qsizetype readFull(int fd, char *buffer, qsizetype size) {
+qsizetype readFull(int fd, char *buffer, qsizetype size, qint64 offset) {
     qsizetype total = 0;
     while (total < size) {
-        const ssize_t got = ::read(fd, buffer + total, size_t(size - total));
+        const size_t wanted = size_t(size - total);
+        const ssize_t got = offset < 0 ? ::read(fd, buffer + total, wanted)
+                                       : ::pread(fd, buffer + total, wanted, off_t(offset + total));
         if (got < 0) {
             if (errno == EINTR)
                 continue;

@@ -15,8 +15,9 @@ QByteArray path(const QString &path);
 int open(const QString &path, int flags, mode_t mode = 0);
 // Writes every byte, retrying short writes. false with errno set on failure.
 bool writeAll(int fd, QByteArrayView data);
-// Reads until `size` bytes arrived or the file ended; the byte count, or -1 with errno set.
-qsizetype readFull(int fd, char *buffer, qsizetype size);
+// Reads until `size` bytes arrived or the file ended; the byte count, or -1 with errno set. With an offset it
+// reads from there (pread) and leaves the file position alone, so several threads can read one file.
+qsizetype readFull(int fd, char *buffer, qsizetype size, qint64 offset = -1);
 
 // Reads a whole file into `out` (resized). A file longer than `limit` fails with EFBIG before anything is
 // read.

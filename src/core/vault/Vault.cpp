@@ -13,9 +13,13 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <array>
 #include <cerrno>
+#include <deque>
 #include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <future>
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -107,6 +111,37 @@ QByteArray ownerKey(const QString &owner) {
     QByteArray key = Crypto::randomBytes(Crypto::keySize);
     Secrets::write(key, account);
     return key;
+}
+
+// One chunk in flight: its plain bytes and their sealed form.
+struct ChunkSlot {
+    QByteArray plain;
+    QByteArray sealed;
+};
+
+// Chunks worked on at once. Several durable writes in flight let the file system batch their flushes, and the
+// cipher runs beside the disk; memory stays at this many chunks whatever the length of the medium.
+constexpr qsizetype chunksInFlight = 4;
+
+// Runs `prepare(n, slot)` on worker threads for up to `chunksInFlight` chunks ahead and `consume(n, slot)` on
+// the calling thread in chunk order, until `prepare` reports that chunk n does not exist. On every way out
+// the workers are joined before the slots go away.
+template <class Prepare, class Consume> void pipelined(Prepare prepare, Consume consume) {
+    std::array<ChunkSlot, chunksInFlight> ring;
+    std::deque<std::future<bool>> ahead;
+    qint64 launched = 0;
+    const auto launch = [&] {
+        ahead.push_back(
+            std::async(std::launch::async, prepare, launched, std::ref(ring[launched % chunksInFlight])));
+        ++launched;
+    };
+    for (qsizetype i = 0; i < chunksInFlight; ++i)
+        launch();
+    for (qint64 n = 0; ahead.front().get(); ++n) {
+        ahead.pop_front();
+        consume(n, ring[n % chunksInFlight]);
+        launch();
+    }
 }
 
 } // namespace
@@ -208,28 +243,35 @@ void Vault::encryptMedia(const QString &source, const QString &id) const {
     if (!input.isOpen())
         throw FileError(errno, "open", source);
 
-    // One chunk and its sealed copy in memory, whatever the length of the take.
-    QByteArray plain(chunkSize, Qt::Uninitialized);
-    QByteArray sealed;
+    struct stat info {};
+    if (::fstat(input.get(), &info) != 0)
+        throw FileError(errno, "stat", source);
+    if (info.st_size > 0) {
+        // A re-seal must never leave the old manifest valid over a mix of old and new chunks: without it an
+        // interrupted re-seal fails to restore instead of restoring the wrong bytes.
+        Posix::removeIfPresent(folder + QLatin1Char('/') + manifestName);
+    }
+
     qint64 chunks = 0;
     qint64 total = 0;
-    for (;;) {
-        const qsizetype got = Posix::readFull(input.get(), plain.data(), chunkSize);
-        if (got < 0)
-            throw FileError(errno, "read", source);
-        if (got == 0)
-            break;
-        if (chunks == 0) {
-            // A re-seal must never leave the old manifest valid over a mix of old and new chunks: without it
-            // an interrupted re-seal fails to restore instead of restoring the wrong bytes.
-            Posix::removeIfPresent(folder + QLatin1Char('/') + manifestName);
-        }
-        const QString purpose = id + QLatin1Char('/') + QString::number(chunks);
-        Crypto::seal(m_key, QByteArrayView(plain.constData(), got), associated(purpose), sealed);
-        atomicWrite(sealed, folder + QLatin1Char('/') + QString::number(chunks) + QStringLiteral(".aes"));
-        total += got;
-        ++chunks;
-    }
+    pipelined(
+        [&](qint64 n, ChunkSlot &slot) {
+            slot.plain.resize(chunkSize);
+            const qsizetype got = Posix::readFull(input.get(), slot.plain.data(), chunkSize, n * chunkSize);
+            if (got < 0)
+                throw FileError(errno, "read", source);
+            slot.plain.truncate(got);
+            if (got == 0)
+                return false;
+            Crypto::seal(m_key, slot.plain, associated(id + QLatin1Char('/') + QString::number(n)),
+                         slot.sealed);
+            atomicWrite(slot.sealed, folder + QLatin1Char('/') + QString::number(n) + QStringLiteral(".aes"));
+            return true;
+        },
+        [&](qint64 n, const ChunkSlot &slot) {
+            total += slot.plain.size();
+            chunks = n + 1;
+        });
     if (total < 1)
         throw DudidirError::invalid(QStringLiteral(
             "The camera did not produce a playable take. The capture has been kept for recovery."));
@@ -258,18 +300,22 @@ void Vault::decryptMedia(const QString &id, const QString &output) const {
     if (::fchmod(file.get(), 0600) != 0)
         throw FileError(errno, "set permissions of", output);
 
-    QByteArray sealed;
-    QByteArray plain;
     qint64 total = 0;
-    for (qint64 n = 0; n < manifest.chunks; ++n) {
-        const QString name = QString::number(n);
-        Posix::readFile(folder + QLatin1Char('/') + name + QStringLiteral(".aes"), sealed,
-                        chunkSize + Crypto::boxOverhead);
-        Crypto::open(m_key, sealed, associated(id + QLatin1Char('/') + name), plain);
-        if (!Posix::writeAll(file.get(), plain))
-            throw FileError(errno, "write", output);
-        total += plain.size();
-    }
+    pipelined(
+        [&](qint64 n, ChunkSlot &slot) {
+            if (n >= manifest.chunks)
+                return false;
+            const QString name = QString::number(n);
+            Posix::readFile(folder + QLatin1Char('/') + name + QStringLiteral(".aes"), slot.sealed,
+                            chunkSize + Crypto::boxOverhead);
+            Crypto::open(m_key, slot.sealed, associated(id + QLatin1Char('/') + name), slot.plain);
+            return true;
+        },
+        [&](qint64, const ChunkSlot &slot) {
+            if (!Posix::writeAll(file.get(), slot.plain))
+                throw FileError(errno, "write", output);
+            total += slot.plain.size();
+        });
     if (total != manifest.bytes)
         throw DudidirError::invalid(QStringLiteral("The local recording is incomplete."));
     if (::fsync(file.get()) != 0)
