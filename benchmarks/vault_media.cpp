@@ -100,10 +100,11 @@ int main(int argc, char **argv) {
         diskFloor = std::max(diskFloor, megabytesPerSecond(total, timer.nsecsElapsed()));
         QFile::remove(floorFile);
 
+        box.resize(block + Crypto::boxOverhead);
+        std::copy_n(pattern.constData(), block, box.data() + Crypto::nonceSize);
         timer.restart();
         for (qint64 done = 0; done < total; done += block)
-            Crypto::seal(key, QByteArrayView(pattern.constData(), std::min<qint64>(block, total - done)),
-                         "aad", box);
+            Crypto::sealInPlace(key, box.data(), qsizetype(std::min<qint64>(block, total - done)), "aad");
         cryptoFloor = std::max(cryptoFloor, megabytesPerSecond(total, timer.nsecsElapsed()));
         box = QByteArray();
 

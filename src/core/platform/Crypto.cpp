@@ -36,17 +36,64 @@ void start(EVP_CIPHER_CTX *ctx, const QByteArray &key, const unsigned char *nonc
         throw CryptoError(CryptoError::Kind::failure, "The cipher could not start.");
 }
 
-// EVP counts lengths in int; feed large inputs in slices.
-void inSlices(EVP_CIPHER_CTX *ctx, QByteArrayView in, unsigned char *out) {
+// EVP counts lengths in int; feed large inputs in slices. `in` and `out` may be the same place.
+void inSlices(EVP_CIPHER_CTX *ctx, const unsigned char *in, qsizetype size, unsigned char *out) {
     constexpr qsizetype slice = std::numeric_limits<int>::max() / 2;
-    for (qsizetype offset = 0; offset < in.size(); offset += slice) {
-        const int length = int(std::min(slice, in.size() - offset));
+    for (qsizetype offset = 0; offset < size; offset += slice) {
+        const int length = int(std::min(slice, size - offset));
         int written = 0;
-        if (!EVP_CipherUpdate(ctx, out + offset, &written,
-                              reinterpret_cast<const unsigned char *>(in.data()) + offset, length) ||
-            written != length)
+        if (!EVP_CipherUpdate(ctx, out + offset, &written, in + offset, length) || written != length)
             throw CryptoError(CryptoError::Kind::failure, "The cipher failed.");
     }
+}
+
+// Seals `size` bytes at `plain` into the combined box at `box` (size + 28 bytes); plain may sit at box + 12.
+void sealInto(const QByteArray &key, const unsigned char *plain, qsizetype size, QByteArrayView associated,
+              unsigned char *box) {
+    checkKey(key);
+    // The nonce goes first; in place it lies before the plaintext, so writing it disturbs nothing.
+    if (RAND_bytes(box, int(nonceSize)) != 1)
+        throw CryptoError(CryptoError::Kind::failure, "No secure random bytes are available.");
+    CipherContext context = newContext();
+    EVP_CIPHER_CTX *ctx = context.get();
+    start(ctx, key, box, associated, true);
+    inSlices(ctx, plain, size, box + nonceSize);
+    int length = 0;
+    unsigned char *tag = box + nonceSize + size;
+    if (!EVP_EncryptFinal_ex(ctx, tag, &length) ||
+        !EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, int(tagSize), tag))
+        throw CryptoError(CryptoError::Kind::failure, "The cipher could not finish.");
+}
+
+// Opens the combined box of `size` bytes at `box` into `plain` (size - 28 bytes); plain may sit at box + 12.
+void openInto(const QByteArray &key, const unsigned char *box, qsizetype size, QByteArrayView associated,
+              unsigned char *plain) {
+    checkKey(key);
+    if (size < boxOverhead)
+        throw CryptoError(CryptoError::Kind::invalidSize, "The sealed data is too short.");
+    const qsizetype plainSize = size - boxOverhead;
+    // OpenSSL takes the tag through a non-const pointer; it only reads it.
+    unsigned char tag[tagSize];
+    std::copy_n(box + size - tagSize, tagSize, tag);
+    CipherContext context = newContext();
+    EVP_CIPHER_CTX *ctx = context.get();
+    start(ctx, key, box, associated, false);
+    inSlices(ctx, box + nonceSize, plainSize, plain);
+    int length = 0;
+    if (!EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, int(tagSize), tag) ||
+        EVP_DecryptFinal_ex(ctx, tag, &length) != 1) {
+        // Never leave plaintext that did not authenticate where a caller could use it.
+        std::fill_n(plain, plainSize, 0);
+        throw CryptoError(CryptoError::Kind::authenticationFailure, "The sealed data is not authentic.");
+    }
+}
+
+unsigned char *bytes(char *data) {
+    return reinterpret_cast<unsigned char *>(data);
+}
+
+const unsigned char *bytes(const char *data) {
+    return reinterpret_cast<const unsigned char *>(data);
 }
 
 } // namespace
@@ -68,59 +115,25 @@ QByteArray randomBytes(qsizetype count) {
     return bytes;
 }
 
-void seal(const QByteArray &key, QByteArrayView plain, QByteArrayView associated, QByteArray &box) {
-    checkKey(key);
-    box.resize(plain.size() + boxOverhead);
-    auto *out = reinterpret_cast<unsigned char *>(box.data());
-    if (RAND_bytes(out, int(nonceSize)) != 1)
-        throw CryptoError(CryptoError::Kind::failure, "No secure random bytes are available.");
-
-    CipherContext context = newContext();
-    EVP_CIPHER_CTX *ctx = context.get();
-    start(ctx, key, out, associated, true);
-    inSlices(ctx, plain, out + nonceSize);
-    int length = 0;
-    unsigned char *tag = out + nonceSize + plain.size();
-    if (!EVP_EncryptFinal_ex(ctx, tag, &length) ||
-        !EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_GET_TAG, int(tagSize), tag))
-        throw CryptoError(CryptoError::Kind::failure, "The cipher could not finish.");
-}
-
 QByteArray seal(const QByteArray &key, QByteArrayView plain, QByteArrayView associated) {
-    QByteArray box;
-    seal(key, plain, associated, box);
+    QByteArray box(plain.size() + boxOverhead, Qt::Uninitialized);
+    sealInto(key, bytes(plain.data()), plain.size(), associated, bytes(box.data()));
     return box;
 }
 
-void open(const QByteArray &key, QByteArrayView box, QByteArrayView associated, QByteArray &plain) {
-    checkKey(key);
-    if (box.size() < boxOverhead)
-        throw CryptoError(CryptoError::Kind::invalidSize, "The sealed data is too short.");
-    const auto *in = reinterpret_cast<const unsigned char *>(box.data());
-    const QByteArrayView ciphertext = box.sliced(nonceSize, box.size() - boxOverhead);
-    plain.resize(ciphertext.size());
-
-    CipherContext context = newContext();
-    EVP_CIPHER_CTX *ctx = context.get();
-    start(ctx, key, in, associated, false);
-    inSlices(ctx, ciphertext, reinterpret_cast<unsigned char *>(plain.data()));
-    int length = 0;
-    // The tag is only read, but OpenSSL takes it through a non-const pointer.
-    unsigned char tag[tagSize];
-    std::copy_n(in + box.size() - tagSize, tagSize, tag);
-    if (!EVP_CIPHER_CTX_ctrl(ctx, EVP_CTRL_GCM_SET_TAG, int(tagSize), tag) ||
-        EVP_DecryptFinal_ex(ctx, tag, &length) != 1) {
-        // Never hand out plaintext that did not authenticate.
-        plain.fill('\0');
-        plain.clear();
-        throw CryptoError(CryptoError::Kind::authenticationFailure, "The sealed data is not authentic.");
-    }
+void sealInPlace(const QByteArray &key, char *box, qsizetype plainSize, QByteArrayView associated) {
+    sealInto(key, bytes(box) + nonceSize, plainSize, associated, bytes(box));
 }
 
 QByteArray open(const QByteArray &key, QByteArrayView box, QByteArrayView associated) {
-    QByteArray plain;
-    open(key, box, associated, plain);
+    QByteArray plain(std::max<qsizetype>(box.size() - boxOverhead, 0), Qt::Uninitialized);
+    openInto(key, bytes(box.data()), box.size(), associated, bytes(plain.data()));
     return plain;
+}
+
+QByteArrayView openInPlace(const QByteArray &key, char *box, qsizetype size, QByteArrayView associated) {
+    openInto(key, bytes(box), size, associated, bytes(box) + nonceSize);
+    return QByteArrayView(box + nonceSize, size - boxOverhead);
 }
 
 } // namespace Crypto

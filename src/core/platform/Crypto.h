@@ -15,13 +15,17 @@ inline constexpr qsizetype boxOverhead = nonceSize + tagSize;
 QByteArray sha256(QByteArrayView data);
 QByteArray randomBytes(qsizetype count);
 
-// Seals `plain` under a fresh random nonce into `box` (resized, so a caller can reuse one buffer).
-void seal(const QByteArray &key, QByteArrayView plain, QByteArrayView associated, QByteArray &box);
+// Seals `plain` under a fresh random nonce into a new combined box.
 QByteArray seal(const QByteArray &key, QByteArrayView plain, QByteArrayView associated);
+// The same without a second buffer: `box` holds 12 spare bytes, then `plainSize` bytes of plaintext, then 16
+// spare bytes, and becomes the combined box.
+void sealInPlace(const QByteArray &key, char *box, qsizetype plainSize, QByteArrayView associated);
 
-// Opens a combined box into `plain` (resized). A box under 28 bytes fails with invalidSize; a wrong key,
-// associated data or any changed byte with authenticationFailure.
-void open(const QByteArray &key, QByteArrayView box, QByteArrayView associated, QByteArray &plain);
+// Opens a combined box. A box under 28 bytes fails with invalidSize; a wrong key, associated data or any
+// changed byte with authenticationFailure.
 QByteArray open(const QByteArray &key, QByteArrayView box, QByteArrayView associated);
+// The same without a second buffer: the plaintext is left inside `box`, after the nonce, and returned as a
+// view.
+QByteArrayView openInPlace(const QByteArray &key, char *box, qsizetype size, QByteArrayView associated);
 
 } // namespace Crypto

@@ -113,15 +113,15 @@ QByteArray ownerKey(const QString &owner) {
     return key;
 }
 
-// One chunk in flight: its plain bytes and their sealed form.
+// One chunk in flight, sealed and opened in place: its box, and the length of its plaintext.
 struct ChunkSlot {
-    QByteArray plain;
-    QByteArray sealed;
+    QByteArray box;
+    qsizetype plainSize = 0;
 };
 
 // Chunks worked on at once. Several durable writes in flight let the file system batch their flushes, and the
 // cipher runs beside the disk; memory stays at this many chunks whatever the length of the medium.
-constexpr qsizetype chunksInFlight = 4;
+constexpr qsizetype chunksInFlight = 8;
 
 // Runs `prepare(n, slot)` on worker threads for up to `chunksInFlight` chunks ahead and `consume(n, slot)` on
 // the calling thread in chunk order, until `prepare` reports that chunk n does not exist. On every way out
@@ -168,7 +168,7 @@ QString Vault::hash(const QString &text) {
     return QString::fromLatin1(Crypto::sha256(text.toUtf8()).toHex());
 }
 
-void Vault::atomicWrite(const QByteArray &data, const QString &target) {
+void Vault::atomicWrite(QByteArrayView data, const QString &target) {
     const QString folder = Posix::parentFolder(target);
     const QString tempPath = folder + QStringLiteral("/.") + Text::newUuid() + QStringLiteral(".tmp");
     FileDescriptor file(Posix::open(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0600));
@@ -256,20 +256,22 @@ void Vault::encryptMedia(const QString &source, const QString &id) const {
     qint64 total = 0;
     pipelined(
         [&](qint64 n, ChunkSlot &slot) {
-            slot.plain.resize(chunkSize);
-            const qsizetype got = Posix::readFull(input.get(), slot.plain.data(), chunkSize, n * chunkSize);
+            slot.box.resize(chunkSize + Crypto::boxOverhead);
+            char *plain = slot.box.data() + Crypto::nonceSize;
+            const qsizetype got = Posix::readFull(input.get(), plain, chunkSize, n * chunkSize);
             if (got < 0)
                 throw FileError(errno, "read", source);
-            slot.plain.truncate(got);
+            slot.plainSize = got;
             if (got == 0)
                 return false;
-            Crypto::seal(m_key, slot.plain, associated(id + QLatin1Char('/') + QString::number(n)),
-                         slot.sealed);
-            atomicWrite(slot.sealed, folder + QLatin1Char('/') + QString::number(n) + QStringLiteral(".aes"));
+            Crypto::sealInPlace(m_key, slot.box.data(), got,
+                                associated(id + QLatin1Char('/') + QString::number(n)));
+            atomicWrite(QByteArrayView(slot.box.constData(), got + Crypto::boxOverhead),
+                        folder + QLatin1Char('/') + QString::number(n) + QStringLiteral(".aes"));
             return true;
         },
         [&](qint64 n, const ChunkSlot &slot) {
-            total += slot.plain.size();
+            total += slot.plainSize;
             chunks = n + 1;
         });
     if (total < 1)
@@ -306,15 +308,18 @@ void Vault::decryptMedia(const QString &id, const QString &output) const {
             if (n >= manifest.chunks)
                 return false;
             const QString name = QString::number(n);
-            Posix::readFile(folder + QLatin1Char('/') + name + QStringLiteral(".aes"), slot.sealed,
+            Posix::readFile(folder + QLatin1Char('/') + name + QStringLiteral(".aes"), slot.box,
                             chunkSize + Crypto::boxOverhead);
-            Crypto::open(m_key, slot.sealed, associated(id + QLatin1Char('/') + name), slot.plain);
+            slot.plainSize = Crypto::openInPlace(m_key, slot.box.data(), slot.box.size(),
+                                                 associated(id + QLatin1Char('/') + name))
+                                 .size();
             return true;
         },
         [&](qint64, const ChunkSlot &slot) {
-            if (!Posix::writeAll(file.get(), slot.plain))
+            if (!Posix::writeAll(file.get(),
+                                 QByteArrayView(slot.box.constData() + Crypto::nonceSize, slot.plainSize)))
                 throw FileError(errno, "write", output);
-            total += slot.plain.size();
+            total += slot.plainSize;
         });
     if (total != manifest.bytes)
         throw DudidirError::invalid(QStringLiteral("The local recording is incomplete."));

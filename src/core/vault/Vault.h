@@ -4,6 +4,7 @@
 #include "Workspace.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QList>
 #include <QString>
 
@@ -38,7 +39,7 @@ public:
     static QString hash(const QString &text);
     // Replaces `target` in one step: a uniquely named temporary beside it, written, synchronised, renamed
     // over the target, then the folder synchronised. The temporary is removed on every way out.
-    static void atomicWrite(const QByteArray &data, const QString &target);
+    static void atomicWrite(QByteArrayView data, const QString &target);
 
     void save(const Workspace &workspace) const;
     // Nothing when no workspace was ever saved. Deliveries that were cut off come back as pending.
