@@ -1,17 +1,64 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QEventLoop>
 
 #include <QTest>
 
-// Runs a coroutine to completion inside a test, spinning the event loop while it waits.
+#include <exception>
+#include <optional>
+#include <type_traits>
+
+namespace TestSupportDetail {
+
+// QCoro::waitFor never returns when the task throws, so failures are caught here and rethrown to the test.
 template <typename T>
-T runTask(QCoro::Task<T> task)
-{
-    return QCoro::waitFor(std::move(task));
+QCoro::Task<void> complete(QCoro::Task<T> &task, std::optional<T> &result, std::exception_ptr &failure,
+                           bool &done, QEventLoop &loop) {
+    try {
+        result.emplace(co_await task);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    done = true;
+    loop.quit();
 }
 
-inline void runTask(QCoro::Task<void> task)
-{
-    QCoro::waitFor(std::move(task));
+inline QCoro::Task<void> complete(QCoro::Task<void> &task, std::exception_ptr &failure, bool &done,
+                                  QEventLoop &loop) {
+    try {
+        co_await task;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    done = true;
+    loop.quit();
+}
+
+} // namespace TestSupportDetail
+
+// Runs a coroutine to completion inside a test, spinning the event loop while it waits. What the coroutine
+// throws is thrown here.
+template <typename T> T runTask(QCoro::Task<T> task) {
+    QEventLoop loop;
+    std::optional<T> result;
+    std::exception_ptr failure;
+    bool done = false;
+    auto runner = TestSupportDetail::complete(task, result, failure, done, loop);
+    if (!done)
+        loop.exec();
+    if (failure)
+        std::rethrow_exception(failure);
+    return std::move(*result);
+}
+
+inline void runTask(QCoro::Task<void> task) {
+    QEventLoop loop;
+    std::exception_ptr failure;
+    bool done = false;
+    auto runner = TestSupportDetail::complete(task, failure, done, loop);
+    if (!done)
+        loop.exec();
+    if (failure)
+        std::rethrow_exception(failure);
 }

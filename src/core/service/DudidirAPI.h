@@ -1,0 +1,116 @@
+#pragma once
+
+#include "Profile.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QFuture>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <chrono>
+#include <optional>
+
+class QIODevice;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The one client of the ORV service's HTTPS JSON interface. It holds the access token in memory (the refresh
+// token lives in the keyring item "refresh"), refreshes it once at a time for every waiting caller, and
+// counts sessions in `epoch`: a call that began before a reset() never hands its result to anyone.
+//
+// Everything runs on the main thread. The owner passes the network manager every request goes through and
+// keeps it alive as long as the client.
+class DudidirAPI final : public QObject {
+    Q_OBJECT
+
+public:
+    struct Timeouts {
+        // How long the transport waits for more data by default, and how long each of our requests does.
+        std::chrono::milliseconds idle{25'000};
+        std::chrono::milliseconds request{60'000};
+        // The whole exchange, however steadily data arrives.
+        std::chrono::milliseconds total{600'000};
+    };
+
+    // A complete HTTP reply: any status, redirects included.
+    struct Reply {
+        int status = 0;
+        QByteArray body;
+    };
+
+    explicit DudidirAPI(QNetworkAccessManager *transport, QObject *parent = nullptr);
+    // Shorter time-outs let tests reach them quickly.
+    DudidirAPI(QNetworkAccessManager *transport, Timeouts timeouts, QObject *parent = nullptr);
+    ~DudidirAPI() override;
+
+    // The service API endpoint followed by "/api".
+    static const QUrl &base();
+
+    int epoch() const { return m_epoch; }
+    const std::optional<QString> &token() const { return m_token; }
+    // The service id of the user who owns the local workspace, as admission recorded it.
+    const std::optional<QString> &ownerId() const { return m_ownerId; }
+    void setOwnerId(std::optional<QString> ownerId) { m_ownerId = std::move(ownerId); }
+    QNetworkAccessManager *transport() const { return m_transport; }
+
+    // Ends the session: forgets the token and the owner, moves the epoch and cancels every transfer in
+    // flight. The keyring is left alone; the caller removes the refresh token when the user signs out.
+    void reset();
+
+    // POST without a token (sign-in, second factor, code exchange, refresh, passkey and Apple calls). A reply
+    // that is not a JSON object reads as the empty object.
+    QCoro::Task<QJsonObject> anonymous(QString path, QJsonObject body);
+    // A call with the bearer token, refreshed first when none is held and once more on a 401. The result is
+    // the parsed reply: an object, a list, or the empty object for a body that is not JSON.
+    QCoro::Task<QJsonValue> request(QString path, std::optional<QString> production, QString method,
+                                    std::optional<QJsonObject> body = std::nullopt);
+    // Keeps the access token of a sign-in or refresh reply and stores its refresh token in the keyring.
+    void acceptTokens(const QJsonObject &reply);
+
+    // The pieces a caller that builds its own request (such as an upload) needs.
+    // The address of an API path; throws DudidirError::scope for a path that could leave the API.
+    QUrl url(const QString &path) const;
+    // A request for the address with our headers and time-out, but no token and no body headers.
+    QNetworkRequest prepare(const QUrl &address) const;
+    // Sends the request and waits for the whole reply. Throws DudidirError::changed when the client was reset
+    // meanwhile, NetworkError when the transfer failed, DudidirError::invalid when no HTTP reply came.
+    QCoro::Task<Reply> transfer(QNetworkRequest request, QByteArray method, QIODevice *body);
+    // The parsed body of a successful reply; any status outside 200 to 299 throws DudidirError::refused.
+    static QJsonValue decode(const Reply &reply);
+
+    // The service's reference to a saved item: "id", else "id" of the "data" object.
+    static QString acceptedId(const QJsonObject &reply);
+    // The staff profile in an "/auth/me" or "/users/profile" reply (its "data" object when that is not
+    // empty).
+    static Profile profile(const QJsonObject &object);
+
+    // Lenient readers of untyped service JSON. They convert nothing and never fail: a number is not text, and
+    // a list with one element that is not an object is no list of objects at all.
+    static QString text(const QJsonValue &value);
+    static QJsonObject object(const QJsonValue &value);
+    static QList<QJsonObject> items(const QJsonValue &value);
+
+private:
+    QNetworkRequest build(const QString &path, bool withToken,
+                          const std::optional<QString> &production) const;
+    QCoro::Task<QJsonValue> attempt(QString path, std::optional<QString> production, QString method,
+                                    std::optional<QJsonObject> body);
+    QCoro::Task<void> refresh();
+    QCoro::Task<void> refreshSteps(int epoch);
+    void abortTransfers();
+
+    QNetworkAccessManager *m_transport;
+    Timeouts m_timeouts;
+    std::optional<QString> m_token;
+    int m_epoch = 0;
+    std::optional<QFuture<void>> m_refreshing;
+    std::optional<QString> m_ownerId;
+    QList<QPointer<QNetworkReply>> m_transfers;
+};
