@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QUuid>
 #include <QTest>
+#include <QUuid>
 
 #include <cstdio>
 #include <functional>
