@@ -160,6 +160,33 @@ private slots:
         QVERIFY(Vault::hash(QStringLiteral("Owner")) != Vault::hash(QStringLiteral("owner")));
     }
 
+    // Published AES-256-GCM vectors (zero key and nonce), laid out as the sealed file format: nonce,
+    // ciphertext, tag.
+    void boxesMatchPublishedVectors_data() {
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<QByteArray>("ciphertextAndTag");
+        QTest::newRow("empty") << QByteArray() << QByteArray::fromHex("530f8afbc74536b9a963b4f1c4cb738b");
+        QTest::newRow("one block") << QByteArray(16, '\0')
+                                   << QByteArray::fromHex("cea7403d4d606b6e074ec5d3baf39d18"
+                                                          "d0d1c8a799996bf0265b98b5d48ab919");
+    }
+
+    void boxesMatchPublishedVectors() {
+        QFETCH(QByteArray, plain);
+        QFETCH(QByteArray, ciphertextAndTag);
+        const QByteArray key(32, '\0');
+        QByteArray box = QByteArray(12, '\0') + ciphertextAndTag;
+        QCOMPARE(Crypto::open(key, box, {}), plain);
+        QCOMPARE(Crypto::openInPlace(key, box.data(), box.size(), {}).toByteArray(), plain);
+
+        // Our own boxes of the same plaintext open the same way, and a different associated text refuses
+        // them.
+        const QByteArray sealed = Crypto::seal(key, plain, "purpose");
+        QCOMPARE(sealed.size(), plain.size() + 28);
+        QCOMPARE(Crypto::open(key, sealed, "purpose"), plain);
+        QVERIFY_THROWS_EXCEPTION(CryptoError, Crypto::open(key, sealed, "purpose2"));
+    }
+
     void openingAnOwnerCreatesFolderAndKeyOnce() {
         const QString newOwner = QStringLiteral("new-owner-") + QUuid::createUuid().toString();
         const Vault first(newOwner);
