@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
@@ -210,8 +211,14 @@ QByteArray Vault::openFile(const QString &path, const QString &purpose, qint64 l
 void Vault::save(const Workspace &workspace) const {
     if (workspace.ownerId != m_owner)
         throw DudidirError::scope();
-    atomicWrite(seal(Json::encode(workspace), QStringLiteral("workspace")),
-                m_root + QLatin1Char('/') + workspaceName);
+    // The workspace is saved whole on every change and reaches ~100 MB with portraits: both buffers are kept
+    // from save to save, so that a save does not fault in fresh memory twice over.
+    Json::encodeInto(workspace, m_plainBuffer);
+    const qsizetype size = m_plainBuffer.size();
+    m_boxBuffer.resize(size + Crypto::boxOverhead);
+    std::memcpy(m_boxBuffer.data() + Crypto::nonceSize, m_plainBuffer.constData(), size);
+    Crypto::sealInPlace(m_key, m_boxBuffer.data(), size, associated(QStringLiteral("workspace")));
+    atomicWrite(m_boxBuffer, m_root + QLatin1Char('/') + workspaceName);
 }
 
 std::optional<Workspace> Vault::load() const {

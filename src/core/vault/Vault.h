@@ -71,4 +71,7 @@ private:
     QString m_owner;
     QString m_root;
     QByteArray m_key;
+    // Reused by save(); only the main thread saves the workspace.
+    mutable QByteArray m_plainBuffer;
+    mutable QByteArray m_boxBuffer;
 };
