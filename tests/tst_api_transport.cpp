@@ -511,6 +511,8 @@ void ApiTransportTest::acceptTokens_data() {
         << QJsonObject{{"token", "t1"}, {"message", "Account locked"}} << "Account locked";
     QTest::newRow("numeric tokens") << QJsonObject{{"token", 1}, {"refreshToken", 2}}
                                     << "ORV could not complete sign-in. Please try again.";
+    QTest::newRow("700-character message")
+        << QJsonObject{{"message", QString(700, QLatin1Char('m'))}} << QString(600, QLatin1Char('m'));
 }
 
 void ApiTransportTest::acceptTokens() {

@@ -289,7 +289,8 @@ void DudidirAPI::acceptTokens(const QJsonObject &reply) {
         m_token = token;
         return;
     }
-    const QString message = text(reply.value(QLatin1String("message")));
+    // Cut like every other message of the service, so that no reply can fill the alert.
+    const QString message = Text::leftGraphemes(text(reply.value(QLatin1String("message"))), messageLimit);
     throw DudidirError::invalid(
         message.isEmpty() ? QStringLiteral("ORV could not complete sign-in. Please try again.") : message);
 }
