@@ -2,8 +2,11 @@
 #include <QQmlApplicationEngine>
 #include <QUrl>
 
-int main(int argc, char *argv[])
-{
+#include "platform/WebSignInSession.h"
+
+int main(int argc, char *argv[]) {
+    // The web engine and the sign-in callback scheme must be set up before the application object exists.
+    WebSignInSession::prepareApplication();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("ORV Voridez"));
     QGuiApplication::setOrganizationName(QStringLiteral("ORV"));
