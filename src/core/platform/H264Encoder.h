@@ -1,0 +1,17 @@
+#pragma once
+
+#include "MediaPipeline.h"
+
+// The H.264 encoder every finished movie uses: x264 at constant quality 18 (visually lossless; the encoder's
+// quality mode rather than a bit rate), High profile, and no B-frames so that the first frame is presented at
+// time zero and frame times stay exact.
+namespace H264Encoder {
+
+// Adds "x264enc ! capsfilter(High profile)" to the pipeline; link into the first, out of the second.
+struct Elements {
+    GstElement *encoder;
+    GstElement *profile;
+};
+Elements add(MediaPipeline &media);
+
+} // namespace H264Encoder
