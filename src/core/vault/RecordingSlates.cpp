@@ -2,7 +2,9 @@
 
 #include "BackgroundTask.h"
 #include "DudidirError.h"
+#include "FileError.h"
 #include "MediaProbe.h"
+#include "Posix.h"
 #include "SlateClip.h"
 #include "SlateComposition.h"
 #include "SlateFolder.h"
@@ -19,7 +21,6 @@
 #include <cmath>
 #include <fcntl.h>
 #include <mutex>
-#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -148,24 +149,20 @@ const QString noPlayableVideo = QStringLiteral("The original recording has no pl
 // Makes the finished file durable under its final name in one step, so an existing file at `target` is either
 // left alone or replaced whole.
 void moveIntoPlace(const QString &from, const QString &target) {
-    const QByteArray source = QFile::encodeName(from);
-    const QByteArray destination = QFile::encodeName(target);
-    const int fd = ::open(source.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = Posix::open(from, O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
-        throw std::system_error(error, std::generic_category(), "Could not write " + source.toStdString());
+        throw FileError(error, "fsync", from);
     }
     ::close(fd);
-    if (::rename(source.constData(), destination.constData()) != 0)
-        throw std::system_error(errno, std::generic_category(),
-                                "Could not write " + destination.toStdString());
-    const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
-    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
+    if (::rename(Posix::path(from).constData(), Posix::path(target).constData()) != 0)
+        throw FileError(errno, "rename", target);
+    const int folder = Posix::open(Posix::parentFolder(target), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
     }
 }
 

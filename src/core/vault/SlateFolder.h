@@ -6,7 +6,7 @@
 // 0700, removed with everything in it when this object goes away, whatever happened.
 class SlateFolder {
 public:
-    // Creates the folder (and missing parents); throws std::system_error with errno when it cannot.
+    // Creates the folder (and missing parents, 0700); throws FileError when it cannot.
     explicit SlateFolder(const QString &outputFile);
     ~SlateFolder();
     SlateFolder(const SlateFolder &) = delete;
