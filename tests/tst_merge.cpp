@@ -91,8 +91,9 @@ private slots:
         SessionDay &day = w.days[0];
         for (Person &person : day.people)
             person.checkinToken = QStringLiteral("token-") + person.id;
-        // a-room has a take, a-done an evaluation, a-noshow an open operation of another owner, a-waiting an
-        // open operation of another production: only the first two stay.
+        // a-scheduled has an open feedback, a-room a take, a-done an evaluation, a-noshow an open operation
+        // of another owner, a-waiting an open operation of another production, a-absent only an accepted one:
+        // only the first three stay.
         w.takes = {Take(QStringLiteral("t1"), production, QStringLiteral("a-room"), {}, {}, 1, 1, {}, {})};
         w.evaluations = {
             Evaluation(QStringLiteral("e1"), production, QStringLiteral("a-done"), 3, {}, {}, {})};
@@ -100,7 +101,10 @@ private slots:
         foreign.ownerId = QStringLiteral("someone-else");
         Operation elsewhere = operation(QStringLiteral("a-waiting"), QStringLiteral("feedback"), now);
         elsewhere.productionId = readOnly;
-        w.operations = {foreign, elsewhere};
+        w.operations = {
+            foreign, elsewhere,
+            operation(QStringLiteral("a-scheduled"), QStringLiteral("feedback"), now, Delivery::attention),
+            operation(QStringLiteral("a-absent"), QStringLiteral("checkIn"), now, Delivery::accepted)};
         const Person room = *find(w, QStringLiteral("a-room"));
 
         w.mergePreparedDay(preparedDay({person(QStringLiteral("n-1"))}));
@@ -108,11 +112,11 @@ private slots:
         QStringList ids;
         for (const Person &person : merged->people)
             ids << person.id;
-        QCOMPARE(ids, (QStringList{"n-1", "a-room", "a-done"}));
+        QCOMPARE(ids, (QStringList{"n-1", "a-scheduled", "a-room", "a-done"}));
         Person expected = room;
         expected.rosterAbsent = true;
         expected.checkinToken.reset();
-        QCOMPARE(merged->people.at(1), expected);
+        QCOMPARE(merged->people.at(2), expected);
         QCOMPARE(merged->expectedCount, 1);
         QVERIFY(!merged->people.first().rosterAbsent.has_value());
     }
