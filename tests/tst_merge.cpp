@@ -71,6 +71,14 @@ private slots:
         QCOMPARE(merged->status, local.status);
         QCOMPARE(merged->bio, QStringLiteral("New biography"));
 
+        // A finish still waiting for the service keeps the local check-out time too.
+        Workspace finished = workspace();
+        finished.operations = {
+            operation(QStringLiteral("a-done"), QStringLiteral("done"), now - 30, Delivery::attention)};
+        const Person done = *find(finished, QStringLiteral("a-done"));
+        finished.mergePreparedDay(preparedDay({person(QStringLiteral("a-done"))}));
+        QCOMPARE(*find(finished, QStringLiteral("a-done")), done);
+
         // Once accepted, the service's values win.
         w.operations.first().state = Delivery::accepted;
         w.mergePreparedDay(preparedDay({fromService}));
