@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CancellationToken.h"
+#include "Production.h"
 #include "Profile.h"
 
 #include <QByteArray>
@@ -74,6 +76,19 @@ public:
     // Keeps the access token of a sign-in or refresh reply and stores its refresh token in the keyring.
     void acceptTokens(const QJsonObject &reply);
 
+    // Who the signed-in account is, its staff profile with the portrait, and the productions it may see
+    // (sorted by name).
+    struct Admission {
+        QString ownerId;
+        Profile profile;
+        QList<Production> productions;
+    };
+    // Admits the signed-in account; throws DudidirError::changed for another account than the owner's.
+    QCoro::Task<Admission> admit();
+    // An image from an address in the service's data, as a small JPEG, or nothing when it cannot be had. Our
+    // credentials go only to the service's own addresses. Never throws.
+    QCoro::Task<std::optional<QByteArray>> photo(QString address, std::optional<QString> production);
+
     // The pieces a caller that builds its own request (such as an upload) needs.
     // The address of an API path; throws DudidirError::scope for a path that could leave the API.
     QUrl url(const QString &path) const;
@@ -103,6 +118,9 @@ private:
     QCoro::Task<QJsonValue> attempt(QString path, std::optional<QString> production, QString method,
                                     std::optional<QJsonObject> body);
     QCoro::Task<void> refresh();
+    // One production of the "/productions" list, or nothing when the account may not see it.
+    QCoro::Task<std::optional<Production>> admitProduction(QJsonObject item, int epoch,
+                                                           CancellationToken cancelled);
     QCoro::Task<void> refreshSteps(int epoch);
     void abortTransfers();
 

@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <exception>
 #include <memory>
 
 namespace {
@@ -38,31 +39,71 @@ void BoundedDownload::cancel() {
 }
 
 QCoro::Task<BoundedDownload::Result> BoundedDownload::download(QNetworkAccessManager *transport,
-                                                               QNetworkRequest request, const QString &file) {
+                                                               QNetworkRequest request, QString file) {
     FileDescriptor output(Posix::open(file, O_WRONLY | O_CREAT | O_TRUNC, S_IRUSR | S_IWUSR));
     if (!output.isOpen())
         throw FileError(errno, "open", file);
-    // The file may have existed with other permissions, and the umask never widens ours.
-    if (::fchmod(output.get(), S_IRUSR | S_IWUSR) != 0) {
-        const int code = errno;
+    std::exception_ptr failure;
+    int writeError = 0;
+    std::optional<Result> result;
+    try {
+        // The file may have existed with other permissions, and the umask never widens ours.
+        if (::fchmod(output.get(), S_IRUSR | S_IWUSR) != 0)
+            throw FileError(errno, "fchmod", file);
+        const int fd = output.get();
+        QCoro::Task<std::optional<Result>> running =
+            transfer(transport, std::move(request), [fd, &writeError](const QByteArray &chunk) {
+                if (Posix::writeAll(fd, chunk))
+                    return true;
+                writeError = errno;
+                return false;
+            });
+        result = co_await running;
+        if (!result)
+            throw FileError(writeError, "write", file);
+        if (output.close() != 0)
+            throw FileError(errno, "close", file);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
         output.close();
         Posix::removeIfPresent(file);
-        throw FileError(code, "fchmod", file);
+        std::rethrow_exception(failure);
     }
+    co_return *result;
+}
 
+QCoro::Task<BoundedDownload::Result> BoundedDownload::download(QNetworkAccessManager *transport,
+                                                               QNetworkRequest request, QByteArray &body) {
+    body.clear();
+    QCoro::Task<std::optional<Result>> running =
+        transfer(transport, std::move(request), [&body](const QByteArray &chunk) {
+            body.append(chunk);
+            return true;
+        });
+    const std::optional<Result> result = co_await running;
+    co_return *result;
+}
+
+QCoro::Task<std::optional<BoundedDownload::Result>>
+BoundedDownload::transfer(QNetworkAccessManager *transport, QNetworkRequest request,
+                          std::function<bool(const QByteArray &)> write) {
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(transport->get(request));
     m_reply = reply.get();
-    // Keep little in memory: the socket is read only as fast as the file is written.
+    // Keep little in memory: the socket is read only as fast as the body is taken away.
     reply->setReadBufferSize(1 << 20);
 
     qint64 written = 0;
     bool overLimit = false;
-    int writeError = 0;
+    bool writeFailed = false;
     QNetworkReply *watched = reply.get();
+    // Aborting from inside the reply's own signals upsets Qt; the flag stops the body from being taken
+    // meanwhile.
     const auto stop = [watched](bool &flag) {
         flag = true;
-        watched->abort();
+        QMetaObject::invokeMethod(watched, &QNetworkReply::abort, Qt::QueuedConnection);
     };
     const auto announced = [this, watched](qint64 total) {
         return total > m_limit ||
@@ -78,16 +119,15 @@ QCoro::Task<BoundedDownload::Result> BoundedDownload::download(QNetworkAccessMan
             stop(overLimit);
     });
     connect(watched, &QNetworkReply::readyRead, watched, [&] {
-        if (overLimit || writeError)
+        if (overLimit || writeFailed)
             return;
         const QByteArray chunk = watched->readAll();
         if (written + chunk.size() > m_limit) {
             stop(overLimit);
             return;
         }
-        if (!Posix::writeAll(output.get(), chunk)) {
-            writeError = errno;
-            watched->abort();
+        if (!write(chunk)) {
+            stop(writeFailed);
             return;
         }
         written += chunk.size();
@@ -97,21 +137,13 @@ QCoro::Task<BoundedDownload::Result> BoundedDownload::download(QNetworkAccessMan
     watched->disconnect();
     m_reply.clear();
 
-    const auto fail = [&](auto error) {
-        output.close();
-        Posix::removeIfPresent(file);
-        throw error;
-    };
-    if (writeError)
-        fail(FileError(writeError, "write", file));
+    if (writeFailed)
+        co_return std::nullopt;
     if (overLimit)
-        fail(NetworkError(QNetworkReply::OperationCanceledError,
-                          QStringLiteral("The download was stopped: it is larger than allowed.")));
+        throw NetworkError(QNetworkReply::OperationCanceledError,
+                           QStringLiteral("The download was stopped: it is larger than allowed."));
     if (!completeReply(reply->error()))
-        fail(NetworkError(reply->error(), reply->errorString()));
-    if (output.close() != 0)
-        fail(FileError(errno, "close", file));
-
+        throw NetworkError(reply->error(), reply->errorString());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     co_return Result{status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt, written};
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -33,13 +34,19 @@ public:
     // past the limit, or that cancel() stops, throws NetworkError with OperationCanceledError; other
     // transfer failures throw NetworkError, and file errors FileError. On every failure the file is removed;
     // on success it belongs to the caller.
-    QCoro::Task<Result> download(QNetworkAccessManager *transport, QNetworkRequest request,
-                                 const QString &file);
+    QCoro::Task<Result> download(QNetworkAccessManager *transport, QNetworkRequest request, QString file);
+
+    // The same into memory, for small bodies such as images; `body` holds what arrived.
+    QCoro::Task<Result> download(QNetworkAccessManager *transport, QNetworkRequest request, QByteArray &body);
 
     // Stops the transfer in flight, if any.
     void cancel();
 
 private:
+    // Hands each piece of the body to `write`; nothing when `write` failed.
+    QCoro::Task<std::optional<Result>> transfer(QNetworkAccessManager *transport, QNetworkRequest request,
+                                                std::function<bool(const QByteArray &)> write);
+
     const qint64 m_limit;
     QPointer<QNetworkReply> m_reply;
 };
