@@ -71,6 +71,7 @@ private slots:
 
     void resetEndsWaitingRequest();
     void resetDuringRefreshEndsEveryWaiterAndStartsAfresh();
+    void timeoutsAsStated();
     void stalledReplyTimesOut();
     void tricklingReplyHitsTheTotalTimeout();
 
@@ -466,6 +467,14 @@ void ApiTransportTest::resetDuringRefreshEndsEveryWaiterAndStartsAfresh() {
              QByteArray("Bearer t2"));
 }
 
+void ApiTransportTest::timeoutsAsStated() {
+    // The transport's default idle limit is 25 s and each of our requests sets its own 60 s (Qt lets the
+    // request's value win); the whole exchange may take 600 s.
+    QCOMPARE(m_network->transferTimeout(), 25'000);
+    QCOMPARE(m_api->prepare(DudidirAPI::base()).transferTimeout(), 60'000);
+    QCOMPARE(DudidirAPI::Timeouts{}.total, std::chrono::milliseconds(600'000));
+}
+
 void ApiTransportTest::stalledReplyTimesOut() {
     using namespace std::chrono_literals;
     makeClient({.idle = 200ms, .request = 200ms, .total = 10s});
@@ -511,8 +520,9 @@ void ApiTransportTest::acceptTokens_data() {
         << QJsonObject{{"token", "t1"}, {"message", "Account locked"}} << "Account locked";
     QTest::newRow("numeric tokens") << QJsonObject{{"token", 1}, {"refreshToken", 2}}
                                     << "ORV could not complete sign-in. Please try again.";
+    // Unlike a refusal, a 2xx reply without tokens hands its message on whole.
     QTest::newRow("700-character message")
-        << QJsonObject{{"message", QString(700, QLatin1Char('m'))}} << QString(600, QLatin1Char('m'));
+        << QJsonObject{{"message", QString(700, QLatin1Char('m'))}} << QString(700, QLatin1Char('m'));
 }
 
 void ApiTransportTest::acceptTokens() {

@@ -289,8 +289,7 @@ void DudidirAPI::acceptTokens(const QJsonObject &reply) {
         m_token = token;
         return;
     }
-    // Cut like every other message of the service, so that no reply can fill the alert.
-    const QString message = Text::leftGraphemes(text(reply.value(QLatin1String("message"))), messageLimit);
+    const QString message = text(reply.value(QLatin1String("message")));
     throw DudidirError::invalid(
         message.isEmpty() ? QStringLiteral("ORV could not complete sign-in. Please try again.") : message);
 }
