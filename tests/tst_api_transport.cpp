@@ -253,6 +253,9 @@ void ApiTransportTest::refusedPathsAreNeverSent_data() {
     QTest::newRow("relative") << "a";
     QTest::newRow("empty") << "";
     QTest::newRow("backslash") << "/x\\y";
+    // QUrl would turn these into literal dot segments on the wire.
+    QTest::newRow("encoded parent") << "/%2e%2e/x";
+    QTest::newRow("encoded parent inside") << "/auditions/.%2E/admin";
 }
 
 void ApiTransportTest::refusedPathsAreNeverSent() {

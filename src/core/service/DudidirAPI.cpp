@@ -102,6 +102,9 @@ QUrl DudidirAPI::url(const QString &path) const {
     const QUrl address(base().toString(QUrl::FullyEncoded) + path, QUrl::TolerantMode);
     if (!address.isValid() || address.host() != base().host())
         throw DudidirError::scope();
+    // QUrl decodes "%2e" to ".", so "/%2e%2e/x" would go out as "/api/../x": check what is actually sent.
+    if (address.toString(QUrl::FullyEncoded).contains(QLatin1String("..")))
+        throw DudidirError::scope();
     return address;
 }
 
