@@ -568,6 +568,30 @@ private slots:
         QVERIFY(!QFileInfo::exists(output));
     }
 
+    void restoreIntoAPlaceThatCannotHoldItChangesNothing_data() {
+        QTest::addColumn<QString>("output");
+        QTest::newRow("missing folder") << "absent/restored.mov";
+        QTest::newRow("folder with contents") << "occupied";
+    }
+
+    void restoreIntoAPlaceThatCannotHoldItChangesNothing() {
+        QFETCH(QString, output);
+        const Vault v = vault(QStringLiteral("playback"));
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QString source = rootOf(QStringLiteral("playback.mov"));
+        putFile(source, "movie");
+        v.encryptMedia(source, id);
+        QVERIFY(QDir().mkpath(rootOf(QStringLiteral("occupied/inside"))));
+        try {
+            v.decryptMedia(id, rootOf(output));
+            QFAIL("restored");
+        } catch (const DudidirError &error) {
+            QCOMPARE(error.errorDescription(), QStringLiteral("The playback file could not be opened."));
+        }
+        QVERIFY(!QFileInfo::exists(rootOf(QStringLiteral("absent"))));
+        QCOMPARE(entries(rootOf(QStringLiteral("occupied"))), QStringList{QStringLiteral("inside")});
+    }
+
     void interruptedResealNeverRestoresMixedChunks() {
         const Vault v = vault(QStringLiteral("reseal"));
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
@@ -740,6 +764,12 @@ private slots:
                                  Vault::exportCopy(folder + "/absent.mov", folder + "/chosen.mov"));
         QCOMPARE(fileBytes(folder + "/chosen.mov"), movie);
         QCOMPARE(entries(folder).size(), 2);
+
+        // A destination that cannot be replaced: the copy's temporary goes too.
+        QVERIFY(QDir().mkpath(folder + "/taken.mov/inside"));
+        QVERIFY_THROWS_EXCEPTION(FileError, Vault::exportCopy(folder + "/source.mov", folder + "/taken.mov"));
+        QCOMPARE(entries(folder), (QStringList{QStringLiteral("chosen.mov"), QStringLiteral("source.mov"),
+                                               QStringLiteral("taken.mov")}));
     }
 };
 

@@ -19,7 +19,8 @@
 // as workspace saves, since no two operations write the same file and each write has its own temporary.
 class Vault {
 public:
-    // Plain bytes per sealed media chunk: the most a seal or a restore holds in memory at once.
+    // Plain bytes per sealed media chunk. A seal or a restore holds a few chunks in memory at once (a fixed
+    // number, whatever the length of the medium).
     static constexpr qsizetype chunkSize = 4'194'304;
     static constexpr qsizetype thumbnailLimit = 1'048'576;
     static constexpr qint64 maxChunks = 99'999;
