@@ -1,5 +1,6 @@
 #include "CancellationToken.h"
 #include "DudidirError.h"
+#include "FileError.h"
 #include "MediaError.h"
 #include "MediaFixtures.h"
 #include "MediaProbe.h"
@@ -16,6 +17,8 @@
 #include <QTimer>
 
 #include <gst/app/gstappsink.h>
+
+#include <cerrno>
 
 using namespace MediaFixtures;
 
@@ -272,6 +275,26 @@ private slots:
         const double sound = firstSoundAt(output, 0);
         QVERIFY2(std::abs(sound - 2) < 0.1, qPrintable(QString::number(sound)));
         QVERIFY(slateFolders(QFileInfo(output).path()).isEmpty());
+        // A recording of a person: readable by its owner only.
+        QCOMPARE(QFile::permissions(output) &
+                     ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+                 QFile::Permissions());
+    }
+
+    void finishedMovieNeverReplacesAFileItDidNotWrite() {
+        QTemporaryDir out;
+        const QString output = out.filePath(QStringLiteral("finished.mp4"));
+        QVERIFY(writeFile(output, "the user's own file"));
+        try {
+            runTask(RecordingSlates::render(m_silent, slatedTake(), output, std::nullopt));
+            QFAIL("render replaced an existing file");
+        } catch (const FileError &error) {
+            QCOMPARE(error.code(), EEXIST);
+        }
+        QVERIFY(slateFolders(out.path()).isEmpty());
+        QFile existing(output);
+        QVERIFY(existing.open(QIODevice::ReadOnly));
+        QCOMPARE(existing.readAll(), QByteArray("the user's own file"));
     }
 
     void portraitRecordingStandsUprightBetweenBars() {

@@ -19,8 +19,10 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <fcntl.h>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -146,19 +148,25 @@ namespace {
 
 const QString noPlayableVideo = QStringLiteral("The original recording has no playable video.");
 
-// Makes the finished file durable under its final name in one step, so an existing file at `target` is either
-// left alone or replaced whole.
+// Makes the finished file durable under its final name in one step. The caller names a new file: one that is
+// already there was not written by this render and is never replaced (EEXIST).
 void moveIntoPlace(const QString &from, const QString &target) {
     const int fd = Posix::open(from, O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fsync(fd) != 0) {
+    if (fd < 0 || ::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) {
         const int error = errno;
         if (fd >= 0)
             ::close(fd);
         throw FileError(error, "fsync", from);
     }
     ::close(fd);
-    if (::rename(Posix::path(from).constData(), Posix::path(target).constData()) != 0)
-        throw FileError(errno, "rename", target);
+    const QByteArray source = Posix::path(from);
+    const QByteArray name = Posix::path(target);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) != 0) {
+        // File systems without an exclusive rename still refuse to link over an existing name.
+        if ((errno != EINVAL && errno != ENOSYS) || ::link(source.constData(), name.constData()) != 0)
+            throw FileError(errno, "rename", target);
+        ::unlink(source.constData());
+    }
     const int folder = Posix::open(Posix::parentFolder(target), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (folder >= 0) {
         ::fsync(folder);
