@@ -39,6 +39,8 @@ private slots:
         write(path(QStringLiteral("small.mp4")), {.seconds = 0.5, .width = 320, .height = 240});
         write(path(QStringLiteral("portrait.mp4")), {.seconds = 0.5});
         rotateFirstTrack(path(QStringLiteral("portrait.mp4")));
+        write(path(QStringLiteral("wide-pixels.mp4")),
+              {.seconds = 0.5, .width = 360, .height = 240, .pixelAspect = QStringLiteral("4/3")});
     }
 
     void stillFitsWithoutEnlarging_data() {
@@ -47,6 +49,9 @@ private slots:
         QTest::newRow("1920 × 1080 is scaled down") << QStringLiteral("full-hd.mp4") << QSize(480, 270);
         QTest::newRow("320 × 240 keeps its size") << QStringLiteral("small.mp4") << QSize(320, 240);
         QTest::newRow("portrait stands upright") << QStringLiteral("portrait.mp4") << QSize(152, 270);
+        // 360 × 240 stored pixels that are each 4:3 wide are seen as 480 × 240.
+        QTest::newRow("non-square pixels come out square")
+            << QStringLiteral("wide-pixels.mp4") << QSize(480, 240);
     }
 
     void stillFitsWithoutEnlarging() {

@@ -51,11 +51,13 @@ void MediaFixtures::write(const QString &path, const Movie &movie) {
         if (movie.pattern == QStringLiteral("solid-color"))
             source +=
                 QStringLiteral(" foreground-color=0x%1").arg(movie.colour.rgba(), 8, 16, QLatin1Char('0'));
-        description += QStringLiteral("%1 ! video/x-raw,format=I420,width=%2,height=%3,framerate=30/1 "
-                                      "! x264enc bframes=0 speed-preset=ultrafast ! mux. ")
-                           .arg(source)
-                           .arg(movie.width)
-                           .arg(movie.height);
+        description +=
+            QStringLiteral("%1 ! video/x-raw,format=I420,width=%2,height=%3,framerate=30/1,"
+                           "pixel-aspect-ratio=%4 ! x264enc bframes=0 speed-preset=ultrafast ! mux. ")
+                .arg(source)
+                .arg(movie.width)
+                .arg(movie.height)
+                .arg(movie.pixelAspect);
     }
     const double audioSeconds = movie.audioSeconds < 0 ? movie.seconds : movie.audioSeconds;
     for (int track = 0; track < movie.audioTracks; ++track)

@@ -17,6 +17,7 @@ struct Movie {
     int audioTracks = 0;
     double audioSeconds = -1; // sound length; -1 follows the picture
     double frequency = 440;
+    QString pixelAspect = QStringLiteral("1/1");
 };
 
 // Writes an MPEG-4 file (H.264, AAC). Fails the calling test through QVERIFY-style exceptions on error.

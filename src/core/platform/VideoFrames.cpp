@@ -57,7 +57,8 @@ QImage VideoFrames::frameAt(const QString &path, double seconds) {
     sink.queue = media.add("queue");
     GstElement *flip = media.add("videoflip");
     gst_util_set_object_arg(G_OBJECT(flip), "video-direction", "auto");
-    GstElement *convert = media.add("videoconvert");
+    // Scales as well as converts, so that non-square pixels come out square.
+    GstElement *convert = media.add("videoconvertscale");
     GstElement *appsink = media.add("appsink");
     GstCaps *caps = gst_caps_from_string("video/x-raw,format=RGBx,pixel-aspect-ratio=1/1");
     g_object_set(appsink, "caps", caps, "sync", FALSE, "max-buffers", 1u, nullptr);
