@@ -59,6 +59,19 @@ qsizetype readFull(int fd, char *buffer, qsizetype size, qint64 offset) {
     return total;
 }
 
+void copyAll(int from, const QString &fromPath, int to, const QString &toPath, qsizetype blockSize) {
+    QByteArray block(blockSize, Qt::Uninitialized);
+    for (;;) {
+        const qsizetype got = readFull(from, block.data(), blockSize);
+        if (got < 0)
+            throw FileError(errno, "read", fromPath);
+        if (got == 0)
+            return;
+        if (!writeAll(to, QByteArrayView(block.constData(), got)))
+            throw FileError(errno, "write", toPath);
+    }
+}
+
 void readFile(const QString &path, QByteArray &out, qint64 limit) {
     FileDescriptor file(Posix::open(path, O_RDONLY));
     if (!file.isOpen())

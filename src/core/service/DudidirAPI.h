@@ -3,6 +3,7 @@
 #include "CancellationToken.h"
 #include "Production.h"
 #include "Profile.h"
+#include "ResolutionChoice.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -17,11 +18,16 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class QIODevice;
 class QNetworkAccessManager;
 class QNetworkReply;
+class Vault;
+struct Operation;
+struct Take;
+struct Workspace;
 
 // The one client of the ORV service's HTTPS JSON interface. It holds the access token in memory (the refresh
 // token lives in the keyring item "refresh"), refreshes it once at a time for every waiting caller, and
@@ -112,7 +118,22 @@ public:
     static QJsonObject object(const QJsonValue &value);
     static QList<QJsonObject> items(const QJsonValue &value);
 
+    // Delivery of queued work. `beforeWrite` runs at most once, right before the network write, so that the
+    // caller can mark the operation write-started; when it throws nothing is written.
+    using BeforeWrite = std::function<void()>;
+    // Checks the operation against the audition's current state on the service and writes it once. The
+    // service's reference for an evaluation or a take; nothing for attendance.
+    QCoro::Task<std::optional<QString>> deliver(Operation operation, Workspace workspace, Vault vault,
+                                                BeforeWrite beforeWrite);
+    // Uploads the sealed take as a multipart form streamed from a file; one request, never retried.
+    QCoro::Task<QString> upload(Take take, Vault vault, BeforeWrite beforeWrite);
+    // The service's evaluations that an interrupted evaluation write may have created.
+    QCoro::Task<QList<ResolutionChoice>> resolutionChoices(Operation operation, Workspace workspace);
+
 private:
+    bool ownsOperation(const Workspace &workspace, const Operation &operation) const;
+    // GET "/auditions/" id: the reply object, or its "data" object when that is not empty.
+    QCoro::Task<QJsonObject> readAudition(const Operation &operation);
     QNetworkRequest build(const QString &path, bool withToken,
                           const std::optional<QString> &production) const;
     QCoro::Task<QJsonValue> attempt(QString path, std::optional<QString> production, QString method,

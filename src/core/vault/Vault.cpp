@@ -416,16 +416,7 @@ void Vault::exportCopy(const QString &source, const QString &destination) {
     TemporaryFile temp(tempPath);
 
     // Streamed: an export never holds the take in memory.
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    for (;;) {
-        const qsizetype got = Posix::readFull(input.get(), buffer.data(), buffer.size());
-        if (got < 0)
-            throw FileError(errno, "read", source);
-        if (got == 0)
-            break;
-        if (!Posix::writeAll(output.get(), QByteArrayView(buffer.constData(), got)))
-            throw FileError(errno, "write", tempPath);
-    }
+    Posix::copyAll(input.get(), source, output.get(), tempPath);
     if (::fsync(output.get()) != 0)
         throw FileError(errno, "synchronise", tempPath);
     if (output.close() != 0)
