@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QMutex>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
@@ -299,6 +300,34 @@ private slots:
         QCOMPARE(key->cancels(), 1);
         QVERIFY(passkey.isIdle());
         passkey.cancel(); // nothing waits: nothing happens
+        QVERIFY(passkey.isIdle());
+    }
+
+    void passkeyReopenedRightAfterCancelKeepsItsOwnAttempt() {
+        WorkspaceWindow main;
+        auto first = std::make_shared<FakeKey>();
+        auto second = std::make_shared<FakeKey>();
+        QList<std::shared_ptr<FakeKey>> keys{first, second};
+        NativePasskey passkey([&keys] { return keys.takeFirst(); }, std::chrono::milliseconds(300));
+        // Whatever happens, no key is left blocking its worker thread.
+        const auto unblock = qScopeGuard([&] {
+            first->release();
+            second->release();
+        });
+
+        QString one;
+        auto waiting = settle(passkey.open(passkeyProof()), one);
+        QTRY_COMPARE(first->calls().size(), 1);
+        // The second prompt opens before the cancelled one has wound up: winding up must leave it alone.
+        passkey.cancel();
+        QString two;
+        auto next = settle(passkey.open(passkeyProof()), two);
+        QTRY_COMPARE(one, QStringLiteral("(cancelled)"));
+        QVERIFY(passkey.isOpen());
+        QCOMPARE(two, QString());
+        // Its own guard still runs and its own key is still the one cancelled.
+        QTRY_COMPARE(two, QStringLiteral("(cancelled)"));
+        QCOMPARE(second->cancels(), 1);
         QVERIFY(passkey.isIdle());
     }
 

@@ -65,6 +65,9 @@ QCoro::Task<QJsonObject> NativePasskey::open(PasskeyProof proof) {
     m_timeout->start(m_guard);
 
     QPointer<NativePasskey> self(this);
+    // A cancelled prompt winds up only on the next turn of the event loop; by then a new prompt may have
+    // opened, whose key, proof and guard are not this one's to clear.
+    const std::shared_ptr<SecurityKey> attemptKey = m_key;
     std::exception_ptr failure;
     QJsonObject body;
     try {
@@ -72,7 +75,7 @@ QCoro::Task<QJsonObject> NativePasskey::open(PasskeyProof proof) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (self) {
+    if (self && m_key == attemptKey) {
         m_timeout.reset();
         m_key.reset();
         m_proof.reset();
