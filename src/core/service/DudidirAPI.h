@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CancellationToken.h"
+#include "PreparedSession.h"
 #include "Production.h"
 #include "Profile.h"
 #include "ResolutionChoice.h"
@@ -130,6 +131,15 @@ public:
     // The service's evaluations that an interrupted evaluation write may have created.
     QCoro::Task<QList<ResolutionChoice>> resolutionChoices(Operation operation, Workspace workspace);
 
+    // Called with one line of text before each file a preparation fetches.
+    using Progress = std::function<void(const QString &line)>;
+    // Makes one session day usable without the network: reads the roster and each audition, saves the PDF
+    // sides and earlier recordings sealed in the vault (one file at a time; recordings `existingTakes`
+    // already hold are not fetched again) and returns the day. The workspace is not touched; a failed run
+    // removes every medium it stored.
+    QCoro::Task<PreparedSession> prepare(QString production, QString date, Vault vault,
+                                         QList<Take> existingTakes, Progress progress);
+
 private:
     bool ownsOperation(const Workspace &workspace, const Operation &operation) const;
     // GET "/auditions/" id: the reply object, or its "data" object when that is not empty.
@@ -144,6 +154,8 @@ private:
                                                            CancellationToken cancelled);
     QCoro::Task<void> refreshSteps(int epoch);
     void abortTransfers();
+    // Fetches one attachment within its size limit, checks it and seals it under `id`; the file's extension.
+    QCoro::Task<QString> download(QString address, QString production, Vault vault, QString id, bool video);
 
     QNetworkAccessManager *m_transport;
     Timeouts m_timeouts;
