@@ -246,9 +246,20 @@ private slots:
         Day day(freshRoot());
         day.serveRoster();
         serveFiles(day);
+        // While a recording arrives, its plain copy lies in the vault folder, readable by the owner only.
+        QList<QFileDevice::Permissions> copies;
+        day.api.service.on("GET", "/api/files/two.mp4", [&](const FakeDudidirService::Request &) {
+            const QDir folder(day.vault.root());
+            for (const QFileInfo &copy : folder.entryInfoList({QStringLiteral("download-*")}, QDir::Files))
+                copies.append(copy.permissions());
+            return FakeDudidirService::raw(200, m_movieTwo, "video/mp4");
+        });
 
         const PreparedSession prepared = day.prepare();
 
+        const QFileDevice::Permissions ownerOnly =
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+        QCOMPARE(copies, QList<QFileDevice::Permissions>{ownerOnly});
         QCOMPARE(day.progress, (QStringList{QStringLiteral("Saving PDF sides for Ada Quill…"),
                                             QStringLiteral("Saving recording 1 for Bo Reyes…"),
                                             QStringLiteral("Saving recording 2 for Bo Reyes…")}));
