@@ -12,6 +12,9 @@
 // Runs blocking file, image or media work on the thread pool and lets a coroutine await it. QFuture only
 // carries QException subclasses across threads, so any exception is captured here and rethrown in the
 // awaiting coroutine.
+//
+// Start the task in its own statement and await it afterwards (`auto task = runInBackground(...); co_await
+// task;`): g++ 12 destroys the captures of a lambda written inside a co_await expression twice.
 template <typename Work> auto runInBackground(Work work) -> QCoro::Task<std::invoke_result_t<Work>> {
     using Result = std::invoke_result_t<Work>;
     if constexpr (std::is_void_v<Result>) {
