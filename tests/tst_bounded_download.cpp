@@ -64,6 +64,7 @@ private slots:
     void overLimitIsStoppedWhileRunning_data();
     void overLimitIsStoppedWhileRunning();
     void redirectIsTheResult();
+    void refusalIsAResultToo_data();
     void refusalIsAResultToo();
 
 private:
@@ -157,13 +158,21 @@ void BoundedDownloadTest::redirectIsTheResult() {
     QCOMPARE(m_service->requests().size(), 1);
 }
 
+void BoundedDownloadTest::refusalIsAResultToo_data() {
+    QTest::addColumn<int>("status");
+    // Qt files these under different error families (400 and 418 as a protocol error); each is an answer.
+    for (int status : {400, 401, 403, 404, 418, 422, 500, 503})
+        QTest::addRow("%d", status) << status;
+}
+
 void BoundedDownloadTest::refusalIsAResultToo() {
-    m_service->on("GET", filePath, FakeDudidirService::json(403, QJsonObject{{"message", "no"}}));
+    QFETCH(int, status);
+    m_service->on("GET", filePath, FakeDudidirService::json(status, QJsonObject{{"message", "no"}}));
 
     BoundedDownload download(limit);
     const BoundedDownload::Result result =
         runTask(download.download(m_network.get(), QNetworkRequest(fileUrl), m_file));
-    QCOMPARE(result.status, std::optional<int>(403));
+    QCOMPARE(result.status, std::optional<int>(status));
 }
 
 QTEST_MAIN(BoundedDownloadTest)

@@ -17,10 +17,12 @@
 
 namespace {
 
-// Qt derives some errors from the HTTP status (401, 404, 500, …); those still come with a complete reply.
+// Qt derives some errors from the HTTP status (401, 404, 500, …; 400 and 418 become a "protocol" error);
+// those still come with a complete reply.
 bool completeReply(QNetworkReply::NetworkError code) {
     const int value = code;
-    return value == 0 || (value >= 200 && value < 300) || (value >= 400 && value < 500);
+    return value == 0 || (value >= 200 && value < 300) ||
+           code == QNetworkReply::ProtocolInvalidOperationError || (value >= 400 && value < 500);
 }
 
 struct LaterDeleter {
