@@ -92,6 +92,7 @@ private slots:
     void userObject();
     void ownerMustStayTheSame();
     void resetEndsAdmission();
+    void failedGroupAsksNothingMore();
 
     void portraitAndLogos();
     void failedProductionStillWaitsForThePortrait();
@@ -256,7 +257,8 @@ void AdmissionTest::probes() {
 }
 
 void AdmissionTest::sortsByCodePoints() {
-    const QStringList names{"b", "B", "a", "é", "Z", "b"};
+    // U+1F600 is stored as surrogates, which compare below U+FF21 as UTF-16 units but not as code points.
+    const QStringList names{"b", "B", "a", "é", "Z", "b", "\U0001F600", "\uFF21"};
     QJsonArray list;
     for (qsizetype i = 0; i < names.size(); ++i)
         list.append(item(QStringLiteral("P%1").arg(i), names.at(i), QJsonArray{"CAN_VIEW_DUDIDIR"}));
@@ -266,7 +268,8 @@ void AdmissionTest::sortsByCodePoints() {
     QStringList sorted;
     for (const Production &production : admission.productions)
         sorted.append(production.name + "/" + production.id);
-    QCOMPARE(sorted, (QStringList{"B/P1", "Z/P4", "a/P2", "b/P0", "b/P5", "é/P3"}));
+    QCOMPARE(sorted,
+             (QStringList{"B/P1", "Z/P4", "a/P2", "b/P0", "b/P5", "é/P3", "\uFF21/P7", "\U0001F600/P6"}));
     QCOMPARE(admission.productions.first().organization, QStringLiteral("Org B"));
 }
 
@@ -334,6 +337,26 @@ void AdmissionTest::resetEndsAdmission() {
     QVERIFY(error);
     QCOMPARE(error->kind(), DudidirError::Kind::changed);
     QCOMPARE(m_api->ownerId(), std::nullopt);
+}
+
+void AdmissionTest::failedGroupAsksNothingMore() {
+    answerProductions({item("P1", "Show"), item("P2", "Other")});
+    // P1 fails at once; P2's probe is still under way then and succeeds later.
+    m_service->on("GET", datesPath, [](const Request &request) {
+        if (request.header("x-production-id") == "P1")
+            return FakeDudidirService::json(500, QJsonObject());
+        Reply late = FakeDudidirService::json(200, QJsonArray());
+        late.delayMs = 200;
+        return late;
+    });
+    m_service->on("GET", rightsPath, FakeDudidirService::json(200, QJsonObject{{"role", "ADMIN"}}));
+
+    const std::optional<DudidirError> error = failure(admit());
+    QVERIFY(error);
+    QCOMPARE(error->status(), 500);
+    QTRY_COMPARE(m_service->inFlight(), 0);
+    QTest::qWait(100);
+    QCOMPARE(m_service->requests("GET", rightsPath).size(), 0);
 }
 
 void AdmissionTest::portraitAndLogos() {

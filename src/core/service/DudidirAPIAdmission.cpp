@@ -108,8 +108,10 @@ QCoro::Task<DudidirAPI::Admission> DudidirAPI::admit() {
     m_ownerId = id;
 
     // Plain code-point order, no locale and no case folding; equal names keep their order.
-    std::stable_sort(admitted.begin(), admitted.end(),
-                     [](const Production &a, const Production &b) { return a.name < b.name; });
+    // QString compares UTF-16 units, which puts characters beyond U+FFFF before U+E000…U+FFFF.
+    std::stable_sort(admitted.begin(), admitted.end(), [](const Production &a, const Production &b) {
+        return a.name.toUcs4() < b.name.toUcs4();
+    });
     co_return Admission{id, std::move(profile), std::move(admitted)};
 }
 
@@ -142,6 +144,8 @@ QCoro::Task<std::optional<Production>> DudidirAPI::admitProduction(QJsonObject i
                 throw;
             co_return std::nullopt;
         }
+        // A decision whose group already failed asks nothing more.
+        ensureRunning(cancelled);
         ensureSession(self, epoch);
         try {
             const QJsonObject rights = object(co_await request(
