@@ -1,8 +1,8 @@
 // Uploads a sealed take (1 GiB unless a size in MiB is given) to an HTTP sink in this process and, in the
 // same run, sends the same plain bytes with `curl -F` to the same sink. Our upload restores the take, writes
 // the multipart body to a file and streams it; curl streams the plain file. Prints both throughputs, how long
-// our upload spent sending, and the peak memory growth during our upload. The last line is our throughput
-// over curl's.
+// our upload spent preparing and sending, and the peak memory growth during our upload. The last line is our
+// throughput over curl's.
 
 #include "DudidirAPI.h"
 #include "Take.h"
@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <unistd.h>
 
 namespace {
 
@@ -154,6 +155,8 @@ int main(int argc, char **argv) {
               QStringLiteral("Lead"), 1, 60, QStringLiteral("take.mov"), QString());
     take.encryptedName = take.id;
     vault.encryptMedia(movie, take.id);
+    // The fixture's own write-back is no part of either upload.
+    ::sync();
 
     Sink sink;
     SinkNetwork network(sink.serverPort());
@@ -226,6 +229,7 @@ int main(int argc, char **argv) {
     std::printf("take: %lld MiB, saved as %s\n", static_cast<long long>(size / mebibyte), qPrintable(saved));
     std::printf("upload (restore, body file, send): %.1f MB/s (%lld bytes received)\n",
                 megabytesPerSecond(size, ours), static_cast<long long>(oursReceived));
+    std::printf("upload, restore and body file only: %.1f MB/s\n", megabytesPerSecond(size, ours - sending));
     std::printf("upload, sending only: %.1f MB/s\n", megabytesPerSecond(size, sending));
     std::printf("curl -F: %.1f MB/s (%lld bytes received)\n", megabytesPerSecond(size, theirs),
                 static_cast<long long>(sink.received));

@@ -1,9 +1,11 @@
 #include "Crypto.h"
 #include "CryptoError.h"
 #include "DudidirError.h"
+#include "FileDescriptor.h"
 #include "FileError.h"
 #include "JsonError.h"
 #include "MemorySecrets.h"
+#include "Posix.h"
 #include "Secrets.h"
 #include "Vault.h"
 
@@ -16,6 +18,7 @@
 #include <QUuid>
 
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -770,6 +773,49 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FileError, Vault::exportCopy(folder + "/source.mov", folder + "/taken.mov"));
         QCOMPARE(entries(folder), (QStringList{QStringLiteral("chosen.mov"), QStringLiteral("source.mov"),
                                                QStringLiteral("taken.mov")}));
+    }
+
+    // The shared copy behind exports and upload bodies: the kernel copies between files; a source it cannot
+    // copy from (a pipe) goes through memory. Either way the bytes land after what the target already holds.
+    void copyAppendsTheRestOfTheSource_data() {
+        QTest::addColumn<bool>("pipe");
+        QTest::addColumn<qsizetype>("size");
+        for (const bool pipe : {false, true}) {
+            const char *kind = pipe ? "pipe" : "file";
+            QTest::addRow("%s, empty", kind) << pipe << qsizetype(0);
+            QTest::addRow("%s, one byte", kind) << pipe << qsizetype(1);
+            QTest::addRow("%s, several blocks", kind) << pipe << qsizetype(3 * 4096 + 17);
+        }
+    }
+    void copyAppendsTheRestOfTheSource() {
+        QFETCH(bool, pipe);
+        QFETCH(qsizetype, size);
+        const QString folder = rootOf(QStringLiteral("copy"));
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray bytes = randomBytes(size);
+        const QString target = folder + "/target";
+        putFile(target, "head|");
+
+        int ends[2] = {-1, -1};
+        if (pipe) {
+            QCOMPARE(::pipe(ends), 0);
+            FileDescriptor writer(ends[1]);
+            QVERIFY(Posix::writeAll(writer.get(), bytes));
+        } else {
+            putFile(folder + "/source", "skipped|" + bytes);
+            ends[0] = Posix::open(folder + "/source", O_RDONLY);
+        }
+        const FileDescriptor source(ends[0]);
+        QVERIFY(source.isOpen());
+        // The copy starts where the source stands.
+        if (!pipe)
+            QCOMPARE(::lseek(source.get(), 8, SEEK_SET), off_t(8));
+        FileDescriptor output(Posix::open(target, O_WRONLY));
+        QVERIFY(output.isOpen());
+        QCOMPARE(::lseek(output.get(), 0, SEEK_END), off_t(5));
+        Posix::copyAll(source.get(), QStringLiteral("source"), output.get(), target, 4096);
+        QCOMPARE(output.close(), 0);
+        QCOMPARE(fileBytes(target), "head|" + bytes);
     }
 };
 

@@ -59,7 +59,43 @@ qsizetype readFull(int fd, char *buffer, qsizetype size, qint64 offset) {
     return total;
 }
 
+namespace {
+
+// Errors that only mean the kernel cannot copy between these two files itself; plain reads and writes can.
+bool cannotCopyInKernel(int error) {
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF;
+}
+
+// Starts writing a block that was just copied to disk without waiting for it, so that the caller's fsync
+// finds little left to do and the disk works while the copy goes on. Only a hint: whatever fails here fails
+// again, and is reported, at the caller's fsync.
+void startWriteBack(int fd, off_t offset, off_t length) {
+    if (offset >= 0)
+        ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
+} // namespace
+
 void copyAll(int from, const QString &fromPath, int to, const QString &toPath, qsizetype blockSize) {
+    off_t position = ::lseek(to, 0, SEEK_CUR);
+    // The kernel copies a block from file to file without passing it through our memory.
+    for (;;) {
+        const ssize_t copied = ::copy_file_range(from, nullptr, to, nullptr, size_t(blockSize), 0);
+        if (copied < 0) {
+            if (errno == EINTR)
+                continue;
+            if (cannotCopyInKernel(errno))
+                break;
+            const bool full = errno == ENOSPC || errno == EDQUOT || errno == EFBIG;
+            throw FileError(errno, full ? "write" : "read", full ? toPath : fromPath);
+        }
+        if (copied == 0)
+            return;
+        startWriteBack(to, position, copied);
+        if (position >= 0)
+            position += copied;
+    }
+
     QByteArray block(blockSize, Qt::Uninitialized);
     for (;;) {
         const qsizetype got = readFull(from, block.data(), blockSize);
@@ -69,6 +105,9 @@ void copyAll(int from, const QString &fromPath, int to, const QString &toPath, q
             return;
         if (!writeAll(to, QByteArrayView(block.constData(), got)))
             throw FileError(errno, "write", toPath);
+        startWriteBack(to, position, got);
+        if (position >= 0)
+            position += got;
     }
 }
 

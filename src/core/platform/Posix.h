@@ -19,8 +19,9 @@ bool writeAll(int fd, QByteArrayView data);
 // reads from there (pread) and leaves the file position alone, so several threads can read one file.
 qsizetype readFull(int fd, char *buffer, qsizetype size, qint64 offset = -1);
 
-// Appends the rest of `from` to `to`, holding one block of `blockSize` bytes in memory at a time; the paths
-// name the files in a FileError.
+// Appends the rest of `from` to `to` one block of `blockSize` bytes at a time, copied by the kernel where it
+// can (else through one block of memory), and starts writing each block to disk as it goes, for the fsync
+// that follows every copy. The paths name the files in a FileError.
 void copyAll(int from, const QString &fromPath, int to, const QString &toPath, qsizetype blockSize = 1 << 20);
 
 // Reads a whole file into `out` (resized). A file longer than `limit` fails with EFBIG before anything is

@@ -86,7 +86,7 @@ private:
 };
 
 // Restores the take into the media file and writes the complete request body beside it. Runs off the main
-// thread; holds one block of the movie in memory at a time.
+// thread; holds at most one block of the movie in memory.
 void writeBody(const Vault &vault, const Take &take, const QList<std::pair<QByteArray, QByteArray>> &fields,
                const QByteArray &boundary, const QString &mediaPath, const QString &bodyPath) {
     vault.decryptMedia(take.id, mediaPath);
