@@ -20,7 +20,8 @@ bool authenticates(const QUrl &url, const QUrl &api);
 // match what was expected.
 QString extensionForHeader(const QByteArray &header, bool video);
 // Checks that a stored script opens as an unlocked PDF with pages, or that a recording is a movie with a
-// length, a picture and a decoder for it. The file is read on the thread pool. Throws DudidirError::invalid.
+// length, a picture and a decoder for it. A recording is read on the thread pool, a script on the calling
+// thread. Throws DudidirError::invalid.
 QCoro::Task<void> validateFile(QString path, bool video);
 
 } // namespace AssetPolicy
