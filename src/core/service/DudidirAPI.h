@@ -142,8 +142,9 @@ public:
 
 private:
     bool ownsOperation(const Workspace &workspace, const Operation &operation) const;
-    // GET "/auditions/" id: the reply object, or its "data" object when that is not empty.
-    QCoro::Task<QJsonObject> readAudition(const Operation &operation);
+    // GET "/auditions/" id: the reply object, or its "data" object when that is not empty. A copy of the
+    // operation: the caller's need not outlive the wait.
+    QCoro::Task<QJsonObject> readAudition(Operation operation);
     QNetworkRequest build(const QString &path, bool withToken,
                           const std::optional<QString> &production) const;
     QCoro::Task<QJsonValue> attempt(QString path, std::optional<QString> production, QString method,

@@ -209,7 +209,7 @@ bool DudidirAPI::ownsOperation(const Workspace &workspace, const Operation &oper
     return m_ownerId && *m_ownerId == workspace.ownerId && operation.ownerId == workspace.ownerId;
 }
 
-QCoro::Task<QJsonObject> DudidirAPI::readAudition(const Operation &operation) {
+QCoro::Task<QJsonObject> DudidirAPI::readAudition(Operation operation) {
     const QString path = QStringLiteral("/auditions/") + operation.auditionId;
     const QString method = QStringLiteral("GET");
     const std::optional<QString> production = operation.productionId;
