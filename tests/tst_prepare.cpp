@@ -1,6 +1,7 @@
 #include "DiskSpace.h"
 #include "DudidirAPI.h"
 #include "DudidirError.h"
+#include "FileError.h"
 #include "Instant.h"
 #include "MediaFixtures.h"
 #include "NetworkError.h"
@@ -17,10 +18,12 @@
 #include <QJsonArray>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <optional>
 
 using WorkspaceFixture::FixedClock;
@@ -493,6 +496,93 @@ private slots:
         } else {
             QCOMPARE(day.vaultEntries(), QStringList());
         }
+    }
+
+    void takeFieldsFollowTheSubmission_data() {
+        QTest::addColumn<QJsonObject>("submission");
+        QTest::addColumn<QJsonObject>("video");
+        QTest::addColumn<int>("number");
+        QTest::addColumn<double>("capturedAt");
+        QTest::addColumn<double>("duration");
+        QTest::addColumn<QString>("reference");
+
+        const QString captured = QStringLiteral("2026-02-02T08:30:00.250Z");
+        const QString submitted = QStringLiteral("2026-02-01T09:00:00Z");
+        QTest::newRow("capture time first, the video's own duration")
+            << QJsonObject{{"takeNumber", 3},
+                           {"capturedAt", captured},
+                           {"submittedAt", submitted},
+                           {"duration", 9}}
+            << QJsonObject{{"id", "V9"}, {"duration", 4.5}} << 3 << *parseInstant(captured) << 4.5
+            << QStringLiteral("S7:V9");
+        QTest::newRow("negative number, unreadable capture time, numeric video id")
+            << QJsonObject{{"takeNumber", -2},
+                           {"capturedAt", "yesterday"},
+                           {"submittedAt", submitted},
+                           {"duration", 9}}
+            << QJsonObject{{"id", 5}, {"duration", "3"}} << 1 << *parseInstant(submitted) << 9.0
+            << QStringLiteral("S7:0");
+        QTest::newRow("number as text, no times, no durations")
+            << QJsonObject{{"takeNumber", "4"}} << QJsonObject{} << 1 << WorkspaceFixture::now << 0.0
+            << QStringLiteral("S7:0");
+        QTest::newRow("fractional number, capture time without a zone")
+            << QJsonObject{{"takeNumber", 2.5}, {"capturedAt", "2026-02-02T08:30:00"}} << QJsonObject{} << 1
+            << WorkspaceFixture::now << 0.0 << QStringLiteral("S7:0");
+    }
+
+    void takeFieldsFollowTheSubmission() {
+        QFETCH(QJsonObject, submission);
+        QFETCH(QJsonObject, video);
+        QFETCH(int, number);
+        QFETCH(double, capturedAt);
+        QFETCH(double, duration);
+        QFETCH(QString, reference);
+
+        const FixedClock clock;
+        Day day(freshRoot());
+        day.roster(QJsonArray{QJsonObject{{"id", "A1"}, {"talent", QJsonObject{{"firstName", "Ada"}}}}});
+        video.insert("url", "/api/files/two.mp4");
+        submission.insert("id", "S7");
+        submission.insert("videos", QJsonArray{video});
+        day.api.audition(QJsonObject{{"id", "A1"}, {"selfTapeSubmissions", QJsonArray{submission}}});
+        serveFiles(day);
+
+        const PreparedSession prepared = day.prepare();
+
+        QCOMPARE(prepared.takes.size(), 1);
+        const Take &take = prepared.takes.first();
+        QCOMPARE(take.number, number);
+        QCOMPARE(take.capturedAt, capturedAt);
+        QCOMPARE(take.duration, duration);
+        QCOMPARE(take.downloadReference, std::optional<QString>(reference));
+        QCOMPARE(take.serverId, std::optional<QString>(QStringLiteral("S7")));
+    }
+
+    // The real reading asks the volume itself; a volume that cannot be read is a file error, not a request
+    // to free up space.
+    void freeSpaceIsReadFromTheVaultsVolume() {
+        DiskSpace::setSource({});
+        const std::optional<qint64> space = DiskSpace::available(m_dir.path());
+        QVERIFY(space && *space > 0);
+        QVERIFY(qAbs(*space - QStorageInfo(m_dir.path()).bytesAvailable()) < (1LL << 30));
+
+        Day day(freshRoot());
+        day.roster(QJsonArray{QJsonObject{{"id", "A1"}}});
+        day.api.audition(QJsonObject{
+            {"id", "A1"},
+            {"selfTapeRequirements", QJsonArray{QJsonObject{{"sidesUrl", "/api/files/sides-a.pdf"}}}}});
+        serveFiles(day);
+        QVERIFY(QDir(day.vault.root()).removeRecursively());
+        int code = 0;
+        try {
+            day.prepare();
+        } catch (const FileError &error) {
+            code = error.code();
+        } catch (...) {
+            code = -1;
+        }
+        QCOMPARE(code, ENOENT);
+        QVERIFY(day.api.service.requests("GET", "/api/files/sides-a.pdf").isEmpty());
     }
 
     void freeSpaceMustExceedTwiceTheLimitAndAReserve_data() {

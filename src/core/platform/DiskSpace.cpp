@@ -1,17 +1,23 @@
 #include "DiskSpace.h"
 
-#include <QStorageInfo>
+#include "FileError.h"
+#include "Posix.h"
+
+#include <cerrno>
+#include <sys/statvfs.h>
 
 namespace {
 
+// What statvfs(2) reports as available to an unprivileged user of the volume holding `path`.
 std::optional<qint64> volumeSpace(const QString &path) {
-    const QStorageInfo volume(path);
-    if (!volume.isValid() || !volume.isReady())
-        return std::nullopt;
-    const qint64 bytes = volume.bytesAvailable();
-    if (bytes < 0)
-        return std::nullopt;
-    return bytes;
+    struct statvfs volume {};
+    int status;
+    do {
+        status = ::statvfs(Posix::path(path).constData(), &volume);
+    } while (status != 0 && errno == EINTR);
+    if (status != 0)
+        throw FileError(errno, "read the free space of", path);
+    return qint64(volume.f_bavail) * qint64(volume.f_frsize);
 }
 
 std::function<std::optional<qint64>(const QString &)> &source() {

@@ -9,7 +9,8 @@
 // rules about space can be checked without filling a disk.
 namespace DiskSpace {
 
-// Bytes available on the volume holding `path`; nothing when the volume cannot be read.
+// Bytes available on the volume holding `path`; nothing when that is not known. A volume that cannot be
+// read throws FileError.
 std::optional<qint64> available(const QString &path);
 
 // Replaces the reading for every later call; an empty function restores the real one.
