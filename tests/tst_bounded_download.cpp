@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <optional>
 
@@ -66,6 +67,8 @@ private slots:
     void redirectIsTheResult();
     void refusalIsAResultToo_data();
     void refusalIsAResultToo();
+    void stalledTransferTimesOut_data();
+    void stalledTransferTimesOut();
 
 private:
     std::unique_ptr<FakeDudidirService> m_service;
@@ -173,6 +176,36 @@ void BoundedDownloadTest::refusalIsAResultToo() {
     const BoundedDownload::Result result =
         runTask(download.download(m_network.get(), QNetworkRequest(fileUrl), m_file));
     QCOMPARE(result.status, std::optional<int>(status));
+}
+
+void BoundedDownloadTest::stalledTransferTimesOut_data() {
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QNetworkReply::NetworkError>("error");
+    // Only a caller's cancel() reads as a cancellation; a server that stops answering is a time-out.
+    QTest::newRow("time-out") << false << QNetworkReply::TimeoutError;
+    QTest::newRow("cancelled") << true << QNetworkReply::OperationCanceledError;
+}
+
+void BoundedDownloadTest::stalledTransferTimesOut() {
+    QFETCH(bool, cancel);
+    QFETCH(QNetworkReply::NetworkError, error);
+    Reply stalled = FakeDudidirService::raw(200, "late");
+    stalled.delayMs = 5'000;
+    m_service->on("GET", filePath, stalled);
+
+    BoundedDownload download(limit);
+    QNetworkRequest request(fileUrl);
+    request.setTransferTimeout(cancel ? 10'000 : 200);
+    if (cancel)
+        QTimer::singleShot(200, &download, [&download] { download.cancel(); });
+    std::optional<QNetworkReply::NetworkError> code;
+    try {
+        runTask(download.download(m_network.get(), request, m_file));
+    } catch (const NetworkError &failure) {
+        code = failure.code();
+    }
+    QCOMPARE(code, std::optional(error));
+    QVERIFY(!QFileInfo::exists(m_file));
 }
 
 QTEST_MAIN(BoundedDownloadTest)

@@ -36,8 +36,10 @@ BoundedDownload::BoundedDownload(qint64 limit, QObject *parent)
     , m_limit(limit) {}
 
 void BoundedDownload::cancel() {
-    if (m_reply)
+    if (m_reply) {
+        m_cancelled = true;
         m_reply->abort();
+    }
 }
 
 QCoro::Task<BoundedDownload::Result> BoundedDownload::download(QNetworkAccessManager *transport,
@@ -94,6 +96,7 @@ BoundedDownload::transfer(QNetworkAccessManager *transport, QNetworkRequest requ
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(transport->get(request));
     m_reply = reply.get();
+    m_cancelled = false;
     // Keep little in memory: the socket is read only as fast as the body is taken away.
     reply->setReadBufferSize(1 << 20);
 
@@ -144,6 +147,9 @@ BoundedDownload::transfer(QNetworkAccessManager *transport, QNetworkRequest requ
     if (overLimit)
         throw NetworkError(QNetworkReply::OperationCanceledError,
                            QStringLiteral("The download was stopped: it is larger than allowed."));
+    // Qt ends a transfer that outlived the request's time-out as if someone had cancelled it; nobody did.
+    if (reply->error() == QNetworkReply::OperationCanceledError && !m_cancelled)
+        throw NetworkError(QNetworkReply::TimeoutError, QStringLiteral("The download timed out."));
     if (!completeReply(reply->error()))
         throw NetworkError(reply->error(), reply->errorString());
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

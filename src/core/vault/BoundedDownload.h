@@ -31,8 +31,9 @@ public:
     qint64 limit() const { return m_limit; }
 
     // Fetches `request` over `transport` into `file` (created or replaced, mode 0600). A download that grows
-    // past the limit, or that cancel() stops, throws NetworkError with OperationCanceledError; other
-    // transfer failures throw NetworkError, and file errors FileError. On every failure the file is removed;
+    // past the limit, or that cancel() stops, throws NetworkError with OperationCanceledError; one that
+    // outlives the request's time-out throws it with TimeoutError; other transfer failures throw
+    // NetworkError, and file errors FileError. On every failure the file is removed;
     // on success it belongs to the caller.
     QCoro::Task<Result> download(QNetworkAccessManager *transport, QNetworkRequest request, QString file);
 
@@ -49,4 +50,6 @@ private:
 
     const qint64 m_limit;
     QPointer<QNetworkReply> m_reply;
+    // Whether cancel() stopped the transfer in flight, as opposed to its time-out.
+    bool m_cancelled = false;
 };
