@@ -2,6 +2,7 @@
 
 #include "DudidirEnvironment.h"
 #include "DudidirError.h"
+#include "JsonRequest.h"
 #include "NetworkError.h"
 #include "Secrets.h"
 #include "Text.h"
@@ -109,15 +110,7 @@ QUrl DudidirAPI::url(const QString &path) const {
 }
 
 QNetworkRequest DudidirAPI::prepare(const QUrl &address) const {
-    QNetworkRequest request(address);
-    request.setTransferTimeout(int(m_timeouts.request.count()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setRawHeader("Accept", "application/json");
-    return request;
+    return JsonRequest::make(address, m_timeouts.request);
 }
 
 QNetworkRequest DudidirAPI::build(const QString &path, bool withToken,

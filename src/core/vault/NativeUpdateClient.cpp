@@ -1,6 +1,7 @@
 #include "NativeUpdateClient.h"
 
 #include "DudidirError.h"
+#include "JsonRequest.h"
 #include "NetworkError.h"
 
 #include <QCoroNetworkReply>
@@ -60,15 +61,8 @@ void take(QNetworkReply *reply, Progress &progress) {
 }
 
 QNetworkRequest feedRequest(const QUrl &address, std::chrono::milliseconds timeout) {
-    QNetworkRequest request(address);
-    request.setTransferTimeout(int(timeout.count()));
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    QNetworkRequest request = JsonRequest::make(address, timeout);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setRawHeader("Accept", "application/json");
     request.setRawHeader("Cache-Control", "no-cache");
     // The size limit is on the bytes we are sent: a compressed body would be inflated before we could count
     // it.
