@@ -13,6 +13,18 @@
 
 namespace {
 
+// A record with a 64-bit and a 32-bit integer, as stored records elsewhere carry byte counts.
+struct Counts {
+    qint64 bytes = 0;
+    int count = 0;
+    bool operator==(const Counts &) const = default;
+    static const Json::Fields<Counts> &jsonFields() {
+        static const Json::Fields<Counts> fields{Json::field<&Counts::bytes>("bytes"),
+                                                 Json::field<&Counts::count>("count")};
+        return fields;
+    }
+};
+
 Workspace fullWorkspace() {
     Workspace w(QStringLiteral("owner-1"), false, 1741082400.25);
     w.profile.firstName = QStringLiteral("Ada");
@@ -341,6 +353,31 @@ private slots:
         Json::encodeInto(fresh, buffer);
         QCOMPARE(buffer, Json::encode(fresh));
         QCOMPARE(Json::decode<Workspace>(buffer), fresh);
+    }
+
+    void integersMustFitTheirField_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("smallest 64-bit") << QByteArray(R"({"bytes":-9223372036854775808,"count":0})") << true;
+        QTest::newRow("2^63") << QByteArray(R"({"bytes":9223372036854775808,"count":0})") << false;
+        QTest::newRow("1e19") << QByteArray(R"({"bytes":1e19,"count":0})") << false;
+        QTest::newRow("largest 32-bit") << QByteArray(R"({"bytes":0,"count":2147483647})") << true;
+        QTest::newRow("smallest 32-bit") << QByteArray(R"({"bytes":0,"count":-2147483648})") << true;
+        QTest::newRow("2^31") << QByteArray(R"({"bytes":0,"count":2147483648})") << false;
+        QTest::newRow("integral double") << QByteArray(R"({"bytes":2.0,"count":1e2})") << true;
+    }
+
+    void integersMustFitTheirField() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, fits);
+        if (!fits) {
+            QVERIFY_THROWS_EXCEPTION(JsonError, Json::decode<Counts>(json));
+            return;
+        }
+        const Counts counts = Json::decode<Counts>(json);
+        QCOMPARE(Json::decode<Counts>(Json::encode(counts)), counts);
+        QCOMPARE(QJsonDocument::fromJson(Json::encode(counts)).object(),
+                 QJsonDocument::fromJson(json).object());
     }
 
     void nonFiniteNumbersAreNotWritten() {

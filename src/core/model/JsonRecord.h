@@ -140,8 +140,10 @@ requires(!std::same_as<T, bool>) void read(const QJsonValue &v, T &out, QLatin1S
     if (!v.isDouble())
         fail(name, "an integer");
     const double d = v.toDouble();
+    // The upper bound is exclusive: the largest qint64 rounds up to 2^63 as a double, and converting a
+    // double at or beyond 2^digits to T is undefined.
     if (std::trunc(d) != d || d < double(std::numeric_limits<T>::min()) ||
-        d > double(std::numeric_limits<T>::max()))
+        d >= std::ldexp(1.0, std::numeric_limits<T>::digits))
         fail(name, "an integer");
     out = T(d);
 }
