@@ -32,7 +32,7 @@ const QList<EditableField> &editableFields() {
 // A name must keep a visible character once every kind of white space is gone: a name of line breaks alone
 // would otherwise be sent as empty text and clear the very name this check protects.
 bool isBlankName(const QString &name) {
-    return Text::trimHorizontalSpace(name).isEmpty() || name.trimmed().isEmpty();
+    return name.trimmed().isEmpty();
 }
 } // namespace
 

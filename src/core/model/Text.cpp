@@ -1,5 +1,6 @@
 #include "Text.h"
 
+#include <QStringDecoder>
 #include <QTextBoundaryFinder>
 #include <QUuid>
 
@@ -47,6 +48,14 @@ QString trimHorizontalSpace(const QString &text) {
     while (end > begin && isHorizontalSpace(text.at(end - 1)))
         --end;
     return text.mid(begin, end - begin);
+}
+
+std::optional<QString> percentDecoded(QStringView encoded) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(QByteArray::fromPercentEncoding(encoded.toUtf8()));
+    if (utf8.hasError())
+        return std::nullopt;
+    return text;
 }
 
 QString newUuid() {

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 // Text helpers shared by the rules. "Characters" in limits are user-perceived characters (grapheme clusters),
 // never UTF-16 units.
 namespace Text {
@@ -12,6 +14,9 @@ QString leftGraphemes(const QString &text, qsizetype count);
 QString firstGrapheme(const QString &text);
 // Removes spaces, tabs and other space separators (not line breaks) from both ends.
 QString trimHorizontalSpace(const QString &text);
+// Percent escapes decoded as UTF-8; nothing when the decoded bytes are not UTF-8. Malformed escapes are kept
+// as they stand.
+std::optional<QString> percentDecoded(QStringView encoded);
 // A new random UUID in canonical upper-case text without braces.
 QString newUuid();
 

@@ -2,10 +2,10 @@
 
 #include "Crypto.h"
 #include "DudidirError.h"
+#include "Text.h"
 
 #include <QRegularExpression>
 #include <QSet>
-#include <QStringDecoder>
 #include <QUrlQuery>
 
 #include <optional>
@@ -21,15 +21,6 @@ DudidirError mismatch() {
 DudidirError notCompleted() {
     return DudidirError::invalid(
         QStringLiteral("Browser sign-in was not completed for this request. Please try again."));
-}
-
-// Percent-decoded text, or nothing when the bytes are not UTF-8.
-std::optional<QString> decoded(QStringView encoded) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8.decode(QByteArray::fromPercentEncoding(encoded.toUtf8()));
-    if (utf8.hasError())
-        return std::nullopt;
-    return text;
 }
 
 struct QueryItem {
@@ -96,10 +87,10 @@ QJsonObject BrowserProof::exchange(const QString &callbackAddress, double now) c
     if (!queryText.isEmpty()) {
         for (const QStringView part : queryText.split(QLatin1Char('&'))) {
             const qsizetype equals = part.indexOf(QLatin1Char('='));
-            const std::optional<QString> name = decoded(equals < 0 ? part : part.left(equals));
+            const std::optional<QString> name = Text::percentDecoded(equals < 0 ? part : part.left(equals));
             std::optional<QString> value;
             if (equals >= 0) {
-                value = decoded(part.mid(equals + 1));
+                value = Text::percentDecoded(part.mid(equals + 1));
                 if (!value)
                     throw notCompleted();
             }

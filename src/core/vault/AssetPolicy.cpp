@@ -8,7 +8,6 @@
 
 #include <QPdfDocument>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <cmath>
 
@@ -39,9 +38,7 @@ QString percentDecoded(const QString &text) {
             return text;
         i += 2;
     }
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8.decode(QByteArray::fromPercentEncoding(text.toUtf8()));
-    return utf8.hasError() ? text : decoded;
+    return Text::percentDecoded(text).value_or(text);
 }
 
 bool isLocalOrNumericHost(QString host) {

@@ -87,6 +87,16 @@ void renameOver(const QString &from, const QString &to) {
         throw FileError(lastError(), "rename", to);
 }
 
+// Makes a finished temporary durable and moves it over `target`; from then on it is no longer removed.
+void commitTemporary(FileDescriptor &file, TemporaryFile &temp, const QString &target) {
+    if (::fsync(file.get()) != 0)
+        throw FileError(errno, "synchronise", temp.path());
+    if (file.close() != 0)
+        throw FileError(errno, "close", temp.path());
+    renameOver(temp.path(), target);
+    temp.keep();
+}
+
 // A canonical UUID text in either letter case, without braces. The id becomes a folder name and part of the
 // associated data, so anything that could climb out of the vault is refused.
 bool isMediaId(const QString &id) {
@@ -182,13 +192,7 @@ void Vault::atomicWrite(QByteArrayView data, const QString &target) {
         throw FileError(errno, "set permissions of", tempPath);
     if (!Posix::writeAll(file.get(), data))
         throw FileError(errno, "write", tempPath);
-    if (::fsync(file.get()) != 0)
-        throw FileError(errno, "synchronise", tempPath);
-    if (file.close() != 0)
-        throw FileError(errno, "close", tempPath);
-
-    renameOver(tempPath, target);
-    temp.keep();
+    commitTemporary(file, temp, target);
 
     // Make the rename itself durable. A folder that cannot be opened is skipped: the data is in place.
     FileDescriptor directory(Posix::open(folder, O_RDONLY | O_DIRECTORY));
@@ -417,10 +421,5 @@ void Vault::exportCopy(const QString &source, const QString &destination) {
 
     // Streamed: an export never holds the take in memory.
     Posix::copyAll(input.get(), source, output.get(), tempPath);
-    if (::fsync(output.get()) != 0)
-        throw FileError(errno, "synchronise", tempPath);
-    if (output.close() != 0)
-        throw FileError(errno, "close", tempPath);
-    renameOver(tempPath, destination);
-    temp.keep();
+    commitTemporary(output, temp, destination);
 }
