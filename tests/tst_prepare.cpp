@@ -426,10 +426,11 @@ private slots:
                                      << QStringLiteral("A recording is not a downloadable MP4/MOV file. This "
                                                        "session has not been marked ready for offline use.");
         QTest::newRow("unplayable movie")
-            << own << 200
-            << QByteArray("\0\0\0\x18"
-                          "ftypisom\0\0\0\0 and nothing that plays",
-                          48)
+            << own
+            << 200
+            // The literal's own length, embedded zeros included.
+            << QByteArrayLiteral("\0\0\0\x18"
+                                 "ftypisom\0\0\0\0 and nothing that plays")
             << QStringLiteral(
                    "A downloaded recording is not playable. The session has not been marked ready offline.");
     }
