@@ -115,6 +115,32 @@ void AssetPolicyTest::address_data() {
                                                 << "scope" << false;
     QTest::newRow("escaped backslash") << "/api/a%5Cb.pdf"
                                        << "scope" << false;
+    // An escape that is not UTF-8 ("%ff") leaves the rest undecoded, but the URL parser still turns "%2e"
+    // into "." on the way out: the path is checked as it will be sent.
+    QTest::newRow("escaped dot dot beside a non-UTF-8 query") << "/api/%2e%2e/x?q=%ff"
+                                                              << "scope" << false;
+    QTest::newRow("escaped dot dot beside a non-UTF-8 segment") << "/uploads/%2e%2e/%ff"
+                                                                << "scope" << false;
+    QTest::newRow("mixed-case escaped dot dot") << "/api/%2E%2e/x?q=%ff"
+                                                << "scope" << false;
+    QTest::newRow("half-escaped dot dot") << "/api/%2e./x?q=%ff"
+                                          << "scope" << false;
+    QTest::newRow("dot and escaped dot") << "/api/.%2E/x?q=%FF"
+                                         << "scope" << false;
+    QTest::newRow("final escaped dot dot") << "/api/x/%2e%2e?q=%ff"
+                                           << "scope" << false;
+    QTest::newRow("escaped dot dot, absolute") << "https://api.orvanel.example/api/%2e%2e/x?q=%ff"
+                                               << "scope" << false;
+    QTest::newRow("escaped dot dot before an escaped slash") << "/api/%2e%2e%2fx?q=%ff"
+                                                             << "scope" << false;
+    QTest::newRow("escaped backslash beside a non-UTF-8 query") << "/api/a%5cb?q=%ff"
+                                                                << "scope" << false;
+    QTest::newRow("dot") << "/api/./x"
+                         << "scope" << false;
+    QTest::newRow("escaped dot beside a non-UTF-8 query") << "/api/%2e/x?q=%ff"
+                                                          << "scope" << false;
+    QTest::newRow("three dots are a name") << "/api/.../x?q=%ff"
+                                           << "https://api.orvanel.example/api/.../x?q=%FF" << true;
     // One malformed escape leaves the whole text undecoded; the parser then refuses the stray "%".
     QTest::newRow("malformed escape stops decoding") << provider + "%2e%2e/%zz" << insecureAddress << false;
 
@@ -181,6 +207,10 @@ void AssetPolicyTest::authenticates_data() {
     QTest::newRow("uploads path") << QUrl("https://api.orvanel.example/uploads/a.pdf") << true;
     QTest::newRow("path merely starting with api") << QUrl("https://api.orvanel.example/apix/a.pdf") << false;
     QTest::newRow("escaped slash") << QUrl("https://api.orvanel.example/api%2Fa.pdf") << false;
+    QTest::newRow("dot dot out of api") << QUrl("https://api.orvanel.example/api/../a.pdf") << false;
+    QTest::newRow("escaped dot dot out of uploads")
+        << QUrl("https://api.orvanel.example/uploads/%2E%2e/a.pdf") << false;
+    QTest::newRow("dot inside api") << QUrl("https://api.orvanel.example/api/./a.pdf") << false;
     QTest::newRow("other port") << QUrl("https://api.orvanel.example:8443/api/a.pdf") << false;
     QTest::newRow("other scheme") << QUrl("http://api.orvanel.example/api/a.pdf") << false;
     QTest::newRow("other host") << QUrl("https://api.orvanel.example.evil.example/api/a.pdf") << false;

@@ -41,6 +41,20 @@ QString percentDecoded(const QString &text) {
     return Text::percentDecoded(text).value_or(text);
 }
 
+// Whether a path as it goes out holds a "." or ".." segment, which the server resolves against the folders
+// before it: "/api/../x" is "/x". The URL parser turns "%2e" into "." whatever else the text holds, and some
+// servers take an escaped slash or backslash for a separator, so all of these are looked through here.
+bool hasDotSegment(const QString &encodedPath) {
+    static const QRegularExpression separator(QStringLiteral("/|%2f|%5c"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    for (QString segment : encodedPath.split(separator)) {
+        segment.replace(QLatin1String("%2e"), QLatin1String("."), Qt::CaseInsensitive);
+        if (segment == QLatin1String(".") || segment == QLatin1String(".."))
+            return true;
+    }
+    return false;
+}
+
 bool isLocalOrNumericHost(QString host) {
     // "localhost." and "nas.local." name the same machines as without the final dot.
     if (host.endsWith(u'.'))
@@ -95,6 +109,10 @@ QUrl AssetPolicy::address(const QString &text, const QUrl &api) {
             : text;
 
     const QUrl url(source, QUrl::StrictMode);
+    // The path as it will be sent: the check above sees none of it when any escape fails to decode.
+    if (url.isValid() && (hasDotSegment(url.path(QUrl::FullyEncoded)) ||
+                          url.path(QUrl::FullyEncoded).contains(QLatin1String("%5c"), Qt::CaseInsensitive)))
+        throw DudidirError::scope();
     if (!url.isValid() || !source.startsWith(QLatin1String("https:")) ||
         url.scheme() != QLatin1String("https") || url.host().isEmpty() || url.authority().contains(u'@') ||
         !url.userName().isEmpty() || !url.password().isEmpty() || url.hasFragment() ||
@@ -105,9 +123,11 @@ QUrl AssetPolicy::address(const QString &text, const QUrl &api) {
 
 bool AssetPolicy::authenticates(const QUrl &url, const QUrl &api) {
     // The encoded path, so that an escaped slash cannot make a path look like one of ours.
+    // A dot segment could lead out of those folders.
     const QString path = url.path(QUrl::FullyEncoded);
     return url.host() == api.host() && url.scheme() == api.scheme() && url.port() == api.port() &&
-           (path.startsWith(QLatin1String("/api/")) || path.startsWith(QLatin1String("/uploads/")));
+           (path.startsWith(QLatin1String("/api/")) || path.startsWith(QLatin1String("/uploads/"))) &&
+           !hasDotSegment(path);
 }
 
 QString AssetPolicy::extensionForHeader(const QByteArray &header, bool video) {

@@ -11,10 +11,11 @@
 namespace AssetPolicy {
 
 // The address to fetch for a text from the service; "/api/…" and "/uploads/…" are taken relative to the
-// API host. Throws DudidirError: invalid for malformed or insecure addresses, scope for a ".." path.
+// API host. Throws DudidirError: invalid for malformed or insecure addresses, scope for a path that holds
+// a "." or ".." segment, escaped or not.
 QUrl address(const QString &text, const QUrl &api);
 // Whether the bearer token and the production header may travel with a request for `url`: only to the
-// service's own "/api/" and "/uploads/" paths.
+// service's own "/api/" and "/uploads/" paths, and never along a path with a dot segment.
 bool authenticates(const QUrl &url, const QUrl &api);
 // "pdf" or "mp4" from the first bytes of a downloaded file. Throws DudidirError::invalid when they do not
 // match what was expected.
