@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUuid>
 
@@ -16,6 +17,19 @@ namespace {
 // Names unique to one run, so parallel tests and earlier runs never meet.
 QString uniqueName(const char *base) {
     return QStringLiteral("test-%1-%2").arg(QLatin1String(base), QUuid::createUuid().toString(QUuid::Id128));
+}
+
+// Removes the item however the test ends.
+auto removedAtTheEnd(const QString &name) {
+    return qScopeGuard([name] { Secrets::remove(name); });
+}
+
+// These tests write under the product's own service name into whatever keyring the session bus offers. Only
+// the throw-away keyring that scripts/test starts on its private bus may take them: it names that bus in
+// VORIDEZ_TEST_KEYRING_BUS.
+bool onThePrivateTestBus() {
+    const QByteArray marker = qgetenv("VORIDEZ_TEST_KEYRING_BUS");
+    return !marker.isEmpty() && marker == qgetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 QByteArray secretTool(const QStringList &arguments) {
@@ -52,8 +66,15 @@ class TstSecrets : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        if (!onThePrivateTestBus())
+            QFAIL("Refusing to touch this session's keyring: run the keyring tests through scripts/test, "
+                  "which gives them a private session bus with a throw-away keyring.");
+    }
+
     void writingTwiceKeepsOneItemWithTheSecondValue() {
         const QString name = uniqueName("twice");
+        const auto cleanup = removedAtTheEnd(name);
         Secrets::write("first value", name);
         Secrets::write("second value", name);
         QCOMPARE(Secrets::read(name), QByteArray("second value"));
@@ -66,11 +87,11 @@ private slots:
             secretTool(QStringList{QStringLiteral("search"), QStringLiteral("--all")} + query);
         QCOMPARE(listing.count("attribute.account = " + name.toUtf8()), 1);
         QVERIFY(listing.contains("attribute.service = " + DudidirEnvironment::credentialService.toUtf8()));
-        Secrets::remove(name);
     }
 
     void missingItemReadsAsNothingAndRemovesSilently() {
         const QString name = uniqueName("missing");
+        const auto cleanup = removedAtTheEnd(name);
         QCOMPARE(Secrets::read(name), std::nullopt);
         Secrets::remove(name);
 
@@ -87,12 +108,12 @@ private slots:
         key[13] = '\0';
         key[31] = char(0xFF);
         const QString name = QStringLiteral("vault-") + uniqueName("key");
+        const auto cleanup = removedAtTheEnd(name);
         Secrets::write(key, name);
         const auto read = Secrets::read(name);
         QVERIFY(read);
         QCOMPARE(read->size(), 32);
         QCOMPARE(*read, key);
-        Secrets::remove(name);
     }
 
     void unreachableKeyringThrowsTheSentences() {

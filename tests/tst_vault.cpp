@@ -6,6 +6,7 @@
 #include "JsonError.h"
 #include "MemorySecrets.h"
 #include "Posix.h"
+#include "ScratchDataHome.h"
 #include "Secrets.h"
 #include "Vault.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -20,6 +22,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -124,6 +127,9 @@ class TstVault : public QObject {
     QTemporaryDir m_dir;
     QByteArray m_key;
     std::shared_ptr<MemorySecrets> m_secrets;
+    // Vaults opened by owner alone live under the data folder: here a private one, never the user's.
+    std::unique_ptr<ScratchDataHome> m_dataHome;
+    mode_t m_umask = 0;
 
     QString rootOf(const QString &name) const { return m_dir.filePath(name); }
     Vault vault(const QString &name = QStringLiteral("vault")) const {
@@ -133,9 +139,17 @@ class TstVault : public QObject {
 private slots:
     void initTestCase() {
         // Every mode below must hold even when the process would let anyone read its files.
-        ::umask(0);
+        m_umask = ::umask(0);
         QVERIFY(m_dir.isValid());
         m_key = Crypto::randomBytes(32);
+        m_dataHome = std::make_unique<ScratchDataHome>();
+        QVERIFY2(m_dataHome->isActive(), "no private data folder: the test would write into the user's own");
+        QVERIFY(Vault::storageFolder().startsWith(m_dataHome->path() + '/'));
+    }
+
+    void cleanupTestCase() {
+        m_dataHome.reset();
+        ::umask(m_umask);
     }
 
     void init() {
@@ -385,20 +399,26 @@ private slots:
         const QString target = folder + "/file";
         putFile(target, "kept");
 
-        // A write cut short by the file size limit.
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit saved{};
-        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 100;
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        // A write cut short by the file size limit. The signal and the limit are the process's: both come
+        // back however this slot ends.
         int code = 0;
-        try {
-            Vault::atomicWrite(QByteArray(1000, 'x'), target);
-        } catch (const FileError &error) {
-            code = error.code();
+        {
+            rlimit saved{};
+            QCOMPARE(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+            const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+            const auto restore = qScopeGuard([&] {
+                ::setrlimit(RLIMIT_FSIZE, &saved);
+                std::signal(SIGXFSZ, handler);
+            });
+            rlimit small = saved;
+            small.rlim_cur = 100;
+            QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            try {
+                Vault::atomicWrite(QByteArray(1000, 'x'), target);
+            } catch (const FileError &error) {
+                code = error.code();
+            }
         }
-        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &saved), 0);
         QCOMPARE(code, EFBIG);
         QCOMPARE(fileBytes(target), QByteArray("kept"));
         QCOMPARE(entries(folder), QStringList{QStringLiteral("file")});
