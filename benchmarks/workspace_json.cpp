@@ -57,10 +57,11 @@ int main() {
 
     QByteArray sink;
     const double freshEncode = best([&] { sink = Json::encode(workspace, encoded.size()); });
-    // The vault's saves reuse one buffer from save to save.
+    // The vault's saves reuse one buffer from save to save and escape slashes.
     QByteArray saveBuffer;
-    const double ourEncode = best([&] { Json::encodeInto(workspace, saveBuffer); });
-    if (saveBuffer != encoded) {
+    const double ourEncode =
+        best([&] { Json::encodeInto(workspace, saveBuffer, JsonWriter::Slashes::escaped); });
+    if (saveBuffer != QByteArray(encoded).replace("/", "\\/")) {
         std::fprintf(stderr, "reused-buffer encoding differs\n");
         return 1;
     }

@@ -4,6 +4,7 @@
 #include "DudidirError.h"
 #include "Workspace.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -175,6 +176,52 @@ private slots:
         QJsonParseError error{};
         QJsonDocument::fromJson(Json::encode(full), &error);
         QCOMPARE(error.error, QJsonParseError::NoError);
+    }
+
+    void slashesStandPlainOrEscaped_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("bytes"); // written as Base64 when not empty
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<QByteArray>("escaped");
+
+        QTest::newRow("no slash") << "INT. STAGE" << QByteArray() << QByteArray("\"INT. STAGE\"")
+                                  << QByteArray("\"INT. STAGE\"");
+        QTest::newRow("slashes among escapes") << QString::fromUtf8("/a//b\\c\"/\u00e9/\n") << QByteArray()
+                                               << QByteArray("\"/a//b\\\\c\\\"/\xc3\xa9/\\n\"")
+                                               << QByteArray("\"\\/a\\/\\/b\\\\c\\\"\\/\xc3\xa9\\/\\n\"");
+        QTest::newRow("Base64 of slashes only")
+            << QString() << QByteArray(3, '\xff') << QByteArray("\"////\"") << QByteArray("\"\\/\\/\\/\\/\"");
+        // Long enough for the vectorised Base64 loop and its tail.
+        QByteArray ramp(1000, Qt::Uninitialized);
+        for (int i = 0; i < ramp.size(); ++i)
+            ramp[i] = char(i * 7 + 0xf0);
+        const QByteArray base64 = '"' + ramp.toBase64() + '"';
+        QTest::newRow("long Base64") << QString() << ramp << base64 << QByteArray(base64).replace("/", "\\/");
+        const QByteArray slashes = '"' + QByteArray(1332, '/') + '"';
+        QTest::newRow("long Base64 of slashes only")
+            << QString() << QByteArray(999, '\xff') << slashes << QByteArray(slashes).replace("/", "\\/");
+    }
+
+    void slashesStandPlainOrEscaped() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QByteArray, plain);
+        QFETCH(QByteArray, escaped);
+
+        for (const auto slashes : {JsonWriter::Slashes::plain, JsonWriter::Slashes::escaped}) {
+            JsonWriter writer(16, slashes);
+            writer.beginArray();
+            if (bytes.isEmpty())
+                writer.string(text);
+            else
+                writer.base64(bytes);
+            writer.endArray();
+            const QByteArray json = writer.take();
+            QCOMPARE(json, '[' + (slashes == JsonWriter::Slashes::plain ? plain : escaped) + ']');
+            // Both forms read back to the same value.
+            const QJsonValue value = QJsonDocument::fromJson(json).array().first();
+            QCOMPARE(value.toString(), bytes.isEmpty() ? text : QString::fromLatin1(bytes.toBase64()));
+        }
     }
 
     void keysAreSortedAtEveryLevel() {

@@ -267,11 +267,17 @@ private slots:
         QCOMPARE(modeOf(v.root()), mode_t(0700));
         Workspace workspace = generation(3);
         workspace.operations.append(operation(QStringLiteral("O1"), Delivery::pending));
+        // Slashes in text and in Base64 are written escaped ("\/").
+        workspace.takes[0].role = QStringLiteral("Mother/Queen");
+        workspace.profile.photoData = QByteArray(6, '\xff');
         v.save(workspace);
 
         const QString path = v.root() + "/workspace.aes";
         const QByteArray first = fileBytes(path);
-        const QByteArray json = Json::encode(workspace);
+        const QByteArray json = Json::encode(workspace, 4096, JsonWriter::Slashes::escaped);
+        QVERIFY(json.contains("\"role\":\"Mother\\/Queen\""));
+        QVERIFY(json.contains("\"\\/\\/\\/\\/\\/\\/\\/\\/\""));
+        QVERIFY(!QByteArray(json).replace("\\/", "").contains('/'));
         QCOMPARE(first.size(), json.size() + 28);
         QCOMPARE(modeOf(path), mode_t(0600));
         const QByteArray aad =
@@ -284,6 +290,9 @@ private slots:
         QVERIFY(second != first);
         QCOMPARE(v.load(), workspace);
         putFile(path, first);
+        QCOMPARE(v.load(), workspace);
+        // A file whose slashes stand unescaped reads the same.
+        putFile(path, sealAs(m_key, owner, QStringLiteral("workspace"), Json::encode(workspace)));
         QCOMPARE(v.load(), workspace);
         QCOMPARE(entries(v.root()), QStringList{QStringLiteral("workspace.aes")});
     }

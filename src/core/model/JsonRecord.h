@@ -233,8 +233,10 @@ template <auto Member> auto field(const char *name) {
 
 // --- whole documents ---
 
-template <Record R> QByteArray encode(const R &record, qsizetype expectedSize = 4096) {
-    JsonWriter w(expectedSize);
+template <Record R>
+QByteArray encode(const R &record, qsizetype expectedSize = 4096,
+                  JsonWriter::Slashes slashes = JsonWriter::Slashes::plain) {
+    JsonWriter w(expectedSize, slashes);
     write(w, record);
     return w.take();
 }
@@ -242,8 +244,10 @@ template <Record R> QByteArray encode(const R &record, qsizetype expectedSize = 
 // Encodes into `buffer`, reusing its memory. A workspace with portraits runs to ~100 MB and is saved on every
 // change: faulting in fresh pages for each save costs about as much as the encoding, so the vault keeps one
 // buffer from save to save.
-template <Record R> void encodeInto(const R &record, QByteArray &buffer) {
-    JsonWriter w(std::move(buffer));
+template <Record R>
+void encodeInto(const R &record, QByteArray &buffer,
+                JsonWriter::Slashes slashes = JsonWriter::Slashes::plain) {
+    JsonWriter w(std::move(buffer), slashes);
     write(w, record);
     buffer = w.take();
 }

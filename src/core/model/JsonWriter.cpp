@@ -27,10 +27,22 @@ struct Base64Pairs {
 };
 constexpr Base64Pairs kBase64Pairs;
 
+// Copies Base64 characters, with a backslash before each "/" when slashes are escaped.
+char *copyBase64(char *out, const char *chars, int count, bool escapeSlashes) {
+    for (int k = 0; k < count; ++k) {
+        if (escapeSlashes && chars[k] == '/')
+            *out++ = '\\';
+        *out++ = chars[k];
+    }
+    return out;
+}
+
 #if defined(__x86_64__)
 // Encodes 12 input bytes into 16 characters per round with SSSE3 shuffles (reading 16 bytes, so it stops 4
-// bytes early); returns the number of input bytes consumed, always a multiple of 3.
-__attribute__((target("ssse3"))) qsizetype base64Vector(const unsigned char *in, qsizetype n, char *out) {
+// bytes early); returns the number of input bytes consumed, always a multiple of 3, and moves `out` past what
+// it wrote.
+__attribute__((target("ssse3"))) qsizetype base64Vector(const unsigned char *in, qsizetype n, char *&out,
+                                                        bool escapeSlashes) {
     qsizetype i = 0;
     const __m128i spread = _mm_set_epi8(10, 11, 9, 10, 7, 8, 6, 7, 4, 5, 3, 4, 1, 2, 0, 1);
     const __m128i shiftTable =
@@ -50,6 +62,27 @@ __attribute__((target("ssse3"))) qsizetype base64Vector(const unsigned char *in,
         const __m128i letters = _mm_cmpgt_epi8(_mm_set1_epi8(26), indices);
         range = _mm_or_si128(range, _mm_and_si128(letters, _mm_set1_epi8(13)));
         const __m128i text = _mm_add_epi8(_mm_shuffle_epi8(shiftTable, range), indices);
+        // Most rounds hold no "/" at all; only those that do are escaped character by character.
+        unsigned slashes =
+            escapeSlashes ? unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(text, _mm_set1_epi8('/')))) : 0;
+        if (slashes != 0) {
+            // Copied in whole rounds of 16 from any start, so followed by 16 spare bytes.
+            alignas(16) char chars[32];
+            _mm_store_si128(reinterpret_cast<__m128i *>(chars), text);
+            _mm_store_si128(reinterpret_cast<__m128i *>(chars + 16), _mm_setzero_si128());
+            int from = 0;
+            while (slashes != 0) {
+                const int at = __builtin_ctz(slashes);
+                slashes &= slashes - 1;
+                std::memcpy(out, chars + from, 16);
+                out += at - from;
+                *out++ = '\\';
+                from = at;
+            }
+            std::memcpy(out, chars + from, 16);
+            out += 16 - from;
+            continue;
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out), text);
         out += 16;
     }
@@ -60,12 +93,14 @@ const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
 #endif
 } // namespace
 
-JsonWriter::JsonWriter(qsizetype expectedSize) {
+JsonWriter::JsonWriter(qsizetype expectedSize, Slashes slashes)
+    : m_slashes(slashes) {
     m_buffer.resize(qMax<qsizetype>(expectedSize, 64));
 }
 
-JsonWriter::JsonWriter(QByteArray &&buffer)
-    : m_buffer(std::move(buffer)) {
+JsonWriter::JsonWriter(QByteArray &&buffer, Slashes slashes)
+    : m_buffer(std::move(buffer))
+    , m_slashes(slashes) {
     m_buffer.resize(qMax<qsizetype>(m_buffer.capacity(), 64));
 }
 
@@ -120,10 +155,11 @@ void JsonWriter::string(const QString &text) {
     *out++ = '"';
     const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *const end = in + text.size();
+    const char16_t slash = m_slashes == Slashes::escaped ? u'/' : u'"';
     while (in < end) {
         char32_t c = *in++;
         if (c < 0x80) {
-            if (c >= 0x20 && c != '"' && c != '\\') {
+            if (c >= 0x20 && c != '"' && c != '\\' && c != slash) {
                 *out++ = char(c);
                 continue;
             }
@@ -131,6 +167,9 @@ void JsonWriter::string(const QString &text) {
             switch (c) {
             case '"':
                 *out++ = '"';
+                break;
+            case '/':
+                *out++ = '/';
                 break;
             case '\\':
                 *out++ = '\\';
@@ -207,29 +246,29 @@ void JsonWriter::number(double value) {
 void JsonWriter::base64(const QByteArray &bytes) {
     separate();
     const qsizetype n = bytes.size();
-    char *const start = reserve((n + 2) / 3 * 4 + 2);
+    const bool escape = m_slashes == Slashes::escaped;
+    // Escaping at most doubles the text; the vector loop's escaping may write up to 16 bytes past its end.
+    char *const start = reserve((n + 2) / 3 * 4 * (escape ? 2 : 1) + 2 + (escape ? 16 : 0));
     char *out = start;
     *out++ = '"';
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
     qsizetype i = 0;
 #if defined(__x86_64__)
-    if (kHasSsse3) {
-        i = base64Vector(in, n, out);
-        out += i / 3 * 4;
-    }
+    if (kHasSsse3)
+        i = base64Vector(in, n, out, escape);
 #endif
     for (; i + 3 <= n; i += 3) {
         const quint32 v = (quint32(in[i]) << 16) | (quint32(in[i + 1]) << 8) | in[i + 2];
-        std::memcpy(out, kBase64Pairs.pairs[v >> 12], 2);
-        std::memcpy(out + 2, kBase64Pairs.pairs[v & 0xFFF], 2);
-        out += 4;
+        char group[4];
+        std::memcpy(group, kBase64Pairs.pairs[v >> 12], 2);
+        std::memcpy(group + 2, kBase64Pairs.pairs[v & 0xFFF], 2);
+        out = copyBase64(out, group, 4, escape);
     }
     if (const qsizetype rest = n - i; rest > 0) {
         const quint32 v = (quint32(in[i]) << 16) | (rest == 2 ? quint32(in[i + 1]) << 8 : 0);
-        *out++ = kBase64[v >> 18];
-        *out++ = kBase64[(v >> 12) & 0x3F];
-        *out++ = rest == 2 ? kBase64[(v >> 6) & 0x3F] : '=';
-        *out++ = '=';
+        const char group[4] = {kBase64[v >> 18], kBase64[(v >> 12) & 0x3F],
+                               rest == 2 ? kBase64[(v >> 6) & 0x3F] : '=', '='};
+        out = copyBase64(out, group, 4, escape);
     }
     *out++ = '"';
     m_used += out - start;

@@ -9,9 +9,13 @@
 // written: a value or key that follows anything but an opening bracket or a colon gets a comma.
 class JsonWriter {
 public:
-    explicit JsonWriter(qsizetype expectedSize = 4096);
+    // How "/" stands in strings: as it is, or escaped as "\/" (the form of the sealed workspace file).
+    // Readers take either.
+    enum class Slashes { plain, escaped };
+
+    explicit JsonWriter(qsizetype expectedSize = 4096, Slashes slashes = Slashes::plain);
     // Writes into `buffer`, reusing the memory it already holds.
-    explicit JsonWriter(QByteArray &&buffer);
+    explicit JsonWriter(QByteArray &&buffer, Slashes slashes = Slashes::plain);
 
     void beginObject();
     void endObject();
@@ -41,4 +45,5 @@ private:
 
     QByteArray m_buffer;
     qsizetype m_used = 0;
+    Slashes m_slashes;
 };
