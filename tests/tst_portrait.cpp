@@ -28,6 +28,45 @@ QByteArray png(int width, int height) {
     return encoded(image, "png");
 }
 
+// A GIF of plain frames painted onto a logical screen of `screen`. Codes are written 8 bits wide, each a
+// literal, with a clear code often enough that the decoder's table never widens them.
+QByteArray gif(QSize screen, const QList<QRect> &frames) {
+    const auto put16 = [](QByteArray &bytes, int value) {
+        bytes.append(char(value & 0xff));
+        bytes.append(char(value >> 8));
+    };
+    QByteArray bytes("GIF89a");
+    put16(bytes, screen.width());
+    put16(bytes, screen.height());
+    bytes.append("\x86\0\0", 3); // a global table of 128 colours
+    for (int i = 0; i < 128; ++i)
+        bytes.append(QByteArray(3, char(i * 2)));
+    for (const QRect &frame : frames) {
+        bytes.append(',');
+        put16(bytes, frame.x());
+        put16(bytes, frame.y());
+        put16(bytes, frame.width());
+        put16(bytes, frame.height());
+        bytes.append('\0');
+        bytes.append('\x07'); // 7-bit pixels: clear code 128, end code 129
+        QByteArray codes;
+        for (qint64 pixel = 0; pixel < qint64(frame.width()) * frame.height(); ++pixel) {
+            if (pixel % 100 == 0)
+                codes.append('\x80');
+            codes.append(char(pixel % 2));
+        }
+        codes.append('\x81');
+        for (qsizetype at = 0; at < codes.size(); at += 255) {
+            const QByteArray block = codes.mid(at, 255);
+            bytes.append(char(block.size()));
+            bytes.append(block);
+        }
+        bytes.append('\0');
+    }
+    bytes.append(';');
+    return bytes;
+}
+
 QImage decodedJpeg(const QByteArray &bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -85,6 +124,20 @@ void Portrait::sizes_data() {
     QImage transparent(400, 400, QImage::Format_ARGB32);
     transparent.fill(Qt::transparent);
     QTest::newRow("alpha channel") << encoded(transparent, "png") << QSize(320, 320);
+    QTest::newRow("TIFF 640x480") << encoded(QImage(640, 480, QImage::Format_RGB32), "tiff")
+                                  << QSize(320, 240);
+    QTest::newRow("WebP 640x480") << encoded(QImage(640, 480, QImage::Format_RGB32), "webp")
+                                  << QSize(320, 240);
+
+    // The limits hold for the whole screen a GIF paints on, not only its first frame.
+    QTest::newRow("GIF, two frames 400x200")
+        << gif({400, 200}, {{0, 0, 400, 200}, {0, 0, 400, 200}}) << QSize(320, 160);
+    QTest::newRow("GIF, 100x100 frame on a 600x300 screen")
+        << gif({600, 300}, {{0, 0, 100, 100}}) << QSize(320, 160);
+    QTest::newRow("GIF, 30x30 frame on a 30x60000 screen") << gif({30, 60000}, {{0, 0, 30, 30}}) << QSize();
+    QTest::newRow("GIF, 1x1 frame on a 12000x2600 screen") << gif({12000, 2600}, {{0, 0, 1, 1}}) << QSize();
+    QTest::newRow("GIF, 1x1 frame in the far corner of a 12000x2600 screen")
+        << gif({12000, 2600}, {{11999, 2599, 1, 1}}) << QSize();
 }
 
 void Portrait::sizes() {
