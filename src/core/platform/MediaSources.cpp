@@ -3,6 +3,13 @@
 #include "MediaError.h"
 #include "MediaPipeline.h"
 
+#include <QDir>
+#include <QFile>
+
+#include <gst/app/gstappsrc.h>
+
+#include <unistd.h>
+
 namespace {
 
 GstElement *make(const char *factory) {
@@ -11,6 +18,27 @@ GstElement *make(const char *factory) {
     if (!element)
         throw MediaError(QStringLiteral("The GStreamer element \"%1\" is not installed.").arg(factory));
     return element;
+}
+
+// The one picture a picture source hands to its freeze element, once.
+struct Picture {
+    GstBuffer *buffer = nullptr;
+    bool sent = false;
+};
+
+void sendPicture(GstAppSrc *source, guint, gpointer data) {
+    auto *picture = static_cast<Picture *>(data);
+    if (picture->sent)
+        return;
+    picture->sent = true;
+    gst_app_src_push_buffer(source, gst_buffer_ref(picture->buffer));
+    gst_app_src_end_of_stream(source);
+}
+
+void freePicture(gpointer data) {
+    auto *picture = static_cast<Picture *>(data);
+    gst_buffer_unref(picture->buffer);
+    delete picture;
 }
 
 } // namespace
@@ -33,4 +61,75 @@ GstElement *MediaSources::makeAudioSource() const {
         return source;
     }
     return make(MediaPipeline::hasElement("pulsesrc") ? "pulsesrc" : "autoaudiosrc");
+}
+
+bool MediaSources::cameraAllowed() const {
+    if (m_kind == Kind::test)
+        return true;
+    const QStringList nodes = QDir(QStringLiteral("/dev"))
+                                  .entryList({QStringLiteral("video*")}, QDir::System | QDir::NoDotAndDotDot);
+    if (nodes.isEmpty())
+        return true;
+    // Checked without opening a device, which would wake the camera.
+    for (const QString &node : nodes) {
+        if (::access(QFile::encodeName(QStringLiteral("/dev/") + node).constData(), R_OK | W_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
+bool MediaSources::hasCamera() const {
+    if (m_kind == Kind::test)
+        return true;
+    MediaPipeline::initialize();
+    GstDeviceMonitor *monitor = gst_device_monitor_new();
+    gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
+    // Without a started monitor this probes the providers (PipeWire, V4L2) once.
+    GList *devices = gst_device_monitor_get_devices(monitor);
+    const bool found = devices != nullptr;
+    g_list_free_full(devices, gst_object_unref);
+    gst_object_unref(monitor);
+    return found;
+}
+
+GstElement *MediaSources::makePictureSource(const QImage &picture) {
+    const QImage frame = picture.convertToFormat(QImage::Format_RGBX8888);
+    if (frame.isNull())
+        throw MediaError(QStringLiteral("There is no picture to show."));
+    GstElement *feed = make("appsrc");
+    GstElement *freeze = nullptr;
+    try {
+        freeze = make("imagefreeze");
+    } catch (...) {
+        gst_object_unref(gst_object_ref_sink(feed));
+        throw;
+    }
+    GstElement *bin = gst_bin_new(nullptr);
+    gst_bin_add_many(GST_BIN(bin), feed, freeze, nullptr);
+    if (!gst_element_link(feed, freeze)) {
+        gst_object_unref(gst_object_ref_sink(bin));
+        throw MediaError(QStringLiteral("GStreamer could not link a picture to its freeze element."));
+    }
+
+    GstCaps *caps =
+        gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBx", "width", G_TYPE_INT,
+                            frame.width(), "height", G_TYPE_INT, frame.height(), "pixel-aspect-ratio",
+                            GST_TYPE_FRACTION, 1, 1, "framerate", GST_TYPE_FRACTION, 0, 1, nullptr);
+    g_object_set(feed, "caps", caps, "format", GST_FORMAT_TIME, nullptr);
+    gst_caps_unref(caps);
+    g_object_set(freeze, "is-live", TRUE, nullptr);
+
+    // RGBx rows are four-byte aligned in both QImage and GStreamer, so the bytes go over unchanged.
+    const gsize size = gsize(frame.sizeInBytes());
+    auto *state = new Picture;
+    state->buffer = gst_buffer_new_allocate(nullptr, size, nullptr);
+    gst_buffer_fill(state->buffer, 0, frame.constBits(), size);
+    GstAppSrcCallbacks callbacks{};
+    callbacks.need_data = sendPicture;
+    gst_app_src_set_callbacks(GST_APP_SRC(feed), &callbacks, state, freePicture);
+
+    GstPad *output = gst_element_get_static_pad(freeze, "src");
+    gst_element_add_pad(bin, gst_ghost_pad_new("src", output));
+    gst_object_unref(output);
+    return bin;
 }
