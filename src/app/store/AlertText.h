@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+
+// The sentence the one error alert shows for a failure: the user's sentence of a DudidirError, the readable
+// text of the platform errors (files, keyring, cryptography, network, media, JSON), and a plain sentence for
+// anything else.
+QString alertText(std::exception_ptr error);

@@ -1,0 +1,404 @@
+#pragma once
+
+#include "DudidirAPI.h"
+#include "DudidirError.h"
+#include "Screen.h"
+#include "Vault.h"
+#include "Workspace.h"
+#include "platform/AppleSignIn.h"
+#include "platform/BrowserSignIn.h"
+#include "platform/CaptureCamera.h"
+#include "platform/NativePasskey.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QWindow>
+#include <QtQml/qqmlregistration.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+class QJSEngine;
+class QQmlEngine;
+
+// The one store of the application: everything the screens show, and every user action. It lives on the main
+// thread; the application makes exactly one and QML reaches it as the singleton `DudidirStore`.
+//
+// Every change of the workspace takes one road (`change`): a copy is changed, stamped with the time, saved
+// whole in the owner's vault and only then published. Work that awaits the service or the disk notes a
+// `Session` before it waits and checks it afterwards, so that a result arriving after a sign-out, a lock or a
+// reset is dropped. The flags `busy`, `syncing`, `pauseSync`, `isRecording`, `refreshingAttendance` and
+// `recovering` are the only guards against re-entry. Every failure the user must see ends in `handle`.
+class DudidirStore : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+    // The open workspace, as QML reads it. Without one the sign-in screen shows.
+    Q_PROPERTY(bool hasWorkspace READ hasWorkspace NOTIFY workspaceChanged)
+    Q_PROPERTY(bool rehearsal READ qmlRehearsal NOTIFY workspaceChanged)
+    Q_PROPERTY(QVariant publicDisplay READ qmlPublicDisplay NOTIFY workspaceChanged)
+    Q_PROPERTY(QVariant profile READ qmlProfile NOTIFY workspaceChanged)
+    Q_PROPERTY(QVariantList productions READ qmlProductions NOTIFY workspaceChanged)
+
+    // Published state. Optional texts read as null when absent.
+    Q_PROPERTY(Screen::Page screen READ screen WRITE setScreen NOTIFY screenChanged)
+    Q_PROPERTY(QString productionId READ productionId WRITE setProductionId NOTIFY productionIdChanged)
+    Q_PROPERTY(QString date READ date WRITE setDate NOTIFY dateChanged)
+    Q_PROPERTY(QVariant selectedPersonId READ qmlSelectedPersonId WRITE setQmlSelectedPersonId NOTIFY
+                   selectedPersonIdChanged)
+    Q_PROPERTY(QVariant selectedTakeId READ qmlSelectedTakeId WRITE setQmlSelectedTakeId NOTIFY
+                   selectedTakeIdChanged)
+    Q_PROPERTY(QStringList comparison READ qmlComparison WRITE setQmlComparison NOTIFY comparisonChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool syncing READ syncing NOTIFY syncingChanged)
+    Q_PROPERTY(bool pauseSync READ pauseSync WRITE setPauseSync NOTIFY pauseSyncChanged)
+    Q_PROPERTY(QString notice READ notice NOTIFY noticeChanged)
+    Q_PROPERTY(QVariant error READ qmlError WRITE setQmlError NOTIFY errorChanged)
+    Q_PROPERTY(QVariant challenge READ qmlChallenge NOTIFY challengeChanged)
+    Q_PROPERTY(QVariant browserMethod READ qmlBrowserMethod NOTIFY browserMethodChanged)
+    Q_PROPERTY(bool passkeyWaiting READ passkeyWaiting NOTIFY passkeyWaitingChanged)
+    Q_PROPERTY(QVariant signInStatus READ qmlSignInStatus NOTIFY signInStatusChanged)
+    Q_PROPERTY(bool showUpdates READ showUpdates WRITE setShowUpdates NOTIFY showUpdatesChanged)
+    Q_PROPERTY(bool isRecording READ isRecording NOTIFY isRecordingChanged)
+    Q_PROPERTY(bool includeRecordingSlates READ includeRecordingSlates WRITE setIncludeRecordingSlates NOTIFY
+                   includeRecordingSlatesChanged)
+    Q_PROPERTY(QString roomConnection READ roomConnection NOTIFY roomConnectionChanged)
+
+    // Derived from the state above; each signals whenever one of its inputs changes.
+    Q_PROPERTY(QVariant production READ qmlProduction NOTIFY productionChanged)
+    Q_PROPERTY(QVariant day READ qmlDay NOTIFY dayChanged)
+    Q_PROPERTY(QVariantList people READ qmlPeople NOTIFY peopleChanged)
+    Q_PROPERTY(QVariantList filteredPeople READ qmlFilteredPeople NOTIFY filteredPeopleChanged)
+    Q_PROPERTY(QVariant person READ qmlPerson NOTIFY personChanged)
+    Q_PROPERTY(QVariantList takes READ qmlTakes NOTIFY takesChanged)
+    Q_PROPERTY(QVariant selectedTake READ qmlSelectedTake NOTIFY selectedTakeChanged)
+    Q_PROPERTY(QVariantList operations READ qmlOperations NOTIFY operationsChanged)
+    Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
+
+public:
+    // What the store owns and tests replace. Anything left empty gets the real one.
+    struct Dependencies {
+        // Every service request goes through it.
+        std::unique_ptr<QNetworkAccessManager> network;
+        std::optional<DudidirAPI::Timeouts> timeouts;
+        // Opens (and on first use creates) an owner's vault.
+        std::function<Vault(const QString &owner)> openVault;
+        // None until the application has a camera.
+        std::unique_ptr<CaptureCamera> camera;
+        std::unique_ptr<BrowserSignIn> browserSignIn;
+        std::unique_ptr<NativePasskey> nativePasskey;
+        bool appleSignInConfigured = AppleSignIn::isConfigured();
+    };
+
+    // Sets every default and, with `restoreSaved`, reopens the workspace of the owner signed in last.
+    explicit DudidirStore(Dependencies dependencies, bool restoreSaved, QObject *parent = nullptr);
+    ~DudidirStore() override;
+
+    // The store the application made, for the QML engine; it stays owned by C++.
+    static DudidirStore *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+    // --- published state ---
+    const std::optional<Workspace> &workspace() const { return m_workspace; }
+    bool hasWorkspace() const { return m_workspace.has_value(); }
+    Screen::Page screen() const { return m_screen; }
+    const QString &productionId() const { return m_productionId; }
+    const QString &date() const { return m_date; }
+    const std::optional<QString> &selectedPersonId() const { return m_selectedPersonId; }
+    const std::optional<QString> &selectedTakeId() const { return m_selectedTakeId; }
+    const QSet<QString> &comparison() const { return m_comparison; }
+    const QString &query() const { return m_query; }
+    bool busy() const { return m_busy; }
+    bool syncing() const { return m_syncing; }
+    bool pauseSync() const { return m_pauseSync; }
+    const QString &notice() const { return m_notice; }
+    const std::optional<QString> &error() const { return m_error; }
+    const std::optional<QJsonObject> &challenge() const { return m_challenge; }
+    const std::optional<QString> &browserMethod() const { return m_browserMethod; }
+    bool passkeyWaiting() const { return m_passkeyWaiting; }
+    const std::optional<QString> &signInStatus() const { return m_signInStatus; }
+    bool showUpdates() const { return m_showUpdates; }
+    bool isRecording() const { return m_isRecording; }
+    bool includeRecordingSlates() const { return m_includeRecordingSlates; }
+    const QString &roomConnection() const { return m_roomConnection; }
+
+    // Publishes the workspace as it stands. Changes of an open workspace go through `change` instead, which
+    // saves before it publishes.
+    void setWorkspace(std::optional<Workspace> workspace);
+    void setScreen(Screen::Page screen);
+    void setProductionId(const QString &productionId);
+    void setDate(const QString &date);
+    void setSelectedPersonId(const std::optional<QString> &id);
+    void setSelectedTakeId(const std::optional<QString> &id);
+    void setComparison(const QSet<QString> &comparison);
+    void setQuery(const QString &query);
+    void setBusy(bool busy);
+    void setSyncing(bool syncing);
+    void setPauseSync(bool pauseSync);
+    void setNotice(const QString &notice);
+    void setError(const std::optional<QString> &error);
+    void setChallenge(const std::optional<QJsonObject> &challenge);
+    void setBrowserMethod(const std::optional<QString> &method);
+    void setPasskeyWaiting(bool waiting);
+    void setSignInStatus(const std::optional<QString> &status);
+    void setShowUpdates(bool show);
+    void setIsRecording(bool recording);
+    void setIncludeRecordingSlates(bool include);
+    void setRoomConnection(const QString &status);
+
+    // --- plain state and what the store owns ---
+    bool passkeyCancelled() const { return m_passkeyCancelled; }
+    void setPasskeyCancelled(bool cancelled) { m_passkeyCancelled = cancelled; }
+    DudidirAPI &api() { return *m_api; }
+    // Null until the application has a camera.
+    CaptureCamera *camera() { return m_camera.get(); }
+    BrowserSignIn &browserSignIn() { return *m_browserSignIn; }
+    NativePasskey &nativePasskey() { return *m_nativePasskey; }
+    const std::optional<Vault> &vault() const { return m_vault; }
+    const QStringList &playbackFiles() const { return m_playbackFiles; }
+    QWindow *readerWindow() const { return m_readerWindow; }
+
+    // --- derived values, worked out on every read ---
+    std::optional<Production> production() const;
+    std::optional<SessionDay> day() const;
+    QList<Person> people() const;
+    QList<Person> filteredPeople() const;
+    std::optional<Person> person() const;
+    QList<Take> takes() const;
+    std::optional<Take> selectedTake() const;
+    QList<Operation> operations() const;
+    int pendingCount() const;
+
+    // --- start-up, revocation and the error sink ---
+    // Reopens the saved workspace of the active owner without the network; failures reach `handle`.
+    void restore();
+    // Locks the workspace on this machine: marks the saved copy revoked, forgets the sign-in and closes it.
+    Q_INVOKABLE void revokeAccess();
+    // The one error sink: a refusal with status 401 or 403 locks the workspace first; then the alert shows
+    // the error's sentence.
+    void handle(std::exception_ptr error);
+
+    // --- sign-in and sign-out ---
+    QCoro::Task<> signIn(QString email, QString password, QString code);
+    QCoro::Task<> signInWithBrowser(QString method);
+    QCoro::Task<> signInWithPasskey();
+    QCoro::Task<> signInWithApple();
+    // Abandons a half-finished sign-in (a pending second factor); nothing while a sign-in runs.
+    Q_INVOKABLE void restartSignIn();
+    // Ends a waiting passkey prompt as cancelled (window closed, quit, or the screen's cancel).
+    Q_INVOKABLE void cancelPasskeyPrompt();
+    // Ends a waiting browser sign-in as cancelled.
+    Q_INVOKABLE void cancelBrowserSignIn();
+    // Closes the workspace on this machine and forgets the sign-in; the saved work stays in the vault.
+    Q_INVOKABLE void signOut();
+
+    // --- productions, dates and offline preparation ---
+    Q_INVOKABLE void selectProduction(const QString &id);
+    QCoro::Task<> loadDates();
+    QCoro::Task<> prepareDay();
+
+    // --- files and windows ---
+    // Removes plain leftovers from the vault folder: playback and document copies, slate work, interrupted
+    // uploads and downloads. Never fails.
+    void cleanPlaybackFiles();
+    void closeReaderWindow();
+    // Finishes takes that an interrupted recording left behind.
+    QCoro::Task<> recoverCaptures();
+
+    // QML starts the asynchronous operations without waiting for them.
+    Q_INVOKABLE void startSignIn(const QString &email, const QString &password, const QString &code);
+    Q_INVOKABLE void startSignInWithBrowser(const QString &method);
+    Q_INVOKABLE void startSignInWithPasskey();
+    Q_INVOKABLE void startSignInWithApple();
+    Q_INVOKABLE void startLoadDates();
+    Q_INVOKABLE void startPrepareDay();
+
+signals:
+    void workspaceChanged();
+    void screenChanged();
+    void productionIdChanged();
+    void dateChanged();
+    void selectedPersonIdChanged();
+    void selectedTakeIdChanged();
+    void comparisonChanged();
+    void queryChanged();
+    void busyChanged();
+    void syncingChanged();
+    void pauseSyncChanged();
+    void noticeChanged();
+    void errorChanged();
+    void challengeChanged();
+    void browserMethodChanged();
+    void passkeyWaitingChanged();
+    void signInStatusChanged();
+    void showUpdatesChanged();
+    void isRecordingChanged();
+    void includeRecordingSlatesChanged();
+    void roomConnectionChanged();
+
+    void productionChanged();
+    void dayChanged();
+    void peopleChanged();
+    void filteredPeopleChanged();
+    void personChanged();
+    void takesChanged();
+    void selectedTakeChanged();
+    void operationsChanged();
+    void pendingCountChanged();
+
+private:
+    // Keyring items of the sign-in: the refresh token and the id of the owner signed in last.
+    static inline const QString refreshItem = QStringLiteral("refresh");
+    static inline const QString activeOwnerItem = QStringLiteral("active-owner");
+
+    // What an operation notes before it awaits. Afterwards, `gone()` means the store no longer exists and
+    // nothing of it may be touched; `current()` that the service client was not reset meanwhile.
+    class Session {
+    public:
+        bool gone() const { return !m_store || m_store->m_closing; }
+        bool current() const { return !gone() && m_store->m_api->epoch() == m_epoch; }
+        // Throws DudidirError::changed unless current().
+        void check() const {
+            if (!current())
+                throw DudidirError::changed();
+        }
+
+    private:
+        friend class DudidirStore;
+        Session(const DudidirStore *store, int epoch)
+            : m_store(store)
+            , m_epoch(epoch) {}
+        QPointer<const DudidirStore> m_store;
+        int m_epoch;
+    };
+    Session session() const { return Session(this, m_api->epoch()); }
+
+    // The one road of every change: a copy of the open workspace changed by `edit`, stamped, saved and only
+    // then published; returns what `edit` returns. Throws DudidirError::expired without an open workspace and
+    // vault. A throwing edit or a failed save leaves the published workspace as it was.
+    template <class Edit> auto change(Edit edit) {
+        if (!m_workspace || !m_vault)
+            throw DudidirError::expired();
+        Workspace copy = *m_workspace;
+        if constexpr (std::is_void_v<std::invoke_result_t<Edit &, Workspace &>>) {
+            edit(copy);
+            commit(std::move(copy));
+        } else {
+            auto result = edit(copy);
+            commit(std::move(copy));
+            return result;
+        }
+    }
+    // Stamps `changed` with the time, saves it in the open vault and publishes it.
+    void commit(Workspace changed);
+    // Sets `lastOpenedAt` to `now` and saves the whole workspace into `vault`.
+    static void stampAndSave(Workspace &workspace, const Vault &vault, double now);
+
+    // A refusal with status 401 or 403: the service no longer accepts this sign-in.
+    static bool revokes(std::exception_ptr error);
+
+    // Deletes the plain files that playback, slates, uploads and downloads leave in a vault folder when they
+    // are cut off. Sealed files, receipts, captures and media folders stay.
+    static void sweepLeftovers(const QString &folder);
+
+    // Runs `work` from the event loop once the current operation has returned; nothing waits for it.
+    void later(std::function<QCoro::Task<>()> work);
+
+    // The steps of each way in, and what every sign-in does with their outcome: the failure reported, the
+    // flags of a running sign-in cleared.
+    QCoro::Task<> passwordSteps(QString email, QString password, QString code);
+    QCoro::Task<> browserSteps(QString method);
+    QCoro::Task<> passkeySteps();
+    QCoro::Task<> appleSteps();
+    QCoro::Task<> concludeSignIn(QCoro::Task<> steps);
+    QCoro::Task<> completeSignIn(QJsonObject reply);
+    void handleSignInError(std::exception_ptr error);
+    QCoro::Task<> openSignedInWorkspace(QJsonObject reply);
+    QCoro::Task<> refreshPortrait();
+    // What follows every opening of a saved workspace.
+    QCoro::Task<> recoverAndRefresh();
+
+    // Stores a published value and signals it; false when it was already that value.
+    template <class T> bool publish(T &field, const T &value, void (DudidirStore::*notify)());
+    // The inputs of the derived values changed: they signal, and QML's copies are dropped.
+    void derivedChanged(std::initializer_list<void (DudidirStore::*)()> notifiers);
+
+    // QML's view of the state, converted once per change.
+    bool qmlRehearsal() const;
+    QVariant qmlPublicDisplay() const;
+    QVariant qmlProfile() const;
+    QVariantList qmlProductions() const;
+    QVariant qmlSelectedPersonId() const;
+    void setQmlSelectedPersonId(const QVariant &id);
+    QVariant qmlSelectedTakeId() const;
+    void setQmlSelectedTakeId(const QVariant &id);
+    QStringList qmlComparison() const;
+    void setQmlComparison(const QStringList &ids);
+    QVariant qmlError() const;
+    void setQmlError(const QVariant &error);
+    QVariant qmlChallenge() const;
+    QVariant qmlBrowserMethod() const;
+    QVariant qmlSignInStatus() const;
+    QVariant qmlProduction() const;
+    QVariant qmlDay() const;
+    QVariantList qmlPeople() const;
+    QVariantList qmlFilteredPeople() const;
+    QVariant qmlPerson() const;
+    QVariantList qmlTakes() const;
+    QVariant qmlSelectedTake() const;
+    QVariantList qmlOperations() const;
+    template <class Make> QVariant cached(const char *key, Make make) const;
+
+    std::optional<Workspace> m_workspace;
+    Screen::Page m_screen = Screen::today;
+    QString m_productionId;
+    QString m_date;
+    std::optional<QString> m_selectedPersonId;
+    std::optional<QString> m_selectedTakeId;
+    QSet<QString> m_comparison;
+    QString m_query;
+    bool m_busy = false;
+    bool m_syncing = false;
+    bool m_pauseSync = false;
+    QString m_notice;
+    std::optional<QString> m_error;
+    std::optional<QJsonObject> m_challenge;
+    std::optional<QString> m_browserMethod;
+    bool m_passkeyWaiting = false;
+    std::optional<QString> m_signInStatus;
+    bool m_showUpdates = false;
+    bool m_passkeyCancelled = false;
+    bool m_isRecording = false;
+    bool m_includeRecordingSlates = true;
+    QString m_roomConnection = QStringLiteral("Saved session");
+    bool m_refreshingAttendance = false;
+    bool m_recovering = false;
+
+    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<DudidirAPI> m_api;
+    std::unique_ptr<CaptureCamera> m_camera;
+    std::unique_ptr<BrowserSignIn> m_browserSignIn;
+    AppleSignIn m_appleSignIn;
+    bool m_appleSignInConfigured;
+    std::unique_ptr<NativePasskey> m_nativePasskey;
+    std::function<Vault(const QString &owner)> m_openVault;
+    std::optional<Vault> m_vault;
+    QStringList m_playbackFiles;
+    QPointer<QWindow> m_readerWindow;
+
+    // Set when destruction begins: work that resumes from then on touches nothing.
+    bool m_closing = false;
+    mutable QHash<QByteArray, QVariant> m_qmlCache;
+};

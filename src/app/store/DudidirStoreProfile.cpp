@@ -1,0 +1,6 @@
+#include "DudidirStore.h"
+
+QCoro::Task<> DudidirStore::refreshPortrait() {
+    // The portrait stays as admission saved it.
+    co_return;
+}

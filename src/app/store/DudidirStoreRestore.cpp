@@ -1,0 +1,143 @@
+#include "DudidirStore.h"
+
+#include "AlertText.h"
+#include "Clock.h"
+#include "Secrets.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+constexpr double offlineWindow = 259200;
+constexpr double clockTolerance = 120;
+
+// Whether a saved workspace may open without the network: never once revoked; a rehearsal always; otherwise
+// only within 72 hours of its last verification and when the clock has not gone back behind its last opening.
+bool mayReopen(const Workspace &workspace, double now) {
+    if (workspace.accessRevoked.value_or(false))
+        return false;
+    if (workspace.rehearsal)
+        return true;
+    return now - workspace.verifiedAt <= offlineWindow && workspace.lastOpenedAt - clockTolerance <= now;
+}
+
+} // namespace
+
+void DudidirStore::restore() {
+    std::optional<QByteArray> stored;
+    try {
+        stored = Secrets::read(activeOwnerItem);
+    } catch (...) {
+        handle(std::current_exception());
+        return;
+    }
+    if (!stored)
+        return;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString owner = utf8.decode(*stored);
+    if (utf8.hasError())
+        return;
+
+    std::optional<Vault> vault;
+    std::optional<Workspace> saved;
+    try {
+        vault.emplace(m_openVault(owner));
+        // Plain files that a crash left in the folder go before anything else, whether or not the workspace
+        // may open.
+        sweepLeftovers(vault->root());
+        saved = vault->load();
+    } catch (...) {
+        handle(std::current_exception());
+        return;
+    }
+    if (!saved)
+        return;
+
+    const double now = Clock::now();
+    if (!mayReopen(*saved, now)) {
+        handle(std::make_exception_ptr(DudidirError::expired()));
+        return;
+    }
+    try {
+        stampAndSave(*saved, *vault, now);
+    } catch (...) {
+        handle(std::current_exception());
+        return;
+    }
+
+    m_vault = std::move(vault);
+    const QString ownerId = saved->ownerId;
+    const bool rehearsal = saved->rehearsal;
+    setWorkspace(std::move(saved));
+
+    QString production = m_workspace->productions.isEmpty() ? QString() : m_workspace->productions.first().id;
+    QString date = Workspace::dateKey(now);
+    for (const SessionDay &day : m_workspace->days) {
+        if (day.productionId == production) {
+            date = day.date;
+            break;
+        }
+    }
+    if (const std::optional<PublicDisplay> &display = m_workspace->publicDisplay) {
+        production = display->productionId;
+        date = display->date;
+    }
+    setProductionId(production);
+    setDate(date);
+    m_api->setOwnerId(ownerId);
+    setNotice(rehearsal ? QStringLiteral("Local rehearsal · fictional data · nothing is sent to ORV")
+                        : QStringLiteral("Opened the saved workspace. Connect when you are ready to sync."));
+    later([this] { return recoverAndRefresh(); });
+}
+
+QCoro::Task<> DudidirStore::recoverAndRefresh() {
+    const Session alive = session();
+    co_await recoverCaptures();
+    if (alive.gone())
+        co_return;
+    co_await refreshPortrait();
+}
+
+void DudidirStore::revokeAccess() {
+    if (m_workspace && m_vault) {
+        try {
+            change([](Workspace &workspace) { workspace.accessRevoked = true; });
+        } catch (...) {
+            // The lock holds all the same: the sign-in is forgotten and the workspace closed below.
+        }
+    }
+    m_api->reset();
+    Secrets::remove(refreshItem);
+    Secrets::remove(activeOwnerItem);
+    cleanPlaybackFiles();
+    setWorkspace(std::nullopt);
+    setSelectedPersonId(std::nullopt);
+    setSelectedTakeId(std::nullopt);
+    setComparison({});
+    setChallenge(std::nullopt);
+    if (m_camera) {
+        if (m_isRecording)
+            m_camera->stop();
+        else
+            m_camera->shutdown();
+    }
+}
+
+bool DudidirStore::revokes(std::exception_ptr error) {
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const DudidirError &failure) {
+        return failure.kind() == DudidirError::Kind::refused &&
+               (failure.status() == 401 || failure.status() == 403);
+    } catch (...) {
+    }
+    return false;
+}
+
+void DudidirStore::handle(std::exception_ptr error) {
+    if (revokes(error))
+        revokeAccess();
+    setError(alertText(error));
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+// For the application's tests only (tst_app_*): it needs the store, which the support library does not link.
+
+#include "FakeDudidirService.h"
+#include "LoopbackNetworkAccessManager.h"
+#include "MemorySecrets.h"
+#include "ScratchDataHome.h"
+#include "Secrets.h"
+#include "Vault.h"
+#include "WorkspaceFixture.h"
+#include "store/DudidirStore.h"
+
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+// A camera that only notes what the store asks of it.
+class FakeCamera : public CaptureCamera {
+public:
+    void stop() override { calls.append(QStringLiteral("stop")); }
+    void shutdown() override { calls.append(QStringLiteral("shutdown")); }
+    QCoro::Task<> stopAndSave() override {
+        calls.append(QStringLiteral("stopAndSave"));
+        co_return;
+    }
+
+    QStringList calls;
+};
+
+// A store as the application makes it, but with a fake service on loopback, an in-memory keyring, the data
+// folder (and so every vault) in a temporary folder of its own and a fake camera.
+//
+//     StoreHarness harness;
+//     harness.saveSignedIn(WorkspaceFixture::workspace());   // what an earlier run left behind
+//     DudidirStore &store = harness.start();                  // restores it
+class StoreHarness {
+public:
+    StoreHarness() { Secrets::setBackend(secrets); }
+
+    ~StoreHarness() {
+        store.reset();
+        Secrets::setBackend(nullptr);
+    }
+
+    StoreHarness(const StoreHarness &) = delete;
+    StoreHarness &operator=(const StoreHarness &) = delete;
+
+    // Makes the store; the network and the camera are the harness's unless `dependencies` brings its own.
+    DudidirStore &start(DudidirStore::Dependencies dependencies = {}, bool restoreSaved = true) {
+        if (!dependencies.network) {
+            auto loopback = std::make_unique<LoopbackNetworkAccessManager>(service);
+            network = loopback.get();
+            dependencies.network = std::move(loopback);
+        }
+        if (!dependencies.camera) {
+            auto fake = std::make_unique<FakeCamera>();
+            camera = fake.get();
+            dependencies.camera = std::move(fake);
+        }
+        store = std::make_unique<DudidirStore>(std::move(dependencies), restoreSaved);
+        return *store;
+    }
+
+    // The owner's vault in the data folder, as the store opens it.
+    static Vault vault(const QString &owner = WorkspaceFixture::owner) { return Vault(owner); }
+    static std::optional<Workspace> saved(const QString &owner = WorkspaceFixture::owner) {
+        return vault(owner).load();
+    }
+
+    // What a sign-in on an earlier run leaves: the workspace in its vault, the owner as the active one and a
+    // refresh token.
+    static void saveSignedIn(const Workspace &workspace) {
+        vault(workspace.ownerId).save(workspace);
+        Secrets::write(workspace.ownerId.toUtf8(), QStringLiteral("active-owner"));
+        Secrets::write("refresh-0", QStringLiteral("refresh"));
+    }
+
+    static bool hasItem(const QString &name) { return Secrets::read(name).has_value(); }
+
+    // The service's side of admitting `owner`: the account and its productions, each viewable and, when
+    // listed in `editable`, editable; and no session dates.
+    void serveAccount(const QString &owner, const QList<Production> &productions) {
+        service.on("GET", "/api/auth/me",
+                   FakeDudidirService::json(200, QJsonObject{{"id", owner},
+                                                             {"email", "casting@example.com"},
+                                                             {"firstName", "Ada"},
+                                                             {"lastName", "Quill"}}));
+        QJsonArray list;
+        for (const Production &production : productions) {
+            QJsonArray permissions{"CAN_VIEW_DUDIDIR"};
+            if (production.canEdit)
+                permissions.append("CAN_EDIT_DUDIDIR");
+            list.append(QJsonObject{{"id", production.id},
+                                    {"name", production.name},
+                                    {"permissions", permissions},
+                                    {"organization", QJsonObject{{"name", production.organization}}}});
+        }
+        service.on("GET", "/api/productions", FakeDudidirService::json(200, list));
+        service.on("GET", "/api/session-sheets/dates",
+                   FakeDudidirService::json(200, QJsonObject{{"dates", {}}}));
+    }
+
+    std::shared_ptr<MemorySecrets> secrets = std::make_shared<MemorySecrets>();
+    // The data folder, and so every vault.
+    ScratchDataHome dataHome;
+    // A folder for anything else a test writes.
+    QTemporaryDir folder;
+    FakeDudidirService service;
+    // Owned by the store.
+    LoopbackNetworkAccessManager *network = nullptr;
+    FakeCamera *camera = nullptr;
+    std::unique_ptr<DudidirStore> store;
+};

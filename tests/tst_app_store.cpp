@@ -1,0 +1,697 @@
+#include "Clock.h"
+#include "DudidirError.h"
+#include "FileError.h"
+#include "FileSizeLimit.h"
+#include "JsonError.h"
+#include "NetworkError.h"
+#include "StoreHarness.h"
+#include "Text.h"
+#include "WorkspaceFixture.h"
+#include "store/AlertText.h"
+#include "store/Screen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSignalSpy>
+#include <QTest>
+
+Q_DECLARE_METATYPE(std::exception_ptr)
+
+using WorkspaceFixture::FixedClock;
+
+namespace {
+
+const QString expiredText = QStringLiteral(
+    "Connect and sign in again to unlock this workspace. Your saved work is still on this device.");
+
+QStringList ids(const QList<Person> &people) {
+    QStringList found;
+    for (const Person &person : people)
+        found.append(person.id);
+    return found;
+}
+
+template <class Record> QStringList ids(const QList<Record> &records) {
+    QStringList found;
+    for (const Record &record : records)
+        found.append(record.id);
+    return found;
+}
+
+// The fixture's workspace, plus: a day of a production the account no longer sees, two takes of the
+// editable production on different dates and one of the lost production, and operations in every state.
+Workspace richWorkspace() {
+    Workspace workspace = WorkspaceFixture::workspace();
+    workspace.days.append(SessionDay(QStringLiteral("p-gone"), WorkspaceFixture::date,
+                                     {WorkspaceFixture::person(QStringLiteral("g-1"))}, std::nullopt, 1));
+    Person singer = WorkspaceFixture::person(QStringLiteral("a-singer"));
+    singer.firstName = QStringLiteral("Zoë");
+    singer.lastName = QStringLiteral("Ámsel");
+    singer.role = QStringLiteral("Chorus Singer");
+    workspace.days[0].people.append(singer);
+    workspace.days.append(SessionDay(WorkspaceFixture::production, QStringLiteral("2026-03-05"),
+                                     {WorkspaceFixture::person(QStringLiteral("b-1"))}, std::nullopt, 1));
+    const auto take = [](const QString &id, const QString &production) {
+        return Take(id, production, QStringLiteral("a-room"), QStringLiteral("First a-room Last"),
+                    QStringLiteral("Role"), 1, 10, id + QStringLiteral(".mov"), id);
+    };
+    workspace.takes = {take(QStringLiteral("t-1"), WorkspaceFixture::production),
+                       take(QStringLiteral("t-gone"), QStringLiteral("p-gone")),
+                       take(QStringLiteral("t-2"), WorkspaceFixture::production)};
+    Operation lost = WorkspaceFixture::operation(QStringLiteral("g-1"), QStringLiteral("checkIn"), 1);
+    lost.productionId = QStringLiteral("p-gone");
+    workspace.operations = {
+        WorkspaceFixture::operation(QStringLiteral("a-waiting"), QStringLiteral("checkIn"), 1,
+                                    Delivery::pending),
+        WorkspaceFixture::operation(QStringLiteral("a-room"), QStringLiteral("start"), 2, Delivery::accepted),
+        lost,
+        WorkspaceFixture::operation(QStringLiteral("a-done"), QStringLiteral("done"), 3, Delivery::attention),
+        WorkspaceFixture::operation(QStringLiteral("a-done"), QStringLiteral("take"), 4, Delivery::sending),
+    };
+    return workspace;
+}
+
+// The names in the vault folder.
+QStringList entries(const QString &folder) {
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+void touch(const QString &path, const QByteArray &content = "plain") {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+} // namespace
+
+class TstAppStore : public QObject {
+    Q_OBJECT
+
+private slots:
+    void aNewStoreHasItsDefaults() {
+        const FixedClock clock;
+        StoreHarness harness;
+        DudidirStore &store = harness.start();
+        QVERIFY(!store.workspace());
+        QCOMPARE(store.screen(), Screen::today);
+        QCOMPARE(store.productionId(), QString());
+        QCOMPARE(store.date(), Workspace::dateKey(WorkspaceFixture::now));
+        QCOMPARE(store.selectedPersonId(), std::nullopt);
+        QCOMPARE(store.selectedTakeId(), std::nullopt);
+        QVERIFY(store.comparison().isEmpty());
+        QVERIFY(!store.busy() && !store.syncing() && !store.pauseSync() && !store.passkeyWaiting());
+        QVERIFY(!store.showUpdates() && !store.isRecording() && !store.passkeyCancelled());
+        QCOMPARE(store.notice(), QString());
+        QCOMPARE(store.error(), std::nullopt);
+        QCOMPARE(store.challenge(), std::nullopt);
+        QCOMPARE(store.browserMethod(), std::nullopt);
+        QCOMPARE(store.signInStatus(), std::nullopt);
+        QVERIFY(store.includeRecordingSlates());
+        QCOMPARE(store.roomConnection(), QStringLiteral("Saved session"));
+        QVERIFY(!store.vault());
+        QVERIFY(store.playbackFiles().isEmpty());
+        QVERIFY(!store.readerWindow());
+        // Nothing asked the service or the camera.
+        QVERIFY(harness.service.requests().isEmpty());
+        QVERIFY(harness.camera->calls.isEmpty());
+    }
+
+    void screens_data() {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("icon");
+        QTest::newRow("today") << "Today" << int(Screen::today) << "square.grid.2x2";
+        QTest::newRow("roster") << "Session room" << int(Screen::roster) << "person.3";
+        QTest::newRow("uploads") << "Sync & storage" << int(Screen::uploads) << "arrow.triangle.2.circlepath";
+        QTest::newRow("profile") << "My profile" << int(Screen::profile) << "person.crop.circle";
+        QTest::newRow("kiosk (last)") << "Self check-in" << int(Screen::kiosk) << "hand.tap";
+        QTest::newRow("a case name is no title") << "roster" << -1 << "";
+        QTest::newRow("titles match exactly") << "session room" << -1 << "";
+        QTest::newRow("empty") << "" << -1 << "";
+    }
+
+    void screens() {
+        QFETCH(QString, title);
+        QFETCH(int, page);
+        QFETCH(QString, icon);
+        QCOMPARE(Screen::page(title), page);
+        QCOMPARE(Screen::fromRawValue(title).has_value(), page >= 0);
+        if (page < 0)
+            return;
+        QCOMPARE(Screen::title(Screen::Page(page)), title);
+        QCOMPARE(Screen::icon(Screen::Page(page)), icon);
+    }
+
+    void everyScreenHasItsOwnTitle() {
+        QCOMPARE(Screen::allCases().size(), 17);
+        QSet<QString> titles;
+        for (int i = 0; i < Screen::allCases().size(); ++i) {
+            QCOMPARE(int(Screen::allCases().at(i)), i);
+            titles.insert(Screen::title(Screen::allCases().at(i)));
+            QVERIFY(!Screen::icon(Screen::allCases().at(i)).isEmpty());
+        }
+        QCOMPARE(titles.size(), 17);
+    }
+
+    void derivedValues_data() {
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<QString>("production");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<QString>("personId");
+        QTest::addColumn<QString>("takeId");
+        // Expected: production id or "-", people, filtered people, person or "-", takes, selected take or
+        // "-".
+        QTest::addColumn<QString>("expectedProduction");
+        QTest::addColumn<QStringList>("people");
+        QTest::addColumn<QStringList>("filtered");
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<QStringList>("takes");
+        QTest::addColumn<QString>("take");
+
+        const QString p = WorkspaceFixture::production;
+        const QString d = WorkspaceFixture::date;
+        const QStringList day{"a-scheduled", "a-waiting", "a-room",  "a-done",
+                              "a-noshow",    "a-absent",  "a-singer"};
+        QTest::newRow("no workspace") << false << p << d << ""
+                                      << "a-room"
+                                      << "t-1"
+                                      << "-" << QStringList() << QStringList() << "-" << QStringList() << "-";
+        QTest::newRow("the day, absent people included")
+            << true << p << d << ""
+            << "a-room"
+            << "t-1" << p << day << day << "a-room" << QStringList{"t-1", "t-2"} << "t-1";
+        QTest::newRow("a query of one space keeps everyone")
+            << true << p << d << " "
+            << ""
+            << "" << p << day << day << "-" << QStringList{"t-1", "t-2"} << "-";
+        QTest::newRow("the role alone matches, without case")
+            << true << p << d << "cHORUS"
+            << ""
+            << "" << p << day << QStringList{"a-singer"} << "-" << QStringList{"t-1", "t-2"} << "-";
+        QTest::newRow("across first and last name, accents folded by case only")
+            << true << p << d << "zoË ám"
+            << ""
+            << "" << p << day << QStringList{"a-singer"} << "-" << QStringList{"t-1", "t-2"} << "-";
+        QTest::newRow("the query is not trimmed")
+            << true << p << d << "Singer "
+            << ""
+            << "" << p << day << QStringList() << "-" << QStringList{"t-1", "t-2"} << "-";
+        QTest::newRow("takes of every date; the person is looked for on this date only")
+            << true << p << "2026-03-05"
+            << ""
+            << "a-room"
+            << "t-2" << p << QStringList{"b-1"} << QStringList{"b-1"} << "-" << QStringList{"t-1", "t-2"}
+            << "t-2";
+        QTest::newRow("a date without a day")
+            << true << p << "2026-01-01"
+            << ""
+            << ""
+            << "t-1" << p << QStringList() << QStringList() << "-" << QStringList{"t-1", "t-2"} << "t-1";
+        QTest::newRow("days and takes of a production no longer listed")
+            << true << "p-gone" << d << ""
+            << "g-1"
+            << "t-gone"
+            << "-" << QStringList() << QStringList() << "-" << QStringList() << "-";
+        QTest::newRow("a take of another production is not selected")
+            << true << p << d << ""
+            << ""
+            << "t-gone" << p << day << day << "-" << QStringList{"t-1", "t-2"} << "-";
+    }
+
+    void derivedValues() {
+        QFETCH(bool, open);
+        QFETCH(QString, production);
+        QFETCH(QString, date);
+        QFETCH(QString, query);
+        QFETCH(QString, personId);
+        QFETCH(QString, takeId);
+        QFETCH(QString, expectedProduction);
+        QFETCH(QStringList, people);
+        QFETCH(QStringList, filtered);
+        QFETCH(QString, person);
+        QFETCH(QStringList, takes);
+        QFETCH(QString, take);
+
+        StoreHarness harness;
+        DudidirStore &store = harness.start({}, false);
+        if (open)
+            store.setWorkspace(richWorkspace());
+        store.setProductionId(production);
+        store.setDate(date);
+        store.setQuery(query);
+        store.setSelectedPersonId(personId.isEmpty() ? std::nullopt : std::optional(personId));
+        store.setSelectedTakeId(takeId.isEmpty() ? std::nullopt : std::optional(takeId));
+
+        QCOMPARE(store.production() ? store.production()->id : QStringLiteral("-"), expectedProduction);
+        QCOMPARE(store.day().has_value(), !people.isEmpty());
+        QCOMPARE(ids(store.people()), people);
+        QCOMPARE(ids(store.filteredPeople()), filtered);
+        QCOMPARE(store.person() ? store.person()->id : QStringLiteral("-"), person);
+        QCOMPARE(ids(store.takes()), takes);
+        QCOMPARE(store.selectedTake() ? store.selectedTake()->id : QStringLiteral("-"), take);
+    }
+
+    void operationsAndPendingCount() {
+        StoreHarness harness;
+        DudidirStore &store = harness.start({}, false);
+        QVERIFY(store.operations().isEmpty());
+        QCOMPARE(store.pendingCount(), 0);
+        const Workspace workspace = richWorkspace();
+        store.setWorkspace(workspace);
+        // The pending count covers every production, also those no longer listed; the list leaves them out.
+        QCOMPARE(store.pendingCount(), 4);
+        const QList<Operation> listed = store.operations();
+        QCOMPARE(listed.size(), 4);
+        QCOMPARE(listed.at(0).id, workspace.operations.at(0).id);
+        QCOMPARE(listed.at(2).id, workspace.operations.at(3).id);
+    }
+
+    void derivedValuesSignalWhenAnInputChanges_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("signalled");
+        const QStringList all{"production", "day",          "people",     "filteredPeople", "person",
+                              "takes",      "selectedTake", "operations", "pendingCount"};
+        QTest::newRow("workspace") << "workspace" << all;
+        QTest::newRow("production id")
+            << "productionId" << QStringList{"production", "day",   "people",      "filteredPeople",
+                                             "person",     "takes", "selectedTake"};
+        QTest::newRow("date") << "date" << QStringList{"day", "people", "filteredPeople", "person"};
+        QTest::newRow("query") << "query" << QStringList{"filteredPeople"};
+        QTest::newRow("selected person") << "selectedPersonId" << QStringList{"person"};
+        QTest::newRow("selected take") << "selectedTakeId" << QStringList{"selectedTake"};
+        QTest::newRow("screen") << "screen" << QStringList();
+    }
+
+    void derivedValuesSignalWhenAnInputChanges() {
+        QFETCH(QString, input);
+        QFETCH(QStringList, signalled);
+        StoreHarness harness;
+        DudidirStore &store = harness.start({}, false);
+        store.setWorkspace(richWorkspace());
+        store.setProductionId(WorkspaceFixture::production);
+        store.setDate(WorkspaceFixture::date);
+
+        const QStringList derived{"production", "day",          "people",     "filteredPeople", "person",
+                                  "takes",      "selectedTake", "operations", "pendingCount"};
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (const QString &name : derived) {
+            const QMetaProperty property =
+                store.metaObject()->property(store.metaObject()->indexOfProperty(name.toLatin1()));
+            QVERIFY(property.hasNotifySignal());
+            spies.push_back(std::make_unique<QSignalSpy>(&store, property.notifySignal()));
+        }
+        if (input == "workspace")
+            store.setWorkspace(WorkspaceFixture::workspace());
+        else if (input == "productionId")
+            store.setProductionId(WorkspaceFixture::readOnly);
+        else if (input == "date")
+            store.setDate(QStringLiteral("2026-03-05"));
+        else if (input == "query")
+            store.setQuery(QStringLiteral("Zo"));
+        else if (input == "selectedPersonId")
+            store.setSelectedPersonId(QStringLiteral("a-room"));
+        else if (input == "selectedTakeId")
+            store.setSelectedTakeId(QStringLiteral("t-1"));
+        else
+            store.setScreen(Screen::roster);
+
+        QStringList fired;
+        for (int i = 0; i < derived.size(); ++i) {
+            if (spies[i]->count() > 0)
+                fired.append(derived.at(i));
+        }
+        QCOMPARE(fired, signalled);
+    }
+
+    void qmlReadsTheStoreAndFollowsIt() {
+        StoreHarness harness;
+        DudidirStore &store = harness.start({}, false);
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import Voridez
+            QtObject {
+                property bool open: DudidirStore.hasWorkspace
+                property int screen: DudidirStore.screen
+                property string title: Screens.title(DudidirStore.screen)
+                property int pages: Screens.allCases.length
+                property int roster: Screens.page("Session room")
+                property int rosterCase: Screens.roster
+                property int people: DudidirStore.filteredPeople.length
+                property string personName: DudidirStore.person ? DudidirStore.person.firstName : "-"
+                property var personId: DudidirStore.selectedPersonId
+                property string production: DudidirStore.production ? DudidirStore.production.name : "-"
+                property int productions: DudidirStore.productions.length
+                property var error: DudidirStore.error
+                function pick(id) { DudidirStore.selectedPersonId = id }
+                function dismiss() { DudidirStore.error = null }
+            })",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("open").toBool(), false);
+        QCOMPARE(object->property("title").toString(), QStringLiteral("Today"));
+        QCOMPARE(object->property("pages").toInt(), 17);
+        QCOMPARE(object->property("roster").toInt(), int(Screen::roster));
+        QCOMPARE(object->property("rosterCase").toInt(), int(Screen::roster));
+        QCOMPARE(object->property("people").toInt(), 0);
+        QVERIFY(object->property("personId").isNull());
+
+        store.setWorkspace(richWorkspace());
+        store.setProductionId(WorkspaceFixture::production);
+        store.setDate(WorkspaceFixture::date);
+        store.setScreen(Screen::roster);
+        QVERIFY(QMetaObject::invokeMethod(object.get(), "pick", Q_ARG(QVariant, QStringLiteral("a-singer"))));
+        QCOMPARE(store.selectedPersonId(), QStringLiteral("a-singer"));
+        QCOMPARE(object->property("open").toBool(), true);
+        QCOMPARE(object->property("title").toString(), QStringLiteral("Session room"));
+        QCOMPARE(object->property("people").toInt(), 7);
+        QCOMPARE(object->property("personName").toString(), QStringLiteral("Zoë"));
+        QCOMPARE(object->property("production").toString(), QStringLiteral("Harbour"));
+        QCOMPARE(object->property("productions").toInt(), 2);
+        store.setQuery(QStringLiteral("chorus"));
+        QCOMPARE(object->property("people").toInt(), 1);
+
+        store.setError(QStringLiteral("Something to read."));
+        QCOMPARE(object->property("error").toString(), QStringLiteral("Something to read."));
+        QVERIFY(QMetaObject::invokeMethod(object.get(), "dismiss"));
+        QCOMPARE(store.error(), std::nullopt);
+        QVERIFY(
+            QMetaObject::invokeMethod(object.get(), "pick", Q_ARG(QVariant, QVariant::fromValue(nullptr))));
+        QCOMPARE(store.selectedPersonId(), std::nullopt);
+        QCOMPARE(object->property("personName").toString(), QStringLiteral("-"));
+    }
+
+    void restoreWithinTheAccessWindow_data() {
+        QTest::addColumn<double>("verifiedAgo");
+        QTest::addColumn<double>("openedAhead");
+        QTest::addColumn<bool>("rehearsal");
+        QTest::addColumn<int>("revoked"); // -1 absent, 0 false, 1 true
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("verified exactly 72 hours ago") << 259200.0 << 0.0 << false << -1 << true;
+        QTest::newRow("one second more") << 259201.0 << 0.0 << false << -1 << false;
+        QTest::newRow("last opened 120 s ahead of the clock") << 10.0 << 120.0 << false << -1 << true;
+        QTest::newRow("121 s ahead: the clock went back") << 10.0 << 121.0 << false << -1 << false;
+        QTest::newRow("a rehearsal of any age") << 9e6 << 5000.0 << true << -1 << true;
+        QTest::newRow("a revoked rehearsal") << 0.0 << 0.0 << true << 1 << false;
+        QTest::newRow("revoked") << 0.0 << 0.0 << false << 1 << false;
+        QTest::newRow("explicitly not revoked") << 0.0 << 0.0 << false << 0 << true;
+    }
+
+    void restoreWithinTheAccessWindow() {
+        QFETCH(double, verifiedAgo);
+        QFETCH(double, openedAhead);
+        QFETCH(bool, rehearsal);
+        QFETCH(int, revoked);
+        QFETCH(bool, opens);
+        const FixedClock clock;
+        StoreHarness harness;
+        Workspace workspace = WorkspaceFixture::workspace();
+        workspace.verifiedAt = WorkspaceFixture::now - verifiedAgo;
+        workspace.lastOpenedAt = WorkspaceFixture::now + openedAhead;
+        workspace.rehearsal = rehearsal;
+        if (revoked >= 0)
+            workspace.accessRevoked = revoked == 1;
+        harness.saveSignedIn(workspace);
+
+        DudidirStore &store = harness.start();
+        QCOMPARE(store.workspace().has_value(), opens);
+        QCOMPARE(store.vault().has_value(), opens);
+        const std::optional<Workspace> saved = harness.saved();
+        QVERIFY(saved);
+        if (opens) {
+            QCOMPARE(store.error(), std::nullopt);
+            // Stamped and saved before it was published.
+            QCOMPARE(saved->lastOpenedAt, WorkspaceFixture::now);
+            QCOMPARE(*store.workspace(), *saved);
+            QCOMPARE(store.api().ownerId(), WorkspaceFixture::owner);
+            QCOMPARE(store.notice(),
+                     rehearsal
+                         ? QStringLiteral("Local rehearsal · fictional data · nothing is sent to ORV")
+                         : QStringLiteral("Opened the saved workspace. Connect when you are ready to sync."));
+        } else {
+            QCOMPARE(store.error(), expiredText);
+            // Refused, not revoked: the saved file and the sign-in stay for the next sign-in.
+            QCOMPARE(*saved, workspace);
+            QVERIFY(harness.hasItem("active-owner") && harness.hasItem("refresh"));
+        }
+        QVERIFY(harness.service.requests().isEmpty());
+    }
+
+    void restoreChoosesTheProductionAndDate_data() {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<QString>("production");
+        QTest::addColumn<QString>("date");
+        const QString today = Workspace::dateKey(WorkspaceFixture::now);
+        QTest::newRow("first production, its first saved day")
+            << "days" << WorkspaceFixture::production << "2026-02-27";
+        QTest::newRow("first production without a day: today")
+            << "no days" << WorkspaceFixture::production << today;
+        QTest::newRow("no productions") << "no productions"
+                                        << "" << today;
+        QTest::newRow("a public display wins") << "display" << WorkspaceFixture::readOnly << "2026-03-09";
+    }
+
+    void restoreChoosesTheProductionAndDate() {
+        QFETCH(QString, layout);
+        QFETCH(QString, production);
+        QFETCH(QString, date);
+        const FixedClock clock;
+        StoreHarness harness;
+        Workspace workspace = WorkspaceFixture::workspace();
+        // The read-only production's day comes first in storage, the editable one's past day next.
+        workspace.days.prepend(SessionDay(WorkspaceFixture::production, "2026-02-27", {}, std::nullopt, 0));
+        workspace.days.prepend(SessionDay(WorkspaceFixture::readOnly, "2026-02-01", {}, std::nullopt, 0));
+        if (layout == "no days")
+            workspace.days.clear();
+        if (layout == "no productions")
+            workspace.productions.clear();
+        if (layout == "display")
+            workspace.publicDisplay = PublicDisplay("lobby", WorkspaceFixture::readOnly, "2026-03-09");
+        harness.saveSignedIn(workspace);
+        DudidirStore &store = harness.start();
+        QVERIFY(store.workspace());
+        QCOMPARE(store.productionId(), production);
+        QCOMPARE(store.date(), date);
+    }
+
+    void restoreEndsQuietlyWithoutASignIn_data() {
+        QTest::addColumn<QByteArray>("owner");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("no active owner") << QByteArray() << true;
+        QTest::newRow("not UTF-8") << QByteArray("\xff\xfe") << true;
+        QTest::newRow("no saved workspace") << WorkspaceFixture::owner.toUtf8() << false;
+    }
+
+    void restoreEndsQuietlyWithoutASignIn() {
+        QFETCH(QByteArray, owner);
+        QFETCH(bool, saved);
+        const FixedClock clock;
+        StoreHarness harness;
+        if (saved)
+            harness.vault().save(WorkspaceFixture::workspace());
+        if (!owner.isNull())
+            Secrets::write(owner, "active-owner");
+        DudidirStore &store = harness.start();
+        QVERIFY(!store.workspace());
+        QCOMPARE(store.error(), std::nullopt);
+        QCOMPARE(store.notice(), QString());
+    }
+
+    void restoreReportsWhatFails_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("keyring") << "keyring"
+                                 << "";
+        QTest::newRow("a damaged workspace file") << "damaged"
+                                                  << "The sealed data is not authentic.";
+        QTest::newRow("the stamped copy cannot be saved") << "save"
+                                                          << "";
+    }
+
+    void restoreReportsWhatFails() {
+        QFETCH(QString, fault);
+        QFETCH(QString, alert);
+        const FixedClock clock;
+        StoreHarness harness;
+        harness.saveSignedIn(WorkspaceFixture::workspace());
+        if (fault == "keyring")
+            harness.secrets->failWith(2);
+        if (fault == "damaged")
+            touch(harness.vault().root() + "/workspace.aes", QByteArray(200, 'x'));
+        std::optional<FileSizeLimit> limit;
+        if (fault == "save")
+            limit.emplace(64);
+        DudidirStore &store = harness.start();
+        QVERIFY(!store.workspace());
+        limit.reset();
+        QVERIFY(store.error());
+        if (!alert.isEmpty())
+            QCOMPARE(*store.error(), alert);
+        if (fault == "save") {
+            QVERIFY2(store.error()->endsWith(QStringLiteral("File too large")), qPrintable(*store.error()));
+            QCOMPARE(*harness.saved(), WorkspaceFixture::workspace());
+        }
+    }
+
+    void theStartUpSweepRemovesPlainLeftovers_data() {
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("the workspace opens") << true;
+        QTest::newRow("the workspace is refused") << false;
+    }
+
+    void theStartUpSweepRemovesPlainLeftovers() {
+        QFETCH(bool, opens);
+        const FixedClock clock;
+        StoreHarness harness;
+        Workspace workspace = WorkspaceFixture::workspace();
+        workspace.accessRevoked = !opens;
+        harness.saveSignedIn(workspace);
+        const Vault vault = harness.vault();
+        const QString root = vault.root();
+        const QString media = Text::newUuid();
+        const QString source = harness.folder.filePath("source.mov");
+        touch(source, QByteArray(1000, 'm'));
+        vault.encryptMedia(source, media);
+        Take take(QStringLiteral("T-1"), WorkspaceFixture::production, "a-room", "Ada", "Lead", 1, 0, "t.mov",
+                  QStringLiteral("T-1"));
+        vault.saveCaptureReceipt(take);
+        touch(vault.captureURL(take.id));
+
+        const QStringList leftovers{"download-0A1B.part", "upload-media-77.mov", "9F2C.upload",
+                                    "playback-1.mov",     "playback-2.pdf",      "playback-slate-3.mp4"};
+        for (const QString &name : leftovers)
+            touch(root + "/" + name);
+        QVERIFY(QDir().mkpath(root + "/playback-slates-4"));
+        touch(root + "/playback-slates-4/intro.mp4");
+        // Alike in part only: they stay.
+        const QStringList kept{"download-notes.txt", "notes.part", "upload"};
+        for (const QString &name : kept)
+            touch(root + "/" + name);
+
+        DudidirStore &store = harness.start();
+        QCOMPARE(store.workspace().has_value(), opens);
+        QStringList expected{"Captures", "T-1.receipt", "workspace.aes", "take-" + media};
+        expected += kept;
+        expected.sort();
+        QCOMPARE(entries(root), expected);
+        QVERIFY(QFile::exists(vault.captureURL(take.id)));
+        QCOMPARE(vault.captureReceipts().size(), 1);
+    }
+
+    void refusalsLockTheWorkspace_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("locks");
+        QTest::newRow("401") << 401 << true;
+        QTest::newRow("403") << 403 << true;
+        QTest::newRow("404") << 404 << false;
+        QTest::newRow("500") << 500 << false;
+    }
+
+    void refusalsLockTheWorkspace() {
+        QFETCH(int, status);
+        QFETCH(bool, locks);
+        const FixedClock clock;
+        StoreHarness harness;
+        harness.saveSignedIn(WorkspaceFixture::workspace());
+        DudidirStore &store = harness.start();
+        QVERIFY(store.workspace());
+        store.setSelectedPersonId(QStringLiteral("a-room"));
+        const int epoch = store.api().epoch();
+
+        store.handle(
+            std::make_exception_ptr(DudidirError::refused(status, QStringLiteral("Access was withdrawn."))));
+        QCOMPARE(store.error(), QStringLiteral("Access was withdrawn."));
+        QCOMPARE(!store.workspace().has_value(), locks);
+        QCOMPARE(harness.hasItem("refresh"), !locks);
+        QCOMPARE(harness.hasItem("active-owner"), !locks);
+        QCOMPARE(harness.saved()->accessRevoked.value_or(false), locks);
+        QCOMPARE(store.api().epoch(), locks ? epoch + 1 : epoch);
+        QCOMPARE(store.selectedPersonId().has_value(), !locks);
+        QCOMPARE(harness.camera->calls, locks ? QStringList{"shutdown"} : QStringList());
+        // What a lock keeps.
+        QVERIFY(store.vault());
+        QCOMPARE(store.productionId(), WorkspaceFixture::production);
+    }
+
+    void aRevokedWorkspaceNeverOpensAgain() {
+        const FixedClock clock;
+        StoreHarness harness;
+        harness.saveSignedIn(WorkspaceFixture::workspace());
+        harness.start().revokeAccess();
+        // A later start finds the saved file marked and no sign-in.
+        Secrets::write(WorkspaceFixture::owner.toUtf8(), "active-owner");
+        DudidirStore &again = harness.start();
+        QVERIFY(!again.workspace());
+        QCOMPARE(again.error(), expiredText);
+    }
+
+    void revokeWithoutAWorkspace() {
+        const FixedClock clock;
+        StoreHarness harness;
+        Secrets::write("r", "refresh");
+        Secrets::write("o", "active-owner");
+        DudidirStore &store = harness.start({}, false);
+        store.setSelectedPersonId(QStringLiteral("a"));
+        store.setSelectedTakeId(QStringLiteral("t"));
+        store.setComparison({QStringLiteral("t")});
+        store.setChallenge(QJsonObject{{"userId", "u"}});
+        store.setNotice(QStringLiteral("kept"));
+        const int epoch = store.api().epoch();
+        store.revokeAccess();
+        QCOMPARE(store.api().epoch(), epoch + 1);
+        QVERIFY(!harness.hasItem("refresh") && !harness.hasItem("active-owner"));
+        QCOMPARE(store.selectedPersonId(), std::nullopt);
+        QCOMPARE(store.selectedTakeId(), std::nullopt);
+        QVERIFY(store.comparison().isEmpty());
+        QCOMPARE(store.challenge(), std::nullopt);
+        QCOMPARE(store.notice(), QStringLiteral("kept"));
+        QCOMPARE(store.error(), std::nullopt);
+        QCOMPARE(harness.camera->calls, QStringList{"shutdown"});
+
+        // While a take records, the recording is stopped instead: it finishes through the camera's own path.
+        store.setIsRecording(true);
+        store.revokeAccess();
+        QCOMPARE(harness.camera->calls, (QStringList{"shutdown", "stop"}));
+    }
+
+    void alertTexts_data() {
+        QTest::addColumn<std::exception_ptr>("error");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("invalid") << std::make_exception_ptr(DudidirError::invalid("A sentence."))
+                                 << "A sentence.";
+        QTest::newRow("scope") << std::make_exception_ptr(DudidirError::scope())
+                               << "This item is outside the current account or production.";
+        QTest::newRow("changed") << std::make_exception_ptr(DudidirError::changed())
+                                 << "The signed-in account changed. Please try again.";
+        QTest::newRow("file") << std::make_exception_ptr(FileError(ENOSPC, "write", "/v/x"))
+                              << "write \"/v/x\": No space left on device";
+        QTest::newRow("json") << std::make_exception_ptr(JsonError("The document is not a JSON object."))
+                              << "The document is not a JSON object.";
+        QTest::newRow("network") << std::make_exception_ptr(
+                                        NetworkError(QNetworkReply::TimeoutError, "Timed out."))
+                                 << "Timed out.";
+        QTest::newRow("anything else")
+            << std::make_exception_ptr(42) << "The operation could not be completed.";
+    }
+
+    void alertTexts() {
+        QFETCH(std::exception_ptr, error);
+        QFETCH(QString, text);
+        QCOMPARE(alertText(error), text);
+        StoreHarness harness;
+        DudidirStore &store = harness.start({}, false);
+        store.handle(error);
+        QCOMPARE(store.error(), text);
+    }
+};
+
+QTEST_MAIN(TstAppStore)
+#include "tst_app_store.moc"
