@@ -25,6 +25,7 @@ const QString productionsPath = QStringLiteral("/api/productions");
 const QString datesPath = QStringLiteral("/api/session-sheets/dates");
 const QString rightsPath = QStringLiteral("/api/role-permissions/user-permissions");
 const QString otherHost = QStringLiteral("images.media-provider.example");
+const QString imageHost = QStringLiteral("portraits.media-provider.example");
 
 QJsonObject user(const QString &id = QStringLiteral("U1")) {
     return QJsonObject{{"id", id}, {"email", "casting@example.com"}, {"firstName", "Ada"}};
@@ -341,12 +342,12 @@ void AdmissionTest::resetEndsAdmission() {
 
 void AdmissionTest::failedGroupAsksNothingMore() {
     answerProductions({item("P1", "Show"), item("P2", "Other")});
-    // P1 fails at once; P2's probe is still under way then and succeeds later.
+    // P1 fails at once; P2's probe is held until the admission has failed and succeeds then.
     m_service->on("GET", datesPath, [](const Request &request) {
         if (request.header("x-production-id") == "P1")
             return FakeDudidirService::json(500, QJsonObject());
         Reply late = FakeDudidirService::json(200, QJsonArray());
-        late.delayMs = 200;
+        late.held = true;
         return late;
     });
     m_service->on("GET", rightsPath, FakeDudidirService::json(200, QJsonObject{{"role", "ADMIN"}}));
@@ -354,8 +355,11 @@ void AdmissionTest::failedGroupAsksNothingMore() {
     const std::optional<DudidirError> error = failure(admit());
     QVERIFY(error);
     QCOMPARE(error->status(), 500);
-    QTRY_COMPARE(m_service->inFlight(), 0);
-    QTest::qWait(100);
+    QCOMPARE(m_service->held(), 1);
+    m_service->releaseHeld();
+    // Once P2's answer has reached the client, a rights probe for it would have been asked for.
+    QTRY_VERIFY_WITH_TIMEOUT(m_network->isIdle(), 30'000);
+    QCOMPARE(m_network->originalUrls().size(), 4); // me, productions and the two probes of the dates
     QCOMPARE(m_service->requests("GET", rightsPath).size(), 0);
 }
 
@@ -438,16 +442,23 @@ void AdmissionTest::photoLimits_data() {
 void AdmissionTest::photoLimits() {
     QFETCH(Reply, reply);
     QFETCH(bool, image);
-    m_service->on("GET", "/api/files/avatar.png", reply);
-    m_service->on("GET", "/api/files/elsewhere.png", FakeDudidirService::raw(200, png(), "image/png"));
-    m_service->on(
-        "GET", mePath,
-        FakeDudidirService::json(
-            200, QJsonObject{{"id", "U1"}, {"email", "a@example.com"}, {"avatar", "/api/files/avatar.png"}}));
+    // The portrait comes from a host of its own. When a transfer is stopped at its declared length, Qt may
+    // send it again on the same connection or fail the next request there with "Connection closed"; the
+    // productions read that runs beside it must not be that request.
+    FakeDudidirService images;
+    m_network->routeHost(imageHost, images);
+    images.on("GET", "/api/files/avatar.png", reply);
+    images.on("GET", "/api/files/elsewhere.png", FakeDudidirService::raw(200, png(), "image/png"));
+    m_service->on("GET", mePath,
+                  FakeDudidirService::json(
+                      200, QJsonObject{{"id", "U1"},
+                                       {"email", "a@example.com"},
+                                       {"avatar", "https://" + imageHost + "/api/files/avatar.png"}}));
 
     const DudidirAPI::Admission admission = runTask(admit());
     QCOMPARE(admission.profile.photoData.has_value(), image);
-    QCOMPARE(m_service->requests("GET", "/api/files/elsewhere.png").size(), 0);
+    QVERIFY(!images.requests("GET", "/api/files/avatar.png").isEmpty());
+    QCOMPARE(images.requests("GET", "/api/files/elsewhere.png").size(), 0);
 }
 
 QTEST_MAIN(AdmissionTest)

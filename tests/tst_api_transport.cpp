@@ -38,6 +38,12 @@ Reply delayed(Reply reply, int delayMs) {
     return reply;
 }
 
+// A reply that waits until the test releases it (or the service goes away).
+Reply held(Reply reply) {
+    reply.held = true;
+    return reply;
+}
+
 } // namespace
 
 class ApiTransportTest : public QObject {
@@ -390,7 +396,9 @@ void ApiTransportTest::redirectIsARefusalAndNotFollowed() {
     QCOMPARE(error->kind(), DudidirError::Kind::refused);
     QCOMPARE(error->status(), 302);
     QCOMPARE(error->errorDescription(), QStringLiteral("ORV refused this request (302)."));
-    QTest::qWait(50);
+    // A followed redirect would belong to the same call: it would have been asked for before the call ended.
+    QVERIFY(m_network->isIdle());
+    QCOMPARE(m_network->originalUrls().size(), 1);
     QCOMPARE(m_service->requests().size(), 1);
 }
 
@@ -423,8 +431,7 @@ void ApiTransportTest::successfulBodies() {
 void ApiTransportTest::resetEndsWaitingRequest() {
     m_api->acceptTokens(tokens("t", "r"));
     m_api->setOwnerId(QStringLiteral("U1"));
-    m_service->on("GET", "/api/auth/me",
-                  delayed(FakeDudidirService::json(200, QJsonObject{{"id", "U1"}}), 2000));
+    m_service->on("GET", "/api/auth/me", held(FakeDudidirService::json(200, QJsonObject{{"id", "U1"}})));
 
     auto pending = m_api->request("/auth/me", std::nullopt, "GET");
     QTRY_COMPARE(m_service->requests().size(), 1);
@@ -445,8 +452,9 @@ void ApiTransportTest::resetDuringRefreshEndsEveryWaiterAndStartsAfresh() {
     int refreshes = 0;
     m_service->on("POST", refreshPath, [&](const FakeDudidirService::Request &) {
         ++refreshes;
-        return delayed(FakeDudidirService::json(200, tokens("t" + QString::number(refreshes), "r1")),
-                       refreshes == 1 ? 2000 : 0);
+        Reply reply = FakeDudidirService::json(200, tokens("t" + QString::number(refreshes), "r1"));
+        // The first refresh is still under way when the session is reset.
+        return refreshes == 1 ? held(reply) : reply;
     });
 
     m_service->on("GET", "/api/auth/me", FakeDudidirService::json(200, QJsonObject{}));
@@ -482,7 +490,7 @@ void ApiTransportTest::stalledReplyTimesOut() {
     using namespace std::chrono_literals;
     makeClient({.idle = 200ms, .request = 200ms, .total = 10s});
     m_api->acceptTokens(tokens("t", "r"));
-    m_service->on("GET", "/api/auth/me", delayed(FakeDudidirService::json(200, QJsonObject{}), 3000));
+    m_service->on("GET", "/api/auth/me", held(FakeDudidirService::json(200, QJsonObject{})));
 
     try {
         runTask(m_api->request("/auth/me", std::nullopt, "GET"));

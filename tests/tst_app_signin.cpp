@@ -20,6 +20,7 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrlQuery>
 #include <QWindow>
@@ -126,6 +127,17 @@ QString describe(std::exception_ptr error) {
     }
 }
 
+// The task's result, or nothing when it failed, with the reason in `error`. An exception that leaves a test
+// function ends the whole executable, so the tests check this instead and the other tests still run.
+template <typename T> std::optional<T> succeeded(QCoro::Task<T> task, QString &error) {
+    try {
+        return runTask(std::move(task));
+    } catch (...) {
+        error = describe(std::current_exception());
+    }
+    return std::nullopt;
+}
+
 template <typename T> QString failure(QCoro::Task<T> task) {
     try {
         runTask(std::move(task));
@@ -172,6 +184,27 @@ private:
 QUrl callbackFor(const QUrl &start, const QString &state = {}) {
     const QString echoed = state.isEmpty() ? QUrlQuery(start).queryItemValue(QStringLiteral("state")) : state;
     return QUrl(QStringLiteral("orv-casting://auth-callback?state=%1&code=%2").arg(echoed, QString(43, 'k')));
+}
+
+// Lets the waiting prompt's guard run out now, as if its time had passed. False when no guard is running.
+bool expireGuard(NativePasskey &passkey) {
+    auto *guard = passkey.findChild<QTimer *>(QStringLiteral("passkeyGuard"));
+    if (!guard || !guard->isActive())
+        return false;
+    guard->start(0);
+    return true;
+}
+
+// Far longer than any test runs: the tests end a prompt's guard themselves.
+constexpr std::chrono::hours longGuard{1};
+
+// Releases the keys however the test ends: a key left waiting blocks its worker thread, and the executable
+// would never exit.
+auto releasedAtTheEnd(const QList<std::shared_ptr<FakeKey>> &keys) {
+    return qScopeGuard([keys] {
+        for (const std::shared_ptr<FakeKey> &key : keys)
+            key->release();
+    });
 }
 
 // A visible main window for the passkey prompt to belong to.
@@ -225,11 +258,15 @@ private slots:
         QCOMPARE(object.value("origin").toString(), QStringLiteral("https://app.orvanel.example"));
         QCOMPARE(object.value("crossOrigin"), QJsonValue(false));
         const SecurityKey::Assertion a = signedAssertion().assertion;
-        proof.body(a.id, client, a.authenticatorData, a.signature, a.userHandle, proof.started());
+        try {
+            proof.body(a.id, client, a.authenticatorData, a.signature, a.userHandle, proof.started());
+        } catch (...) {
+            QFAIL(qPrintable(describe(std::current_exception())));
+        }
     }
 
     void passkeyRefusesWithoutVisibleAnchorOrKey() {
-        NativePasskey passkey([] { return std::make_shared<FakeKey>(); }, std::chrono::seconds(60));
+        NativePasskey passkey([] { return std::make_shared<FakeKey>(); }, longGuard);
         const QString noWindow = QStringLiteral("Open the Voridez sign-in window before using a passkey.");
         QCOMPARE(failure(passkey.open(passkeyProof())), noWindow);
 
@@ -238,7 +275,7 @@ private slots:
         QCOMPARE(failure(passkey.open(passkeyProof())), noWindow);
 
         WorkspaceWindow main;
-        NativePasskey keyless([] { return std::shared_ptr<SecurityKey>(); }, std::chrono::seconds(60));
+        NativePasskey keyless([] { return std::shared_ptr<SecurityKey>(); }, longGuard);
         QCOMPARE(failure(keyless.open(passkeyProof())),
                  QStringLiteral(
                      "Passkey sign-in is not available on this Mac. Choose Passkey in browser to continue."));
@@ -248,11 +285,13 @@ private slots:
     void passkeySignsTheClientDataForTheRelyingParty() {
         WorkspaceWindow main;
         auto key = std::make_shared<FakeKey>(QList{signedAssertion()});
-        NativePasskey passkey([key] { return key; }, std::chrono::seconds(60));
+        NativePasskey passkey([key] { return key; }, longGuard);
         const PasskeyProof proof = passkeyProof();
-        const QJsonObject body = runTask(passkey.open(proof));
-        QCOMPARE(body.value("challenge").toString(), challenge);
-        QCOMPARE(body["credential"]["response"]["clientDataJSON"].toString(),
+        QString error;
+        const std::optional<QJsonObject> body = succeeded(passkey.open(proof), error);
+        QVERIFY2(body, qPrintable(error));
+        QCOMPARE(body->value("challenge").toString(), challenge);
+        QCOMPARE((*body)["credential"]["response"]["clientDataJSON"].toString(),
                  PasskeyProof::encode(NativePasskey::clientDataJSON(proof)));
         QCOMPARE(key->calls().size(), 1);
         QCOMPARE(key->calls().first().rp, QStringLiteral("app.orvanel.example"));
@@ -265,37 +304,42 @@ private slots:
         WorkspaceWindow main;
         SecurityKey::Result wrong = answer(SecurityKey::Result::Outcome::pinRequired);
         wrong.wrongPin = true;
-        auto key = std::make_shared<FakeKey>(
-            QList{answer(SecurityKey::Result::Outcome::pinRequired), wrong, signedAssertion()});
-        NativePasskey passkey([key] { return key; }, std::chrono::seconds(60));
+        // The last answer is for a request that must never come.
+        auto key = std::make_shared<FakeKey>(QList{answer(SecurityKey::Result::Outcome::pinRequired), wrong,
+                                                   signedAssertion(), signedAssertion()});
+        NativePasskey passkey([key] { return key; }, longGuard);
         QList<bool> requests;
         connect(&passkey, &NativePasskey::pinRequested, &passkey, [&](bool wrongPin) {
             requests.append(wrongPin);
             passkey.submitPin(wrongPin ? QStringLiteral("1234") : QStringLiteral("0000"));
         });
-        const QJsonObject body = runTask(passkey.open(passkeyProof()));
-        QCOMPARE(body.value("client").toString(), QStringLiteral("mobile"));
+        QString error;
+        const std::optional<QJsonObject> body = succeeded(passkey.open(passkeyProof()), error);
+        QVERIFY2(body, qPrintable(error));
+        QCOMPARE(body->value("client").toString(), QStringLiteral("mobile"));
         QCOMPARE(requests, (QList<bool>{false, true}));
         const QList<FakeKey::Call> calls = key->calls();
         QCOMPARE(calls.size(), 3);
         QCOMPARE(calls[1].pin, QStringLiteral("0000"));
         QCOMPARE(calls[2].pin, QStringLiteral("1234"));
-        // A PIN nobody asked for starts nothing.
+        // A PIN nobody asked for starts nothing: once every key request has ended, there are still three.
         passkey.submitPin(QStringLiteral("1234"));
-        QTest::qWait(20);
+        QVERIFY(QThreadPool::globalInstance()->waitForDone(30'000));
         QCOMPARE(key->calls().size(), 3);
     }
 
     void passkeyOneAtATimeAndTheGuardCancels() {
         WorkspaceWindow main;
         auto key = std::make_shared<FakeKey>();
-        NativePasskey passkey([key] { return key; }, std::chrono::milliseconds(300));
+        const auto unblock = releasedAtTheEnd({key});
+        NativePasskey passkey([key] { return key; }, longGuard);
         QString first;
         auto waiting = settle(passkey.open(passkeyProof()), first);
         QTRY_VERIFY(passkey.isOpen());
         QCOMPARE(failure(passkey.open(passkeyProof())), QStringLiteral("A passkey prompt is already open."));
         QVERIFY(passkey.isOpen());
         QVERIFY(!passkey.isIdle());
+        QVERIFY(expireGuard(passkey));
         QTRY_COMPARE(first, QStringLiteral("(cancelled)"));
         QCOMPARE(key->cancels(), 1);
         QVERIFY(passkey.isIdle());
@@ -308,12 +352,8 @@ private slots:
         auto first = std::make_shared<FakeKey>();
         auto second = std::make_shared<FakeKey>();
         QList<std::shared_ptr<FakeKey>> keys{first, second};
-        NativePasskey passkey([&keys] { return keys.takeFirst(); }, std::chrono::milliseconds(300));
-        // Whatever happens, no key is left blocking its worker thread.
-        const auto unblock = qScopeGuard([&] {
-            first->release();
-            second->release();
-        });
+        NativePasskey passkey([&keys] { return keys.takeFirst(); }, longGuard);
+        const auto unblock = releasedAtTheEnd(keys);
 
         QString one;
         auto waiting = settle(passkey.open(passkeyProof()), one);
@@ -326,6 +366,7 @@ private slots:
         QVERIFY(passkey.isOpen());
         QCOMPARE(two, QString());
         // Its own guard still runs and its own key is still the one cancelled.
+        QVERIFY(expireGuard(passkey));
         QTRY_COMPARE(two, QStringLiteral("(cancelled)"));
         QCOMPARE(second->cancels(), 1);
         QVERIFY(passkey.isIdle());
@@ -337,7 +378,8 @@ private slots:
         stale->ignoreCancel(signedAssertion());
         auto fresh = std::make_shared<FakeKey>();
         QList<std::shared_ptr<FakeKey>> keys{stale, fresh};
-        NativePasskey passkey([&keys] { return keys.takeFirst(); }, std::chrono::seconds(60));
+        const auto unblock = releasedAtTheEnd(keys);
+        NativePasskey passkey([&keys] { return keys.takeFirst(); }, longGuard);
 
         QString first;
         auto waiting = settle(passkey.open(passkeyProof()), first);
@@ -349,7 +391,10 @@ private slots:
         auto next = settle(passkey.open(passkeyProof()), second);
         QTRY_COMPARE(fresh->calls().size(), 1);
         stale->release(); // the first key answers now, for an attempt that is over
-        QTest::qWait(50);
+        // Its worker ends once the answer is handed over; then the answer has been posted to the prompt and
+        // is handled with the events before a marker. Only the fresh key's worker still waits.
+        QTRY_COMPARE_WITH_TIMEOUT(QThreadPool::globalInstance()->activeThreadCount(), 1, 30'000);
+        QVERIFY(handlePostedEvents());
         QVERIFY(passkey.isOpen());
         QCOMPARE(second, QString());
         passkey.cancel();
@@ -361,7 +406,7 @@ private slots:
         SecurityKey::Result broken = answer(SecurityKey::Result::Outcome::failed);
         broken.error = QStringLiteral("FIDO_ERR_PIN_BLOCKED");
         auto key = std::make_shared<FakeKey>(QList{broken});
-        NativePasskey passkey([key] { return key; }, std::chrono::seconds(60));
+        NativePasskey passkey([key] { return key; }, longGuard);
         QVERIFY_THROWS_EXCEPTION(SecurityKeyError, runTask(passkey.open(passkeyProof())));
         QVERIFY(passkey.isIdle());
     }
@@ -403,15 +448,17 @@ private slots:
             QTimer::singleShot(0, [state] { state->completion(callbackFor(state->start), nullptr); });
             return std::make_unique<FakeSession>(state);
         });
-        const QJsonObject body = runTask(browser.open(QStringLiteral("sso")));
+        QString error;
+        const std::optional<QJsonObject> body = succeeded(browser.open(QStringLiteral("sso")), error);
+        QVERIFY2(body, qPrintable(error));
         QCOMPARE(sessions.size(), 1);
         QVERIFY(sessions[0]->started);
         const QUrlQuery start(sessions[0]->start);
         QCOMPARE(start.queryItemValue("method"), QStringLiteral("sso"));
-        QCOMPARE(body.keys(), (QStringList{"code", "codeVerifier", "redirectUri", "state"}));
-        QCOMPARE(body.value("state").toString(), start.queryItemValue("state"));
-        QCOMPARE(body.value("code").toString(), QString(43, 'k'));
-        QCOMPARE(body.value("redirectUri").toString(), QStringLiteral("orv-casting://auth-callback"));
+        QCOMPARE(body->keys(), (QStringList{"code", "codeVerifier", "redirectUri", "state"}));
+        QCOMPARE(body->value("state").toString(), start.queryItemValue("state"));
+        QCOMPARE(body->value("code").toString(), QString(43, 'k'));
+        QCOMPARE(body->value("redirectUri").toString(), QStringLiteral("orv-casting://auth-callback"));
         QVERIFY(browser.isIdle());
     }
 
@@ -439,7 +486,7 @@ private slots:
         QString second;
         auto next = settle(browser.open(QStringLiteral("google")), second);
         sessions[0]->completion(callbackFor(sessions[0]->start), nullptr);
-        QTest::qWait(20);
+        QVERIFY(handlePostedEvents()); // the late answer has been handled
         QCOMPARE(second, QString());
         QVERIFY(browser.isOpen());
         QVERIFY(QUrlQuery(sessions[1]->start).queryItemValue("state") !=
@@ -510,11 +557,13 @@ private slots:
             local.setPort(service.port());
             return std::make_unique<WebSignInSession>(local, std::move(completion), nullptr);
         });
-        const QJsonObject body = runTask(browser.open(QStringLiteral("sso")));
-        QCOMPARE(body.value("code").toString(), QString(43, 'k'));
+        QString error;
+        const std::optional<QJsonObject> body = succeeded(browser.open(QStringLiteral("sso")), error);
+        QVERIFY2(body, qPrintable(error));
+        QCOMPARE(body->value("code").toString(), QString(43, 'k'));
         const QList<FakeDudidirService::Request> pages = service.requests("GET", "/login");
         QCOMPARE(pages.size(), 1);
-        QCOMPARE(body.value("state").toString(), pages[0].query.queryItemValue("state"));
+        QCOMPARE(body->value("state").toString(), pages[0].query.queryItemValue("state"));
         QCOMPARE(pages[0].query.queryItemValue("codeChallengeMethod"), QStringLiteral("S256"));
         QVERIFY(browser.isIdle());
     }
@@ -563,7 +612,7 @@ private slots:
         QTRY_COMPARE(calls, 1);
         QCOMPARE(address, std::nullopt);
         session.cancel();
-        QTest::qWait(20);
+        QVERIFY(handlePostedEvents());
         QCOMPARE(calls, 1);
     }
 };

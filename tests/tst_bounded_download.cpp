@@ -190,7 +190,7 @@ void BoundedDownloadTest::stalledTransferTimesOut() {
     QFETCH(bool, cancel);
     QFETCH(QNetworkReply::NetworkError, error);
     Reply stalled = FakeDudidirService::raw(200, "late");
-    stalled.delayMs = 5'000;
+    stalled.held = true;
     m_service->on("GET", filePath, stalled);
 
     BoundedDownload download(limit);

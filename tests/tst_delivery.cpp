@@ -68,6 +68,8 @@ private:
     std::unique_ptr<Vault> m_vault;
     Workspace m_workspace;
     int m_beforeWrites = 0;
+    // Writes the service had received each time beforeWrite ran: all must be zero.
+    QList<int> m_writesBeforeWrite;
 };
 
 void DeliveryTest::init() {
@@ -77,9 +79,13 @@ void DeliveryTest::init() {
     m_vault = std::make_unique<Vault>(owner, m_folder->path(), QByteArray(32, 'k'));
     m_workspace = workspace();
     m_beforeWrites = 0;
+    m_writesBeforeWrite.clear();
 }
 
 void DeliveryTest::cleanup() {
+    // The store marks the operation write-started in beforeWrite: nothing may have been written by then.
+    for (const int writes : std::as_const(m_writesBeforeWrite))
+        QCOMPARE(writes, 0);
     m_vault.reset();
     m_folder.reset();
     m_online.reset();
@@ -90,8 +96,7 @@ QString DeliveryTest::deliver(const Operation &operation) {
     std::optional<QString> result;
     const QString named = outcome([&] {
         result = runTask(m_online->api.deliver(operation, m_workspace, *m_vault, [this] {
-            // The store marks the operation write-started here; nothing may have been written yet.
-            QVERIFY(m_online->writes().isEmpty());
+            m_writesBeforeWrite.append(int(m_online->writes().size()));
             ++m_beforeWrites;
         }));
     });
@@ -99,6 +104,8 @@ QString DeliveryTest::deliver(const Operation &operation) {
 }
 
 void DeliveryTest::attendance_data() {
+    // Every other row reads the audition wrapped in "data": both forms mean the same.
+    QTest::addColumn<bool>("wrapped");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("status");
     QTest::addColumn<bool>("checkedIn");
@@ -108,82 +115,86 @@ void DeliveryTest::attendance_data() {
     QTest::addColumn<QString>("expected");
     QTest::addColumn<QJsonObject>("body");
 
+    int rows = 0;
+    const auto row = [&rows](const char *name) -> QTestData & {
+        return QTest::newRow(name) << (rows++ % 2 == 0);
+    };
+
     const QString sched = QStringLiteral("SCHEDULED");
     const QString queued = formatInstant(now - 61);
     const QString checkIn = QStringLiteral("POST /api/session-sheets/staff-checkin/a-waiting");
 
     // Rows 1 to 4: the service already shows the event.
-    QTest::newRow("1 check-in already recorded")
+    row("1 check-in already recorded")
         << "checkIn" << sched << true << false << 0.0 << "applied" << QJsonObject();
-    QTest::newRow("2 start while in progress")
-        << "start"
-        << "IN_PROGRESS" << true << false << 0.0 << "applied" << QJsonObject();
-    QTest::newRow("3 done after check-out")
-        << "done"
-        << "COMPLETED" << true << true << 0.0 << "applied" << QJsonObject();
-    QTest::newRow("3 sign-out after check-out")
+    row("2 start while in progress") << "start"
+                                     << "IN_PROGRESS" << true << false << 0.0 << "applied" << QJsonObject();
+    row("3 done after check-out") << "done"
+                                  << "COMPLETED" << true << true << 0.0 << "applied" << QJsonObject();
+    row("3 sign-out after check-out")
         << "signOut" << sched << true << true << 0.0 << "applied" << QJsonObject();
-    QTest::newRow("4 no-show already") << "noShow"
-                                       << "NO_SHOW" << false << false << 0.0 << "applied" << QJsonObject();
+    row("4 no-show already") << "noShow"
+                             << "NO_SHOW" << false << false << 0.0 << "applied" << QJsonObject();
     // Rows 5 to 9: the event no longer fits.
-    QTest::newRow("5 check-in after check-out")
+    row("5 check-in after check-out")
         << "checkIn" << sched << false << true << 0.0 << changedSentence << QJsonObject();
-    QTest::newRow("5 start after check-out")
-        << "start" << sched << true << true << 0.0 << changedSentence << QJsonObject();
-    QTest::newRow("6 check-in after a callback")
+    row("5 start after check-out") << "start" << sched << true << true << 0.0 << changedSentence
+                                   << QJsonObject();
+    row("6 check-in after a callback")
         << "checkIn"
         << "CALLBACK" << false << false << 0.0 << changedSentence << QJsonObject();
-    QTest::newRow("6 no-show of a cancelled audition")
+    row("6 no-show of a cancelled audition")
         << "noShow"
         << "CANCELLED" << false << false << 0.0 << changedSentence << QJsonObject();
-    QTest::newRow("7 no-show after check-in")
-        << "noShow" << sched << true << false << 0.0 << changedSentence << QJsonObject();
-    QTest::newRow("8 start without check-in")
-        << "start" << sched << false << false << 0.0 << changedSentence << QJsonObject();
-    QTest::newRow("8 done without check-in")
-        << "done"
-        << "IN_PROGRESS" << false << false << 0.0 << changedSentence << QJsonObject();
-    QTest::newRow("8 sign-out without check-in")
+    row("7 no-show after check-in") << "noShow" << sched << true << false << 0.0 << changedSentence
+                                    << QJsonObject();
+    row("8 start without check-in") << "start" << sched << false << false << 0.0 << changedSentence
+                                    << QJsonObject();
+    row("8 done without check-in") << "done"
+                                   << "IN_PROGRESS" << false << false << 0.0 << changedSentence
+                                   << QJsonObject();
+    row("8 sign-out without check-in")
         << "signOut" << sched << false << false << 0.0 << changedSentence << QJsonObject();
-    QTest::newRow("9 start after completion")
-        << "start"
-        << "COMPLETED" << true << false << 0.0 << changedSentence << QJsonObject();
+    row("9 start after completion") << "start"
+                                    << "COMPLETED" << true << false << 0.0 << changedSentence
+                                    << QJsonObject();
     // Row 10: the write, with the event time only for operations queued more than a minute ago.
-    QTest::newRow("check-in 30 s old")
-        << "checkIn" << sched << false << false << 30.0 << checkIn << QJsonObject{{"sendConfirmation", true}};
-    QTest::newRow("check-in exactly 60 s old")
-        << "checkIn" << sched << false << false << 60.0 << checkIn << QJsonObject{{"sendConfirmation", true}};
-    QTest::newRow("check-in 61 s old")
-        << "checkIn" << sched << false << false << 61.0 << checkIn
-        << QJsonObject{{"offlineSync", true}, {"checkinTime", queued}, {"sendConfirmation", true}};
-    QTest::newRow("check-in too old to confirm")
+    row("check-in 30 s old") << "checkIn" << sched << false << false << 30.0 << checkIn
+                             << QJsonObject{{"sendConfirmation", true}};
+    row("check-in exactly 60 s old") << "checkIn" << sched << false << false << 60.0 << checkIn
+                                     << QJsonObject{{"sendConfirmation", true}};
+    row("check-in 61 s old") << "checkIn" << sched << false << false << 61.0 << checkIn
+                             << QJsonObject{{"offlineSync", true},
+                                            {"checkinTime", queued},
+                                            {"sendConfirmation", true}};
+    row("check-in too old to confirm")
         << "checkIn" << sched << false << false << 121.0 << checkIn
         << QJsonObject{
                {"offlineSync", true}, {"checkinTime", formatInstant(now - 121)}, {"sendConfirmation", false}};
-    QTest::newRow("start 30 s old") << "start" << sched << true << false << 30.0
-                                    << "POST /api/session-sheets/start/a-waiting" << QJsonObject();
-    QTest::newRow("start 61 s old") << "start" << sched << true << false << 61.0
-                                    << "POST /api/session-sheets/start/a-waiting"
-                                    << QJsonObject{{"offlineSync", true}, {"startedAt", queued}};
-    QTest::newRow("done 30 s old") << "done"
-                                   << "IN_PROGRESS" << true << false << 30.0
-                                   << "POST /api/session-sheets/complete/a-waiting"
-                                   << QJsonObject{{"sendConfirmation", false}};
-    QTest::newRow("done 61 s old") << "done"
-                                   << "IN_PROGRESS" << true << false << 61.0
-                                   << "POST /api/session-sheets/complete/a-waiting"
-                                   << QJsonObject{{"offlineSync", true},
-                                                  {"checkoutTime", queued},
-                                                  {"sendConfirmation", false}};
-    QTest::newRow("sign-out 61 s old")
-        << "signOut" << sched << true << false << 61.0 << "POST /api/session-sheets/checkout/a-waiting"
-        << QJsonObject{{"offlineSync", true}, {"checkoutTime", queued}};
-    QTest::newRow("no-show an hour old")
-        << "noShow" << sched << false << false << 3600.0 << "PUT /api/castings/casting-7/auditions/a-waiting"
-        << QJsonObject{{"status", "NO_SHOW"}};
+    row("start 30 s old") << "start" << sched << true << false << 30.0
+                          << "POST /api/session-sheets/start/a-waiting" << QJsonObject();
+    row("start 61 s old") << "start" << sched << true << false << 61.0
+                          << "POST /api/session-sheets/start/a-waiting"
+                          << QJsonObject{{"offlineSync", true}, {"startedAt", queued}};
+    row("done 30 s old") << "done"
+                         << "IN_PROGRESS" << true << false << 30.0
+                         << "POST /api/session-sheets/complete/a-waiting"
+                         << QJsonObject{{"sendConfirmation", false}};
+    row("done 61 s old") << "done"
+                         << "IN_PROGRESS" << true << false << 61.0
+                         << "POST /api/session-sheets/complete/a-waiting"
+                         << QJsonObject{
+                                {"offlineSync", true}, {"checkoutTime", queued}, {"sendConfirmation", false}};
+    row("sign-out 61 s old") << "signOut" << sched << true << false << 61.0
+                             << "POST /api/session-sheets/checkout/a-waiting"
+                             << QJsonObject{{"offlineSync", true}, {"checkoutTime", queued}};
+    row("no-show an hour old") << "noShow" << sched << false << false << 3600.0
+                               << "PUT /api/castings/casting-7/auditions/a-waiting"
+                               << QJsonObject{{"status", "NO_SHOW"}};
 }
 
 void DeliveryTest::attendance() {
+    QFETCH(bool, wrapped);
     QFETCH(QString, kind);
     QFETCH(QString, status);
     QFETCH(bool, checkedIn);
@@ -192,9 +203,7 @@ void DeliveryTest::attendance() {
     QFETCH(QString, expected);
     QFETCH(QJsonObject, body);
 
-    // Every other row reads the audition wrapped in "data": both forms mean the same.
-    static int row = 0;
-    m_online->audition(auditionReply(status, checkedIn, checkedOut), row++ % 2 == 0);
+    m_online->audition(auditionReply(status, checkedIn, checkedOut), wrapped);
     for (const char *segment : {"staff-checkin", "start", "complete", "checkout"})
         m_online->service.on("POST", QStringLiteral("/api/session-sheets/%1/a-waiting").arg(segment),
                              FakeDudidirService::json(200, QJsonObject()));

@@ -218,16 +218,18 @@ void UploadTest::temporaryFilesAreRemovedOnEveryWayOut() {
     if (way == QLatin1String("no id"))
         m_online->service.on("POST", videosPath, FakeDudidirService::json(200, QJsonObject{{"id", 7}}));
     if (way == QLatin1String("reset")) {
-        Reply slow = FakeDudidirService::json(200, QJsonObject{{"id", "video-1"}});
-        slow.delayMs = 3000;
-        m_online->service.on("POST", videosPath, slow);
+        // The session ends once the whole upload has arrived, while its answer is still held back.
+        m_online->service.on("POST", videosPath, [this](const FakeDudidirService::Request &) {
+            QTimer::singleShot(0, &m_online->api, [this] { m_online->api.reset(); });
+            Reply answer = FakeDudidirService::json(200, QJsonObject{{"id", "video-1"}});
+            answer.held = true;
+            return answer;
+        });
     }
 
     const auto beforeWrite = [&] {
         if (way == QLatin1String("beforeWrite"))
             throw DudidirError::invalid(QStringLiteral("The workspace could not be saved."));
-        if (way == QLatin1String("reset"))
-            QTimer::singleShot(300, &m_online->api, [this] { m_online->api.reset(); });
     };
     QString result;
     try {

@@ -110,12 +110,14 @@ bool refused(const std::function<void()> &call) {
     return false;
 }
 
-// The child side of the crash test: saves ever newer documents until it is killed.
+// The child side of the crash test: saves ever newer documents until it is killed, and says so once the
+// first save is complete.
 int saveUntilKilled(const QString &root, const QByteArray &key) {
     const Vault vault(owner, root, key);
-    std::printf("ready\n");
+    vault.save(generation(1));
+    std::printf("saved\n");
     std::fflush(stdout);
-    for (qint64 number = 1;; ++number)
+    for (qint64 number = 2;; ++number)
         vault.save(generation(number));
 }
 
@@ -443,7 +445,13 @@ private slots:
         const QString root = rootOf(QStringLiteral("crash"));
         const Vault v(owner, root, m_key);
         v.save(generation(0));
-        qint64 newest = 0;
+        // The child is killed only after its first save is complete, then at a random point of the saves that
+        // follow. The seed is printed, and VORIDEZ_KILL_SEED repeats a run's kill points.
+        const quint32 seed = qEnvironmentVariableIsSet("VORIDEZ_KILL_SEED")
+                                 ? quint32(qEnvironmentVariableIntValue("VORIDEZ_KILL_SEED"))
+                                 : QRandomGenerator::global()->generate();
+        qInfo("kill points from seed %u", seed);
+        QRandomGenerator points(seed);
         for (int round = 0; round < 30; ++round) {
             QProcess child;
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -451,18 +459,23 @@ private slots:
             environment.insert(QStringLiteral("VORIDEZ_SAVE_LOOP_KEY"), QString::fromLatin1(m_key.toHex()));
             child.setProcessEnvironment(environment);
             child.start(QCoreApplication::applicationFilePath(), {});
-            QVERIFY(child.waitForReadyRead(30000));
-            QTest::qSleep(int(QRandomGenerator::global()->bounded(1, 60)));
+            const auto killed = qScopeGuard([&child] {
+                child.kill();
+                child.waitForFinished(30'000);
+            });
+            while (!child.canReadLine())
+                QVERIFY2(child.waitForReadyRead(60'000), "the child never completed a save");
+            QCOMPARE(child.readLine(), QByteArray("saved\n"));
+            QTest::qSleep(int(points.bounded(0, 40)));
             child.kill();
-            QVERIFY(child.waitForFinished(30000));
+            QVERIFY(child.waitForFinished(30'000));
 
             const std::optional<Workspace> loaded = v.load();
             QVERIFY(loaded);
             const auto number = qint64(loaded->verifiedAt);
+            QVERIFY2(number >= 1, "a completed save was lost");
             QCOMPARE(*loaded, generation(number));
-            newest = std::max(newest, number);
         }
-        QVERIFY2(newest > 0, "the child never completed a save");
     }
     // --- media ---
 

@@ -9,6 +9,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 QByteArray methodName(QHttpServerRequest::Method method) {
@@ -145,7 +147,9 @@ bool FakeDudidirService::handleRequest(const QHttpServerRequest &incoming, QTcpS
     Reply reply =
         route != m_routes.cend() ? (*route)(request) : json(404, QJsonObject{{"message", "No route"}});
 
-    if (reply.delayMs > 0) {
+    if (reply.held) {
+        m_held.append({QPointer<QTcpSocket>(socket), std::move(reply)});
+    } else if (reply.delayMs > 0) {
         QPointer<QTcpSocket> guarded(socket);
         const int delay = reply.delayMs;
         QTimer::singleShot(delay, this, [this, guarded, reply = std::move(reply)]() mutable {
@@ -156,6 +160,23 @@ bool FakeDudidirService::handleRequest(const QHttpServerRequest &incoming, QTcpS
         respond(socket, std::move(reply));
     }
     return true;
+}
+
+int FakeDudidirService::held() const {
+    int count = 0;
+    for (const auto &[socket, reply] : m_held) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            ++count;
+    }
+    return count;
+}
+
+void FakeDudidirService::releaseHeld() {
+    const auto released = std::exchange(m_held, {});
+    for (const auto &[socket, reply] : released) {
+        if (socket && socket->state() == QAbstractSocket::ConnectedState)
+            respond(socket, reply);
+    }
 }
 
 void FakeDudidirService::missingHandler(const QHttpServerRequest &, QTcpSocket *socket) {

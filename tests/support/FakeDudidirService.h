@@ -7,6 +7,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 #include <QUrlQuery>
 
@@ -53,7 +54,9 @@ public:
 
     // What the service answers. `body` is sent whole with a Content-Length. With `chunks`, the pieces are
     // written `chunkIntervalMs` apart instead: in chunked transfer encoding, or as they are when `headers`
-    // announce a Content-Length. `delayMs` holds back the whole reply, status line included.
+    // announce a Content-Length. `delayMs` holds back the whole reply, status line included. A `held` reply
+    // is sent only when the test calls releaseHeld(), however long that takes: the way to keep a request
+    // waiting while something else happens, without betting on how fast the machine is.
     struct Reply {
         int status = 200;
         QList<QPair<QByteArray, QByteArray>> headers;
@@ -61,6 +64,7 @@ public:
         QList<QByteArray> chunks;
         int chunkIntervalMs = 0;
         int delayMs = 0;
+        bool held = false;
     };
 
     using Handler = std::function<Reply(const Request &)>;
@@ -87,6 +91,11 @@ public:
     int inFlight() const { return m_inFlight; }
     int peakInFlight() const { return m_peakInFlight; }
 
+    // Replies held back (Reply::held) whose client is still connected; releaseHeld() sends them, in the order
+    // their requests arrived.
+    int held() const;
+    void releaseHeld();
+
 protected:
     bool handleRequest(const QHttpServerRequest &request, QTcpSocket *socket) override;
     void missingHandler(const QHttpServerRequest &request, QTcpSocket *socket) override;
@@ -98,6 +107,7 @@ private:
 
     quint16 m_port = 0;
     QHash<QByteArray, Handler> m_routes;
+    QList<QPair<QPointer<QTcpSocket>, Reply>> m_held;
     QList<Request> m_log;
     int m_inFlight = 0;
     int m_peakInFlight = 0;

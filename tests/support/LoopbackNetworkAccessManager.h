@@ -1,7 +1,7 @@
 #pragma once
 
+#include <QHash>
 #include <QNetworkAccessManager>
-#include <QSet>
 #include <QUrl>
 
 class FakeDudidirService;
@@ -15,10 +15,16 @@ class LoopbackNetworkAccessManager : public QNetworkAccessManager {
 public:
     explicit LoopbackNetworkAccessManager(const FakeDudidirService &service, QObject *parent = nullptr);
 
-    // Sends requests for one more host to the fake service as well.
+    // Sends requests for one more host to the fake service as well, or to another fake service: a host of its
+    // own keeps its connections apart from the service's.
     void routeHost(const QString &host);
+    void routeHost(const QString &host, const FakeDudidirService &service);
     // Every address requested through this manager, before rewriting, oldest first.
     QList<QUrl> originalUrls() const { return m_originalUrls; }
+    // True when every reply this manager made has finished. The code under test reacts to a reply as it
+    // finishes, so once the manager is idle, whatever a reply led to has been asked for: a positive end to
+    // wait for before checking that some request was never made.
+    bool isIdle() const { return m_unfinished == 0; }
 
 protected:
     QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
@@ -26,6 +32,7 @@ protected:
 
 private:
     quint16 m_port;
-    QSet<QString> m_hosts;
+    QHash<QString, quint16> m_hosts; // host -> port of its fake service
     QList<QUrl> m_originalUrls;
+    int m_unfinished = 0;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QEventLoop>
 
 #include <QTest>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
@@ -61,4 +63,13 @@ inline void runTask(QCoro::Task<void> task) {
         loop.exec();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+// Waits until every event posted to this thread so far has been handled: a marker posted behind them comes
+// through. A positive end to wait for before checking that something did not happen, in place of a pause.
+inline bool handlePostedEvents(int timeoutMs = 30'000) {
+    const auto handled = std::make_shared<bool>(false);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [handled] { *handled = true; }, Qt::QueuedConnection);
+    return QTest::qWaitFor([&handled] { return *handled; }, timeoutMs);
 }

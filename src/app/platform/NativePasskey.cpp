@@ -59,7 +59,9 @@ QCoro::Task<QJsonObject> NativePasskey::open(PasskeyProof proof) {
     m_key = std::move(key);
     QFuture<QJsonObject> answer = m_continuation.begin();
     ask(std::nullopt);
-    m_timeout = std::make_unique<QTimer>();
+    // A child with a name, so that a test can find the guard and let it run out.
+    m_timeout = std::make_unique<QTimer>(this);
+    m_timeout->setObjectName(QStringLiteral("passkeyGuard"));
     m_timeout->setSingleShot(true);
     connect(m_timeout.get(), &QTimer::timeout, this, &NativePasskey::cancel);
     m_timeout->start(m_guard);

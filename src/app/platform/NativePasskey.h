@@ -28,7 +28,8 @@ public:
     using KeyFinder = std::function<std::shared_ptr<SecurityKey>()>;
 
     explicit NativePasskey(QObject *parent = nullptr);
-    // Tests pass their own key and a short guard.
+    // Tests pass their own key and guard time; while a prompt waits, its guard is the child QTimer named
+    // "passkeyGuard".
     NativePasskey(KeyFinder findKey, std::chrono::milliseconds guard, QObject *parent = nullptr);
     ~NativePasskey() override;
 
