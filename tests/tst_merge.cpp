@@ -100,11 +100,13 @@ private slots:
         for (Person &person : day.people)
             person.checkinToken = QStringLiteral("token-") + person.id;
         // a-scheduled has an open feedback, a-room a take, a-done an evaluation, a-noshow an open operation
-        // of another owner, a-waiting an open operation of another production, a-absent only an accepted one:
-        // only the first three stay.
-        w.takes = {Take(QStringLiteral("t1"), production, QStringLiteral("a-room"), {}, {}, 1, 1, {}, {})};
+        // of another owner, a-waiting an open operation, a take and an evaluation of another production,
+        // a-absent only an accepted operation: only the first three stay.
+        w.takes = {Take(QStringLiteral("t1"), production, QStringLiteral("a-room"), {}, {}, 1, 1, {}, {}),
+                   Take(QStringLiteral("t2"), readOnly, QStringLiteral("a-waiting"), {}, {}, 1, 1, {}, {})};
         w.evaluations = {
-            Evaluation(QStringLiteral("e1"), production, QStringLiteral("a-done"), 3, {}, {}, {})};
+            Evaluation(QStringLiteral("e1"), production, QStringLiteral("a-done"), 3, {}, {}, {}),
+            Evaluation(QStringLiteral("e2"), readOnly, QStringLiteral("a-waiting"), 4, {}, {}, {})};
         Operation foreign = operation(QStringLiteral("a-noshow"), QStringLiteral("checkIn"), now);
         foreign.ownerId = QStringLiteral("someone-else");
         Operation elsewhere = operation(QStringLiteral("a-waiting"), QStringLiteral("feedback"), now);

@@ -303,10 +303,18 @@ void UpdateFeedTest::readRefusesInOrder_data() {
                                                    << "x64" << incompatible;
     QTest::newRow("manifest for another architecture") << valid << "linux"
                                                        << "arm64" << incompatible;
-    QTest::newRow("build 0") << changed("build", 0) << "linux"
+    // The address follows the build, so that only the build's range refuses these.
+    const auto build = [](qint64 number) {
+        return bytes(with(with(manifest(), "build", number), "url",
+                          address("linux", "x64",
+                                  QStringLiteral("ORV-Voridez-1.4.0-build%1-linux-x64.tar.gz").arg(number))));
+    };
+    QTest::newRow("build 0") << build(0) << "linux"
                              << "x64" << incompatible;
-    QTest::newRow("build 2,000,000,001") << changed("build", 2'000'000'001) << "linux"
+    QTest::newRow("build 2,000,000,001") << build(2'000'000'001) << "linux"
                                          << "x64" << incompatible;
+    QTest::newRow("build -1") << build(-1) << "linux"
+                              << "x64" << incompatible;
     QTest::newRow("size 0") << changed("size", 0) << "linux"
                             << "x64" << incompatible;
     QTest::newRow("size 1,073,741,825") << changed("size", (qint64(1) << 30) + 1) << "linux"

@@ -615,6 +615,10 @@ void WorkspaceRules::parseInstant_data() {
     QTest::newRow("trailing line break") << "2026-03-04T10:00:00Z\n" << none;
     QTest::newRow("30 February") << "2026-02-30T10:00:00Z" << none;
     QTest::newRow("29 February, common year") << "2026-02-29T10:00:00Z" << none;
+    QTest::newRow("29 February 1900, a century") << "1900-02-29T00:00:00Z" << none;
+    QTest::newRow("29 February 2100, a century") << "2100-02-29T00:00:00Z" << none;
+    QTest::newRow("29 February 2000, every 400 years")
+        << "2000-02-29T00:00:00Z" << std::optional(951782400.0);
     QTest::newRow("month 13") << "2026-13-04T10:00:00Z" << none;
     QTest::newRow("hour 24") << "2026-03-04T24:00:00Z" << none;
     QTest::newRow("second 60") << "2026-03-04T10:00:60Z" << none;
