@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+// The logo images of the application's resources, each read once, on first use, and kept for the life of
+// the process; a missing or unreadable image stays missing and is not tried again. QML reaches them through
+// the brand image provider: each address is empty when its image is missing, so nothing is drawn.
+class BrandImages final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QUrl light READ lightSource CONSTANT)
+    Q_PROPERTY(QUrl dark READ darkSource CONSTANT)
+    Q_PROPERTY(QUrl google READ googleSource CONSTANT)
+
+public:
+    using QObject::QObject;
+
+    static const QImage &light();
+    static const QImage &dark();
+    static const QImage &google();
+    // The image of a resource name ("DudidirMark", "DudidirMarkDark", "GoogleG"); null for any other name.
+    static QImage named(const QString &name);
+
+    QUrl lightSource() const;
+    QUrl darkSource() const;
+    QUrl googleSource() const;
+
+private:
+    static QImage load(const QString &name);
+    static QUrl source(const QString &name, const QImage &image);
+};

@@ -1,0 +1,71 @@
+#include "RootViewLogic.h"
+
+#include "DudidirEnvironment.h"
+#include "Profile.h"
+#include "Text.h"
+
+RootViewLogic::Face RootViewLogic::face(bool hasWorkspace, bool publicDisplay, bool recordPage) const {
+    if (!hasWorkspace)
+        return SignIn;
+    if (publicDisplay)
+        return PublicDisplay;
+    if (recordPage)
+        return Recording;
+    return Workspace;
+}
+
+bool RootViewLogic::showsLobby(const QString &mode) const {
+    return mode == QLatin1String("lobby");
+}
+
+QString RootViewLogic::footerTitle(bool rehearsal) const {
+    return rehearsal ? QStringLiteral("Local rehearsal")
+                     : DudidirEnvironment::label + QStringLiteral(" workspace");
+}
+
+QString RootViewLogic::footerDetail(bool rehearsal) const {
+    return rehearsal ? QStringLiteral("Fictional data · stays on this Mac")
+                     : QStringLiteral("Saved work stays on this Mac until ORV accepts it.");
+}
+
+QString RootViewLogic::statusSymbol(bool rehearsal) const {
+    return rehearsal ? QStringLiteral("testtube.2") : QStringLiteral("lock.shield");
+}
+
+QString RootViewLogic::statusText(const QString &notice) const {
+    return notice.isEmpty() ? QStringLiteral("Saved locally · ready for the room") : notice;
+}
+
+QString RootViewLogic::storageTitle(int pendingCount) const {
+    return pendingCount == 0 ? QStringLiteral("Device storage")
+                             : QStringLiteral("%1 saved locally").arg(pendingCount);
+}
+
+QString RootViewLogic::initials(const QString &firstName, const QString &lastName) const {
+    return Text::firstGrapheme(firstName) + Text::firstGrapheme(lastName);
+}
+
+QString RootViewLogic::profileName(bool hasWorkspace, const QString &firstName,
+                                   const QString &lastName) const {
+    if (!hasWorkspace)
+        return QStringLiteral("My profile");
+    Profile profile;
+    profile.firstName = firstName;
+    profile.lastName = lastName;
+    return profile.name();
+}
+
+bool RootViewLogic::signOutEnabled(bool isRecording, bool busy, bool syncing) const {
+    return !(isRecording || busy || syncing);
+}
+
+bool RootViewLogic::productionPickerEnabled(bool isRecording, bool busy) const {
+    return !(isRecording || busy);
+}
+
+QString RootViewLogic::alertMessage(const QString &error, bool publicDisplay) const {
+    return publicDisplay
+               ? QStringLiteral(
+                     "Please ask a member of the casting team for help. Your change has not been confirmed.")
+               : error;
+}

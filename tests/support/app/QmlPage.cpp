@@ -1,0 +1,213 @@
+#include "QmlPage.h"
+
+#include "shell/DudidirApp.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlError>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+// Warnings arrive through Qt's one message handler, from any thread (images may load on their own).
+QMutex warningsLock;
+QStringList seenWarnings;
+QtMessageHandler previousHandler = nullptr;
+int pagesAlive = 0;
+
+bool fromQml(const QMessageLogContext &context, const QString &message) {
+    const QByteArray category = context.category ? QByteArray(context.category) : QByteArray();
+    return category == "qml" || category == "js" || category.startsWith("qt.qml") ||
+           category.startsWith("qt.quick") || message.contains(QLatin1String(".qml:")) ||
+           message.contains(QLatin1String("qrc:/"));
+}
+
+void recordWarning(QtMsgType type, const QMessageLogContext &context, const QString &message) {
+    if (type != QtDebugMsg && type != QtInfoMsg && fromQml(context, message)) {
+        QMutexLocker lock(&warningsLock);
+        seenWarnings.append(message);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+// The engine's own warnings (binding errors, failed images, binding loops) come here instead of the log.
+void collect(const QList<QQmlError> &errors) {
+    QMutexLocker lock(&warningsLock);
+    for (const QQmlError &error : errors)
+        seenWarnings.append(error.toString());
+}
+
+QQuickItem *findBelow(QQuickItem *item, const QString &name) {
+    if (!item)
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children) {
+        if (QQuickItem *found = findBelow(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QmlPage::QmlPage(QSize size)
+    : m_size(size) {
+    if (pagesAlive++ == 0) {
+        // Offscreen there is no GPU to count on; the software renderer draws the same scene everywhere.
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        DudidirApp::configureLook();
+        QMutexLocker lock(&warningsLock);
+        seenWarnings.clear();
+        previousHandler = qInstallMessageHandler(recordWarning);
+    }
+    m_engine = std::make_unique<QQmlEngine>();
+    DudidirApp::prepareEngine(*m_engine);
+    m_engine->setOutputWarningsToStandardError(false);
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(), &collect);
+}
+
+QmlPage::~QmlPage() {
+    if (m_window)
+        m_window->hide();
+    if (m_ownsRoot)
+        delete m_root.data();
+    delete m_window.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    reportWarnings();
+    m_engine.reset();
+    if (--pagesAlive == 0) {
+        qInstallMessageHandler(previousHandler);
+        previousHandler = nullptr;
+        QMutexLocker lock(&warningsLock);
+        seenWarnings.clear();
+    }
+}
+
+QString QmlPage::screenshotFolder() {
+    return QStringLiteral(VORIDEZ_SCREENSHOT_DIR);
+}
+
+QStringList QmlPage::warnings() const {
+    QMutexLocker lock(&warningsLock);
+    return seenWarnings;
+}
+
+bool QmlPage::reportWarnings() {
+    const QStringList all = warnings();
+    if (all.size() == m_reported)
+        return true;
+    const QStringList fresh = all.mid(m_reported);
+    m_reported = all.size();
+    QTest::qFail(qPrintable(QStringLiteral("QML warned:\n  ") + fresh.join(QStringLiteral("\n  "))), __FILE__,
+                 __LINE__);
+    return false;
+}
+
+void QmlPage::show(QQuickWindow *window) {
+    window->resize(m_size);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        QTest::qFail("The page's window was never shown.", __FILE__, __LINE__);
+}
+
+QQuickItem *QmlPage::load(const QString &type, const QVariantMap &properties) {
+    QQmlComponent component(m_engine.get());
+    component.setData(QStringLiteral("import Voridez\n%1 {}\n").arg(type).toUtf8(),
+                      QUrl(QStringLiteral("qrc:/page-test/%1Page.qml").arg(type)));
+    QObject *object = component.createWithInitialProperties(properties);
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item) {
+        delete object;
+        QTest::qFail(
+            qPrintable(QStringLiteral("%1 did not load as an item: %2").arg(type, component.errorString())),
+            __FILE__, __LINE__);
+        return nullptr;
+    }
+    if (!m_window) {
+        m_window = new QQuickWindow;
+        m_window->setTitle(type);
+    }
+    if (m_ownsRoot)
+        delete m_root.data();
+    m_root = item;
+    m_ownsRoot = true;
+    item->setParentItem(m_window->contentItem());
+    item->setSize(m_size);
+    QObject::connect(m_window, &QWindow::widthChanged, item, [item](int width) { item->setWidth(width); });
+    QObject::connect(m_window, &QWindow::heightChanged, item,
+                     [item](int height) { item->setHeight(height); });
+    show(m_window);
+    settle();
+    return item;
+}
+
+QQuickWindow *QmlPage::loadWindow(const QString &type) {
+    QQmlComponent component(m_engine.get());
+    component.setData(QStringLiteral("import Voridez\n%1 {}\n").arg(type).toUtf8(),
+                      QUrl(QStringLiteral("qrc:/page-test/%1Window.qml").arg(type)));
+    QObject *object = component.create();
+    auto *window = qobject_cast<QQuickWindow *>(object);
+    if (!window) {
+        delete object;
+        QTest::qFail(
+            qPrintable(QStringLiteral("%1 did not load as a window: %2").arg(type, component.errorString())),
+            __FILE__, __LINE__);
+        return nullptr;
+    }
+    if (m_ownsRoot)
+        delete m_root.data();
+    delete m_window.data();
+    m_window = window;
+    m_root = window->contentItem();
+    m_ownsRoot = false;
+    show(window);
+    settle();
+    return window;
+}
+
+QQuickItem *QmlPage::find(const QString &name) const {
+    return m_window ? findBelow(m_window->contentItem(), name) : nullptr;
+}
+
+bool QmlPage::click(QQuickItem *item) {
+    if (!item || !m_window || !item->isVisible() || !item->isEnabled())
+        return false;
+    const QPointF middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window, Qt::LeftButton, Qt::NoModifier, middle.toPoint());
+    settle();
+    return true;
+}
+
+bool QmlPage::settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (m_window && m_window->isExposed()) {
+        // One frame, so that what bindings changed is laid out and drawn.
+        QSignalSpy drawn(m_window.data(), &QQuickWindow::frameSwapped);
+        m_window->update();
+        drawn.wait(2000);
+    }
+    return reportWarnings();
+}
+
+QImage QmlPage::shot(const QString &name) {
+    settle();
+    if (!m_window) {
+        QTest::qFail("Nothing is loaded to take a picture of.", __FILE__, __LINE__);
+        return {};
+    }
+    const QImage image = m_window->grabWindow();
+    QDir().mkpath(screenshotFolder());
+    const QString path = screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (image.isNull() || !image.save(path, "PNG"))
+        QTest::qFail(qPrintable(QStringLiteral("Could not save %1").arg(path)), __FILE__, __LINE__);
+    return image;
+}

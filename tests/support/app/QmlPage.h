@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+// The harness of every page test. It loads a type of the Voridez QML module offscreen, with the
+// application's look (style, fonts, icon theme, image providers), fails the running test function on any
+// QML warning, and saves what the window shows as screenshots/<Name>.png at the top of the build folder, for
+// a person to look at.
+//
+//   void TstAppToday::page() {
+//       QmlPage page;                                 // a QGuiApplication must exist (QTEST_MAIN makes one)
+//       QQuickItem *today = page.load("TodayView");   // any type of the module, filling a 1440×940 window
+//       QVERIFY(today);
+//       QVERIFY(page.click(page.find("openRoom")));   // items are found by objectName
+//       QCOMPARE(page.find("title")->property("text").toString(), "Today");
+//       page.shot("Today");                           // <build>/screenshots/Today.png
+//   }
+//
+// A warning from QML (a binding error, a missing property, a failed image, console.warn, a binding loop)
+// at any time while the page lives fails the test function: it is reported by the next load(), settle()
+// or shot(), or when the page goes away. The whole window (Main.qml) is loaded with loadWindow("Main").
+// Pages read the shared DudidirStore singleton as the application does; give the store its state before
+// loading.
+class QmlPage {
+public:
+    explicit QmlPage(QSize size = QSize(1440, 940));
+    ~QmlPage();
+    QmlPage(const QmlPage &) = delete;
+    QmlPage &operator=(const QmlPage &) = delete;
+
+    QQmlEngine &engine() { return *m_engine; }
+
+    // Creates the module's type `type` with the initial `properties` in a window of the page's size, the item
+    // filling the window, and shows it. Null (and a failed test) when it does not load.
+    QQuickItem *load(const QString &type, const QVariantMap &properties = {});
+    // Creates the module's type `type`, which is itself a window (as Main is), and shows it.
+    QQuickWindow *loadWindow(const QString &type);
+
+    QQuickWindow *window() const { return m_window; }
+    QQuickItem *root() const { return m_root; }
+
+    // The first item below the window's content whose objectName is `name`; null when there is none.
+    QQuickItem *find(const QString &name) const;
+    // Clicks the middle of a visible, enabled item; false (and nothing clicked) otherwise.
+    bool click(QQuickItem *item);
+    // Lets pending events, bindings and a frame run; false when a QML warning came meanwhile.
+    bool settle();
+    // Renders the window, saves it as screenshots/<name>.png and returns the picture.
+    QImage shot(const QString &name);
+
+    // The QML warnings seen so far.
+    QStringList warnings() const;
+    // Where shot() writes.
+    static QString screenshotFolder();
+
+private:
+    bool reportWarnings();
+    void show(QQuickWindow *window);
+
+    QSize m_size;
+    std::unique_ptr<QQmlEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+    QPointer<QQuickItem> m_root;
+    bool m_ownsRoot = false;
+    qsizetype m_reported = 0;
+};
