@@ -1,4 +1,5 @@
 import QtQuick
+import Voridez
 import QtQuick.Controls
 
 ApplicationWindow {

@@ -60,10 +60,14 @@ QQuickItem *findBelow(QQuickItem *item, const QString &name) {
 
 QmlPage::QmlPage(QSize size)
     : m_size(size) {
-    if (pagesAlive++ == 0) {
+    static const bool lookConfigured = [] {
         // Offscreen there is no GPU to count on; the software renderer draws the same scene everywhere.
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         DudidirApp::configureLook();
+        return true;
+    }();
+    Q_UNUSED(lookConfigured);
+    if (pagesAlive++ == 0) {
         QMutexLocker lock(&warningsLock);
         seenWarnings.clear();
         previousHandler = qInstallMessageHandler(recordWarning);

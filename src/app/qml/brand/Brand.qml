@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Voridez
 
 // The fixed colours of the application. `canvas` is the desktop's window background and follows light and
 // dark; the others stay the same in both.

@@ -1,4 +1,5 @@
 import QtQuick
+import Voridez
 
 // The logo at `size` by `size`, in the variant for the desktop's light or dark appearance. Without its image
 // the square stays empty.

@@ -1,4 +1,5 @@
 import QtQuick
+import Voridez
 import QtQuick.Layouts
 import QtQuick.Shapes
 
