@@ -16,8 +16,6 @@
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,17 +41,6 @@ const QString emptyOrLarge = QStringLiteral(
 
 constexpr qint64 pdfLimit = 52'428'800;
 const QString separator = QStringLiteral("\n\n") + QString(8, QChar(0x2014)) + QStringLiteral("\n\n");
-
-QByteArray pdfBytes() {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        QPainter painter(&writer);
-        painter.drawText(200, 200, QStringLiteral("INT. KITCHEN - NIGHT"));
-    }
-    return buffer.data();
-}
 
 QByteArray movieBytes(const QString &folder, const QString &name, const MediaFixtures::Movie &movie) {
     const QString path = folder + QLatin1Char('/') + name;
@@ -220,7 +207,7 @@ class TstPrepare : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
-        m_pdf = pdfBytes();
+        m_pdf = MediaFixtures::pdf(QStringLiteral("INT. KITCHEN - NIGHT"));
         QVERIFY(m_pdf.startsWith("%PDF-"));
         MediaFixtures::Movie small;
         small.width = 320;

@@ -3,7 +3,10 @@
 #include "MediaError.h"
 #include "MediaPipeline.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QtEndian>
 
 #include <gst/app/gstappsink.h>
@@ -138,4 +141,15 @@ QColor MediaFixtures::colourAround(const QImage &image, int x, int y, int radius
 bool MediaFixtures::near(const QColor &a, const QColor &b, int tolerance) {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+QByteArray MediaFixtures::pdf(const QString &text) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        painter.drawText(200, 200, text);
+    }
+    return buffer.data();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
@@ -28,6 +29,8 @@ void rotateFirstTrack(const QString &path);
 // Decodes one sound track (0-based) and returns the time in seconds of its first sample louder than -40 dBFS,
 // or -1 when it stays silent.
 double firstSoundAt(const QString &path, int track);
+// A one-page PDF document showing `text`.
+QByteArray pdf(const QString &text);
 // Mean colour of a small square around (x, y).
 QColor colourAround(const QImage &image, int x, int y, int radius = 3);
 // Whether two colours are within `tolerance` on every channel.

@@ -6,8 +6,7 @@
 
 namespace {
 
-// Removes media from a vault; a medium that cannot be removed is left for nobody to find rather than failing
-// what already succeeded or failed.
+// Removes media one by one; one that cannot be removed does not keep the others, nor change the outcome.
 void removeMedia(const Vault &vault, const QStringList &ids) {
     for (const QString &id : ids) {
         try {
