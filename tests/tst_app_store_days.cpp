@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(store.productionId(), production);
         QCOMPARE(store.date(), date);
         QCOMPARE(store.selectedPersonId(), QStringLiteral("a-room"));
-        QTest::qWait(20);
+        QVERIFY(handlePostedEvents());
         QVERIFY(harness.service.requests("GET", datesPath).isEmpty());
     }
 
@@ -257,7 +257,7 @@ private slots:
             reply =
                 FakeDudidirService::json(403, QJsonObject{{"message", "Your access to ORV was removed."}});
         if (fault == "reset")
-            reply.delayMs = 300;
+            reply.held = true;
         harness.service.on("GET", datesPath, reply);
         if (fault == "offline") {
             // Nothing answers any more: connections are refused.

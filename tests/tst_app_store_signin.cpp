@@ -579,13 +579,15 @@ private slots:
         StoreHarness harness;
         harness.saveSignedIn(WorkspaceFixture::workspace());
         Reply refused = FakeDudidirService::json(401, QJsonObject{{"message", "Signed out elsewhere."}});
-        refused.delayMs = 200;
+        refused.held = true;
         serveLogin(harness, refused);
         DudidirStore &store = harness.start({}, false);
         bool done = false;
         auto running = flagWhenDone(store.signIn("a@b.c", "p", ""), done);
+        QTRY_COMPARE(harness.service.held(), 1);
         store.restore();
         QVERIFY(store.workspace());
+        harness.service.releaseHeld();
         QTRY_VERIFY(done);
         QCOMPARE(store.error(), QStringLiteral("Signed out elsewhere."));
         QVERIFY(!store.workspace());
