@@ -180,11 +180,21 @@ QString Vault::hash(const QString &text) {
 }
 
 void Vault::atomicWrite(QByteArrayView data, const QString &target) {
+    writeReplacing(data, target, [](const QString &) { throw noSpace(); });
+}
+
+void Vault::exportData(QByteArrayView data, const QString &destination) {
+    writeReplacing(data, destination,
+                   [](const QString &tempPath) { throw FileError(errno, "create", tempPath); });
+}
+
+void Vault::writeReplacing(QByteArrayView data, const QString &target,
+                           const std::function<void(const QString &tempPath)> &notCreated) {
     const QString folder = Posix::parentFolder(target);
     const QString tempPath = folder + QStringLiteral("/.") + Text::newUuid() + QStringLiteral(".tmp");
     FileDescriptor file(Posix::open(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0600));
     if (!file.isOpen())
-        throw noSpace(); // nothing was created, so nothing to clean up
+        notCreated(tempPath); // throws; nothing was created, so nothing to clean up
     TemporaryFile temp(tempPath);
 
     // open() applied the umask; the file is 0600 whatever it is.

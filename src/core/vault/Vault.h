@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The one place an owner's data lives on this machine: a folder of its own (named after the SHA-256 of the
@@ -62,8 +63,14 @@ public:
 
     // A durable copy to a place the user chose, replacing the destination in one step.
     static void exportCopy(const QString &source, const QString &destination);
+    // Bytes written to a place the user chose, replacing the destination in one step as atomicWrite() does;
+    // a temporary that cannot be created fails with the system's own reason.
+    static void exportData(QByteArrayView data, const QString &destination);
 
 private:
+    // atomicWrite(), with `notCreated` throwing what a temporary that cannot be created means to the caller.
+    static void writeReplacing(QByteArrayView data, const QString &target,
+                               const std::function<void(const QString &tempPath)> &notCreated);
     QByteArray associated(const QString &purpose) const;
     QByteArray seal(const QByteArray &plain, const QString &purpose) const;
     QByteArray openFile(const QString &path, const QString &purpose, qint64 limit) const;
