@@ -1,5 +1,6 @@
 #include "CancellationToken.h"
 #include "DudidirError.h"
+#include "DurableSteps.h"
 #include "FileError.h"
 #include "MediaError.h"
 #include "MediaFixtures.h"
@@ -252,7 +253,13 @@ private slots:
     void landscapeRecordingIsFramedBySlates() {
         const QString output = path(QStringLiteral("framed/landscape.mp4"));
         QDir().mkpath(QFileInfo(output).path());
-        runTask(RecordingSlates::render(m_landscape, slatedTake(), output, std::nullopt));
+        {
+            // The finished movie is whole and synchronised before it takes its name, and the name is made
+            // durable after.
+            const DurableSteps steps;
+            runTask(RecordingSlates::render(m_landscape, slatedTake(), output, std::nullopt));
+            QVERIFY2(steps.replaced(output).isEmpty(), qPrintable(steps.replaced(output)));
+        }
 
         const MediaInfo info = MediaProbe::inspect(output);
         QVERIFY2(std::abs(info.duration - 14) < 0.1, qPrintable(QString::number(info.duration)));

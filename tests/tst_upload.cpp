@@ -1,5 +1,6 @@
 #include "DudidirAPI.h"
 #include "DudidirError.h"
+#include "DurableSteps.h"
 #include "SignedInService.h"
 #include "TestSupport.h"
 #include "Text.h"
@@ -139,21 +140,31 @@ void UploadTest::sendsTheMultipartForm() {
     take.duration = duration;
     take.capturedAt = capturedAt;
 
+    // Called once everything is ready and before anything reached the service: what it finds is recorded
+    // and checked afterwards.
     int calls = 0;
+    qsizetype requestsBefore = -1;
+    QList<QFileDevice::Permissions> modes;
+    QString bodyDurability = QStringLiteral("no body file");
+    const DurableSteps steps;
     const QString result = runTask(m_online->api.upload(take, *m_vault, [&] {
         ++calls;
-        // Called once everything is ready and before anything reached the service.
-        QVERIFY(m_online->service.requests().isEmpty());
-        const QStringList files = leftovers(m_vault->root());
-        QCOMPARE(files.size(), 2);
-        for (const QString &name : files) {
-            QCOMPARE(QFileInfo(m_vault->root() + QLatin1Char('/') + name).permissions() & 0x7777,
-                     QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                         QFileDevice::WriteUser);
+        requestsBefore = m_online->service.requests().size();
+        for (const QString &name : leftovers(m_vault->root())) {
+            const QString file = m_vault->root() + QLatin1Char('/') + name;
+            modes.append(QFileInfo(file).permissions() & 0x7777);
+            // The body is whole on disk before it is sent.
+            if (name.endsWith(QLatin1String(".upload")))
+                bodyDurability = steps.synced(file);
         }
     }));
     QCOMPARE(result, QStringLiteral("video-1"));
     QCOMPARE(calls, 1);
+    QCOMPARE(requestsBefore, 0);
+    const QFileDevice::Permissions owner =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    QCOMPARE(modes, (QList<QFileDevice::Permissions>{owner, owner}));
+    QVERIFY2(bodyDurability.isEmpty(), qPrintable(bodyDurability));
 
     const QList<FakeDudidirService::Request> sent = m_online->service.requests();
     QCOMPARE(sent.size(), 1);

@@ -1,6 +1,7 @@
 #include "Crypto.h"
 #include "CryptoError.h"
 #include "DudidirError.h"
+#include "DurableSteps.h"
 #include "FileDescriptor.h"
 #include "FileError.h"
 #include "JsonError.h"
@@ -815,6 +816,54 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(FileError, Vault::exportCopy(folder + "/source.mov", folder + "/taken.mov"));
         QCOMPARE(entries(folder), (QStringList{QStringLiteral("chosen.mov"), QStringLiteral("source.mov"),
                                                QStringLiteral("taken.mov")}));
+    }
+
+    // Every file the vault writes, and every export, is put in place so that a crash leaves the old or the
+    // new file: written to a temporary, the temporary synchronised, renamed over the target, the folder
+    // synchronised. The manifest of a medium becomes durable only after its last chunk.
+    void writesAreDurableInOrder_data() {
+        QTest::addColumn<QString>("what");
+        QTest::newRow("workspace") << "workspace";
+        QTest::newRow("sealed media") << "media";
+        QTest::newRow("still") << "still";
+        QTest::newRow("capture receipt") << "receipt";
+        QTest::newRow("export") << "export";
+    }
+
+    void writesAreDurableInOrder() {
+        QFETCH(QString, what);
+        const Vault v = vault(QStringLiteral("durable"));
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+        const QString folder = v.root() + "/take-" + id;
+        const QString source = rootOf(QStringLiteral("durable.mov"));
+        putFile(source, randomBytes(4'194'305));
+        if (what == "still")
+            v.encryptMedia(source, id);
+        const QString exported = rootOf(QStringLiteral("exported.mov"));
+
+        QStringList targets;
+        const DurableSteps steps;
+        if (what == "workspace") {
+            v.save(generation(4));
+            targets = {v.root() + "/workspace.aes"};
+        } else if (what == "media") {
+            v.encryptMedia(source, id);
+            targets = {folder + "/0.aes", folder + "/1.aes", folder + "/manifest.aes"};
+            QCOMPARE(steps.renamed().constLast(), QFileInfo(folder + "/manifest.aes").canonicalFilePath());
+        } else if (what == "still") {
+            v.saveThumbnail(randomBytes(5000), id);
+            targets = {folder + "/thumbnail.aes"};
+        } else if (what == "receipt") {
+            Take take = generation(1).takes.value(0);
+            take.id = QStringLiteral("T-9");
+            v.saveCaptureReceipt(take);
+            targets = {v.root() + "/T-9.receipt"};
+        } else {
+            Vault::exportCopy(source, exported);
+            targets = {exported};
+        }
+        for (const QString &target : std::as_const(targets))
+            QVERIFY2(steps.replaced(target).isEmpty(), qPrintable(steps.replaced(target)));
     }
 
     // The shared copy behind exports and upload bodies: the kernel copies between files; a source it cannot

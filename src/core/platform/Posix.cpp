@@ -5,12 +5,29 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Posix {
+
+namespace {
+
+std::atomic<const DurableStepObserver *> durableStepObserver{nullptr};
+
+void report(DurableStep::Kind kind, int fd, const QString &path = {}, const QString &target = {}) {
+    if (const DurableStepObserver *observer = durableStepObserver.load(std::memory_order_acquire))
+        (*observer)(DurableStep{kind, fd, path, target});
+}
+
+} // namespace
+
+void observeDurableSteps(const DurableStepObserver *observer) {
+    durableStepObserver.store(observer, std::memory_order_release);
+}
 
 QByteArray path(const QString &path) {
     return QFile::encodeName(path);
@@ -38,6 +55,7 @@ bool writeAll(int fd, QByteArrayView data) {
         next += written;
         left -= written;
     }
+    report(DurableStep::Kind::written, fd);
     return true;
 }
 
@@ -89,8 +107,10 @@ void copyAll(int from, const QString &fromPath, int to, const QString &toPath, q
             const bool full = errno == ENOSPC || errno == EDQUOT || errno == EFBIG;
             throw FileError(errno, full ? "write" : "read", full ? toPath : fromPath);
         }
-        if (copied == 0)
+        if (copied == 0) {
+            report(DurableStep::Kind::written, to, toPath);
             return;
+        }
         startWriteBack(to, position, copied);
         if (position >= 0)
             position += copied;
@@ -101,14 +121,50 @@ void copyAll(int from, const QString &fromPath, int to, const QString &toPath, q
         const qsizetype got = readFull(from, block.data(), blockSize);
         if (got < 0)
             throw FileError(errno, "read", fromPath);
-        if (got == 0)
+        if (got == 0) {
+            report(DurableStep::Kind::written, to, toPath);
             return;
+        }
         if (!writeAll(to, QByteArrayView(block.constData(), got)))
             throw FileError(errno, "write", toPath);
         startWriteBack(to, position, got);
         if (position >= 0)
             position += got;
     }
+}
+
+void syncFile(int fd, const QString &path) {
+    if (::fsync(fd) != 0)
+        throw FileError(errno, "synchronise", path);
+    report(DurableStep::Kind::fileSynced, fd, path);
+}
+
+void replaceFile(const QString &from, const QString &to) {
+    errno = 0;
+    if (::rename(Posix::path(from).constData(), Posix::path(to).constData()) != 0)
+        throw FileError(errno != 0 ? errno : EIO, "rename", to);
+    report(DurableStep::Kind::renamed, -1, from, to);
+}
+
+void moveToNewName(const QString &from, const QString &to) {
+    const QByteArray source = Posix::path(from);
+    const QByteArray name = Posix::path(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) != 0) {
+        if ((errno != EINVAL && errno != ENOSYS) || ::link(source.constData(), name.constData()) != 0)
+            throw FileError(errno, "rename", to);
+        ::unlink(source.constData());
+    }
+    report(DurableStep::Kind::renamed, -1, from, to);
+}
+
+bool syncFolder(const QString &folder) {
+    FileDescriptor directory(open(folder, O_RDONLY | O_DIRECTORY));
+    if (!directory.isOpen())
+        return true;
+    if (::fsync(directory.get()) != 0)
+        return false;
+    report(DurableStep::Kind::folderSynced, -1, folder);
+    return true;
 }
 
 void readFile(const QString &path, QByteArray &out, qint64 limit) {

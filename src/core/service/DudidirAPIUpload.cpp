@@ -119,8 +119,7 @@ void writeBody(const Vault &vault, const Take &take, const QList<std::pair<QByte
 
     if (!Posix::writeAll(body.get(), "\r\n--" + boundary + "--\r\n"))
         throw FileError(errno, "write", bodyPath);
-    if (::fsync(body.get()) != 0)
-        throw FileError(errno, "synchronise", bodyPath);
+    Posix::syncFile(body.get(), bodyPath);
     if (body.close() != 0)
         throw FileError(errno, "close", bodyPath);
 }

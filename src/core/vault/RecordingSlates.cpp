@@ -2,6 +2,7 @@
 
 #include "BackgroundTask.h"
 #include "DudidirError.h"
+#include "FileDescriptor.h"
 #include "FileError.h"
 #include "MediaProbe.h"
 #include "Posix.h"
@@ -151,27 +152,17 @@ const QString noPlayableVideo = QStringLiteral("The original recording has no pl
 // Makes the finished file durable under its final name in one step. The caller names a new file: one that is
 // already there was not written by this render and is never replaced (EEXIST).
 void moveIntoPlace(const QString &from, const QString &target) {
-    const int fd = Posix::open(from, O_RDONLY | O_CLOEXEC);
-    if (fd < 0 || ::fchmod(fd, 0600) != 0 || ::fsync(fd) != 0) {
-        const int error = errno;
-        if (fd >= 0)
-            ::close(fd);
-        throw FileError(error, "fsync", from);
+    {
+        const FileDescriptor file(Posix::open(from, O_RDONLY));
+        if (!file.isOpen())
+            throw FileError(errno, "open", from);
+        if (::fchmod(file.get(), 0600) != 0)
+            throw FileError(errno, "set permissions of", from);
+        Posix::syncFile(file.get(), from);
     }
-    ::close(fd);
-    const QByteArray source = Posix::path(from);
-    const QByteArray name = Posix::path(target);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, name.constData(), RENAME_NOREPLACE) != 0) {
-        // File systems without an exclusive rename still refuse to link over an existing name.
-        if ((errno != EINVAL && errno != ENOSYS) || ::link(source.constData(), name.constData()) != 0)
-            throw FileError(errno, "rename", target);
-        ::unlink(source.constData());
-    }
-    const int folder = Posix::open(Posix::parentFolder(target), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
-    }
+    Posix::moveToNewName(from, target);
+    // The movie is whole under its name already: a folder that cannot be synchronised does not undo that.
+    Posix::syncFolder(Posix::parentFolder(target));
 }
 
 } // namespace

@@ -57,11 +57,6 @@ struct MediaManifest {
     }
 };
 
-// The errno of a failed call, or EIO when the call left none.
-int lastError() {
-    return errno != 0 ? errno : EIO;
-}
-
 // Removes a temporary file on the way out unless it was handed over (renamed into place).
 class TemporaryFile {
 public:
@@ -81,19 +76,12 @@ private:
     bool m_kept = false;
 };
 
-void renameOver(const QString &from, const QString &to) {
-    errno = 0;
-    if (::rename(Posix::path(from).constData(), Posix::path(to).constData()) != 0)
-        throw FileError(lastError(), "rename", to);
-}
-
 // Makes a finished temporary durable and moves it over `target`; from then on it is no longer removed.
 void commitTemporary(FileDescriptor &file, TemporaryFile &temp, const QString &target) {
-    if (::fsync(file.get()) != 0)
-        throw FileError(errno, "synchronise", temp.path());
+    Posix::syncFile(file.get(), temp.path());
     if (file.close() != 0)
         throw FileError(errno, "close", temp.path());
-    renameOver(temp.path(), target);
+    Posix::replaceFile(temp.path(), target);
     temp.keep();
 }
 
@@ -205,8 +193,7 @@ void Vault::writeReplacing(QByteArrayView data, const QString &target,
     commitTemporary(file, temp, target);
 
     // Make the rename itself durable. A folder that cannot be opened is skipped: the data is in place.
-    FileDescriptor directory(Posix::open(folder, O_RDONLY | O_DIRECTORY));
-    if (directory.isOpen() && ::fsync(directory.get()) != 0)
+    if (!Posix::syncFolder(folder))
         throw FileError(EIO, "synchronise", folder);
 }
 
@@ -345,8 +332,7 @@ void Vault::decryptMedia(const QString &id, const QString &output) const {
         });
     if (total != manifest.bytes)
         throw DudidirError::invalid(QStringLiteral("The local recording is incomplete."));
-    if (::fsync(file.get()) != 0)
-        throw FileError(errno, "synchronise", output);
+    Posix::syncFile(file.get(), output);
     partial.keep();
 }
 
@@ -433,4 +419,8 @@ void Vault::exportCopy(const QString &source, const QString &destination) {
     // Streamed: an export never holds the take in memory.
     Posix::copyAll(input.get(), source, output.get(), tempPath);
     commitTemporary(output, temp, destination);
+    // The new name is made durable too, so that an export reported as saved is still there after a crash.
+    // The user's folder may sit on a file system that cannot sync folders: the copy is in place and whole
+    // either way, so a failure here does not undo the export.
+    Posix::syncFolder(Posix::parentFolder(destination));
 }
