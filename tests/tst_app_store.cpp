@@ -1,3 +1,4 @@
+#include "AlertText.h"
 #include "Clock.h"
 #include "DudidirError.h"
 #include "FileError.h"
@@ -7,7 +8,6 @@
 #include "StoreHarness.h"
 #include "Text.h"
 #include "WorkspaceFixture.h"
-#include "store/AlertText.h"
 #include "store/Screen.h"
 
 #include <QDir>

@@ -1,5 +1,6 @@
 #include "CheckInScanner.h"
 
+#include "AlertText.h"
 #include "DeviceScannerCamera.h"
 
 #include <QPointer>
@@ -63,7 +64,7 @@ QCoro::Task<> CheckInScanner::start(Found found) {
     if (!self)
         co_return;
     if (failure) {
-        setProblem(ScannerSession::sentenceOf(failure));
+        setProblem(alertText(failure));
         co_return;
     }
     if (!connected) {

@@ -1,6 +1,6 @@
 #include "DeviceScannerCamera.h"
 
-#include "MediaSources.h"
+#include "CaptureDevices.h"
 
 QCoro::Task<bool> DeviceScannerCamera::requestAccess() {
     // Linux asks nobody: access is whether this user may open the video devices.
@@ -8,8 +8,8 @@ QCoro::Task<bool> DeviceScannerCamera::requestAccess() {
 }
 
 GstElement *DeviceScannerCamera::makeSource() {
-    const MediaSources sources(MediaSources::Kind::devices);
-    if (!sources.hasCamera())
-        return nullptr;
-    return sources.makeVideoSource();
+    // The same default camera that takes are recorded with.
+    const CaptureDevices devices(MediaSources::Kind::devices);
+    const std::optional<CaptureDevices::Device> camera = devices.find().camera;
+    return camera ? devices.makeSource(*camera) : nullptr;
 }

@@ -1,5 +1,6 @@
 #include "ScannerSession.h"
 
+#include "AlertText.h"
 #include "DudidirError.h"
 #include "MediaError.h"
 #include "ScannerCamera.h"
@@ -131,18 +132,6 @@ void ScannerSession::release() {
     m_sink = nullptr;
 }
 
-QString ScannerSession::sentenceOf(std::exception_ptr failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const DudidirError &error) {
-        return error.errorDescription();
-    } catch (const MediaError &error) {
-        return error.message();
-    } catch (const std::exception &error) {
-        return QString::fromLocal8Bit(error.what());
-    }
-}
-
 GstFlowReturn ScannerSession::sampleArrived(GstAppSink *, gpointer data) {
     auto *session = static_cast<ScannerSession *>(data);
     // The sample stays in the sink, which keeps only the newest; one examination waits at a time.
@@ -157,7 +146,7 @@ GstBusSyncReply ScannerSession::messagePosted(GstBus *, GstMessage *message, gpo
     if (!session->m_running)
         return GST_BUS_PASS;
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR && session->m_running.exchange(false))
-        session->m_events.failed(sentenceOf(failureOf(message)));
+        session->m_events.failed(alertText(failureOf(message)));
     return GST_BUS_DROP;
 }
 

@@ -47,9 +47,6 @@ public:
     // On the queue: stops and releases the pipeline. What was last examined and delivered stays.
     void stop();
 
-    // The sentence for the user of a configuration's failure.
-    static QString sentenceOf(std::exception_ptr failure);
-
 private:
     static GstFlowReturn sampleArrived(GstAppSink *sink, gpointer data);
     static GstBusSyncReply messagePosted(GstBus *bus, GstMessage *message, gpointer data);

@@ -15,8 +15,8 @@ void VideoPreview::setSink(QVideoSink *sink) {
     emit sinkChanged();
 }
 
-void VideoPreview::offer(const QImage &frame) {
-    if (frame.isNull() || m_pending.exchange(true))
+template <typename Frame> void VideoPreview::handOver(const Frame &frame) {
+    if (m_pending.exchange(true))
         return;
     QMetaObject::invokeMethod(
         this,
@@ -25,6 +25,16 @@ void VideoPreview::offer(const QImage &frame) {
             show(frame);
         },
         Qt::QueuedConnection);
+}
+
+void VideoPreview::offer(const QImage &frame) {
+    if (!frame.isNull())
+        handOver(frame);
+}
+
+void VideoPreview::offer(const QVideoFrame &frame) {
+    if (frame.isValid())
+        handOver(frame);
 }
 
 void VideoPreview::show(const QImage &frame) {
@@ -38,5 +48,10 @@ void VideoPreview::show(const QImage &frame) {
     for (int y = 0; y < picture.height(); ++y)
         std::memcpy(video.bits(0) + qsizetype(y) * video.bytesPerLine(0), picture.constScanLine(y), rowBytes);
     video.unmap();
-    m_sink->setVideoFrame(video);
+    show(video);
+}
+
+void VideoPreview::show(const QVideoFrame &frame) {
+    if (m_sink)
+        m_sink->setVideoFrame(frame);
 }

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QVideoFrame>
 #include <QVideoSink>
 
 #include <atomic>
@@ -25,12 +26,16 @@ public:
     bool wantsFrame() const { return !m_pending.load(); }
     // Hands a frame over from any thread; it is shown on the main thread unless one is still waiting.
     void offer(const QImage &frame);
+    // The same for a frame already in a form the video output takes (such as planar YUV from a camera).
+    void offer(const QVideoFrame &frame);
 
 signals:
     void sinkChanged();
 
 private:
+    template <typename Frame> void handOver(const Frame &frame);
     void show(const QImage &frame);
+    void show(const QVideoFrame &frame);
 
     QPointer<QVideoSink> m_sink;
     std::atomic_bool m_pending = false;

@@ -1,13 +1,28 @@
 #include "H264Encoder.h"
 
-H264Encoder::Elements H264Encoder::add(MediaPipeline &media) {
-    GstElement *encoder = media.add("x264enc");
+namespace {
+
+H264Encoder::Elements addTo(GstBin *bin) {
+    GstElement *encoder = MediaPipeline::addTo(bin, "x264enc");
     gst_util_set_object_arg(G_OBJECT(encoder), "pass", "qual");
     g_object_set(encoder, "quantizer", 18u, "bframes", 0u, nullptr);
-    GstElement *profile = media.add("capsfilter");
+    GstElement *profile = MediaPipeline::addTo(bin, "capsfilter");
     GstCaps *caps = gst_caps_from_string("video/x-h264,profile=high");
     g_object_set(profile, "caps", caps, nullptr);
     gst_caps_unref(caps);
     MediaPipeline::link({encoder, profile});
     return {encoder, profile};
+}
+
+} // namespace
+
+H264Encoder::Elements H264Encoder::add(MediaPipeline &media) {
+    return addTo(GST_BIN(media.pipeline()));
+}
+
+H264Encoder::Elements H264Encoder::addLive(GstBin *bin, unsigned keyFrameInterval) {
+    const Elements elements = addTo(bin);
+    gst_util_set_object_arg(G_OBJECT(elements.encoder), "speed-preset", "veryfast");
+    g_object_set(elements.encoder, "key-int-max", keyFrameInterval, nullptr);
+    return elements;
 }

@@ -13,5 +13,9 @@ struct Elements {
     GstElement *profile;
 };
 Elements add(MediaPipeline &media);
+// The same encoder for pictures that arrive live from a camera, added to a bin: a faster search that keeps
+// pace with the camera at the same quality, and a key frame at least every `keyFrameInterval` frames so that
+// a recording cut short stays readable up to its last whole fragment.
+Elements addLive(GstBin *bin, unsigned keyFrameInterval);
 
 } // namespace H264Encoder

@@ -46,10 +46,14 @@ bool MediaPipeline::hasElement(const char *factory) {
 }
 
 GstElement *MediaPipeline::add(const char *factory, const char *name) {
+    return addTo(GST_BIN(m_pipeline), factory, name);
+}
+
+GstElement *MediaPipeline::addTo(GstBin *bin, const char *factory, const char *name) {
     GstElement *element = gst_element_factory_make(factory, name);
     if (!element)
         throw MediaError(QStringLiteral("The GStreamer element \"%1\" is not installed.").arg(factory));
-    gst_bin_add(GST_BIN(m_pipeline), element);
+    gst_bin_add(bin, element);
     return element;
 }
 

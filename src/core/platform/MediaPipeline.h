@@ -28,6 +28,8 @@ public:
     GstElement *pipeline() const { return m_pipeline; }
     // Creates an element in the pipeline; throws MediaError when its plugin is missing.
     GstElement *add(const char *factory, const char *name = nullptr);
+    // The same for a bin of its own inside a pipeline (a branch added and removed while the pipeline runs).
+    static GstElement *addTo(GstBin *bin, const char *factory, const char *name = nullptr);
     // Links a chain of elements in order; throws MediaError naming the pair that would not link.
     static void link(std::initializer_list<GstElement *> chain);
 

@@ -21,6 +21,26 @@ int rotationOf(const GstTagList *tags) {
     return dash < 0 ? 0 : text.mid(dash + 1).toInt() % 360;
 }
 
+// What a stream's caps say it is: the media type, and for MPEG audio its version (4 for AAC).
+struct StreamType {
+    QString name;
+    int mpegVersion = 0;
+};
+
+StreamType typeOf(GstDiscovererStreamInfo *stream) {
+    StreamType type;
+    GstCaps *caps = gst_discoverer_stream_info_get_caps(stream);
+    if (!caps)
+        return type;
+    if (gst_caps_get_size(caps) > 0) {
+        const GstStructure *first = gst_caps_get_structure(caps, 0);
+        type.name = QString::fromUtf8(gst_structure_get_name(first));
+        gst_structure_get_int(first, "mpegversion", &type.mpegVersion);
+    }
+    gst_caps_unref(caps);
+    return type;
+}
+
 } // namespace
 
 MediaInfo MediaProbe::inspect(const QString &path) {
@@ -48,6 +68,11 @@ MediaInfo MediaProbe::inspect(const QString &path) {
     g_clear_error(&error);
 
     MediaInfo media;
+    GstDiscovererStreamInfo *top = gst_discoverer_info_get_stream_info(info);
+    if (top && GST_IS_DISCOVERER_CONTAINER_INFO(top))
+        media.container = typeOf(top).name;
+    if (top)
+        gst_discoverer_stream_info_unref(top);
     const GstClockTime duration = gst_discoverer_info_get_duration(info);
     media.duration = GST_CLOCK_TIME_IS_VALID(duration) ? double(duration) / GST_SECOND : 0;
 
@@ -63,6 +88,7 @@ MediaInfo MediaProbe::inspect(const QString &path) {
         const guint rateD = gst_discoverer_video_info_get_framerate_denom(stream);
         video.frameRate = rateD ? double(gst_discoverer_video_info_get_framerate_num(stream)) / rateD : 0;
         video.rotation = rotationOf(gst_discoverer_stream_info_get_tags(GST_DISCOVERER_STREAM_INFO(stream)));
+        video.codec = typeOf(GST_DISCOVERER_STREAM_INFO(stream)).name;
         media.videos.append(video);
     }
     gst_discoverer_stream_info_list_free(videos);
@@ -70,8 +96,10 @@ MediaInfo MediaProbe::inspect(const QString &path) {
     GList *audios = gst_discoverer_info_get_audio_streams(info);
     for (GList *item = audios; item; item = item->next) {
         auto *stream = GST_DISCOVERER_AUDIO_INFO(item->data);
+        const StreamType type = typeOf(GST_DISCOVERER_STREAM_INFO(stream));
         media.audios.append({int(gst_discoverer_audio_info_get_channels(stream)),
-                             int(gst_discoverer_audio_info_get_sample_rate(stream))});
+                             int(gst_discoverer_audio_info_get_sample_rate(stream)), type.name,
+                             type.mpegVersion});
     }
     gst_discoverer_stream_info_list_free(audios);
     gst_discoverer_info_unref(info);

@@ -41,6 +41,19 @@ void freePicture(gpointer data) {
     delete picture;
 }
 
+// Whether this user may open one of the device nodes in `folder` whose names match `pattern`; true when there
+// are none. Checked without opening a device, which would wake it.
+bool devicesAllowed(const QString &folder, const QString &pattern) {
+    const QStringList nodes = QDir(folder).entryList({pattern}, QDir::System | QDir::NoDotAndDotDot);
+    if (nodes.isEmpty())
+        return true;
+    for (const QString &node : nodes) {
+        if (::access(QFile::encodeName(folder + QLatin1Char('/') + node).constData(), R_OK | W_OK) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 GstElement *MediaSources::makeVideoSource() const {
@@ -64,32 +77,12 @@ GstElement *MediaSources::makeAudioSource() const {
 }
 
 bool MediaSources::cameraAllowed() const {
-    if (m_kind == Kind::test)
-        return true;
-    const QStringList nodes = QDir(QStringLiteral("/dev"))
-                                  .entryList({QStringLiteral("video*")}, QDir::System | QDir::NoDotAndDotDot);
-    if (nodes.isEmpty())
-        return true;
-    // Checked without opening a device, which would wake the camera.
-    for (const QString &node : nodes) {
-        if (::access(QFile::encodeName(QStringLiteral("/dev/") + node).constData(), R_OK | W_OK) == 0)
-            return true;
-    }
-    return false;
+    return m_kind == Kind::test || devicesAllowed(QStringLiteral("/dev"), QStringLiteral("video*"));
 }
 
-bool MediaSources::hasCamera() const {
-    if (m_kind == Kind::test)
-        return true;
-    MediaPipeline::initialize();
-    GstDeviceMonitor *monitor = gst_device_monitor_new();
-    gst_device_monitor_add_filter(monitor, "Video/Source", nullptr);
-    // Without a started monitor this probes the providers (PipeWire, V4L2) once.
-    GList *devices = gst_device_monitor_get_devices(monitor);
-    const bool found = devices != nullptr;
-    g_list_free_full(devices, gst_object_unref);
-    gst_object_unref(monitor);
-    return found;
+bool MediaSources::microphoneAllowed() const {
+    // ALSA's capture devices; a sound server in between opens them for the user.
+    return m_kind == Kind::test || devicesAllowed(QStringLiteral("/dev/snd"), QStringLiteral("pcmC*D*c"));
 }
 
 GstElement *MediaSources::makePictureSource(const QImage &picture) {

@@ -22,8 +22,8 @@ public:
     // Whether this user may use the cameras: false when the machine has video devices and none of them may be
     // opened by this user. Test sources are always allowed.
     bool cameraAllowed() const;
-    // Whether a camera is there to take pictures from; test sources always have one.
-    bool hasCamera() const;
+    // The same for the microphones.
+    bool microphoneAllowed() const;
 
     // A new, floating live source that shows one picture over and over, like a camera held still in front
     // of it. Throws MediaError when a needed plugin is missing.

@@ -1,5 +1,6 @@
 #include "SlateComposition.h"
 
+#include "AacEncoder.h"
 #include "DudidirError.h"
 #include "H264Encoder.h"
 #include "MediaError.h"
@@ -149,7 +150,7 @@ public:
     }
 
     void build() {
-        const char *aac = MediaPipeline::hasElement("avenc_aac") ? "avenc_aac" : "voaacenc";
+        const char *aac = AacEncoder::factory();
         const bool sound =
             m_soundOf >= 0 && m_soundOf < m_segments.size() && !m_segments[m_soundOf].info.audios.isEmpty();
         if (!MediaPipeline::hasElement("x264enc") || !MediaPipeline::hasElement("mp4mux") ||
