@@ -8,8 +8,8 @@ int main(int argc, char *argv[]) {
     QGuiApplication app(argc, argv);
     DudidirApp::configure();
     // The one store, restored from the last session; QML reaches it as the singleton DudidirStore. It
-    // outlives the engine.
+    // outlives the engine and the application object.
     DudidirStore store(DudidirStore::Dependencies{}, true);
-    DudidirApp voridez;
+    DudidirApp voridez(store);
     return voridez.run();
 }

@@ -1,15 +1,19 @@
 #include "DudidirApp.h"
 
 #include "BrandImageProvider.h"
+#include "QuitSignals.h"
 #include "SymbolIcons.h"
 #include "SymbolImageProvider.h"
 #include "platform/WebSignInSession.h"
+#include "store/DudidirStore.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QJSEngine>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QSessionManager>
 #include <QUrl>
 
 const QString DudidirApp::desktopId = QStringLiteral(VORIDEZ_DESKTOP_ID);
@@ -19,6 +23,7 @@ const QString DudidirApp::build = QStringLiteral(VORIDEZ_BUILD);
 namespace {
 // Design sizes are logical pixels; this is the text size of ordinary labels.
 constexpr int bodyPixels = 13;
+DudidirApp *theApp = nullptr;
 } // namespace
 
 void DudidirApp::prepareProcess() {
@@ -31,9 +36,8 @@ void DudidirApp::configure() {
     QGuiApplication::setOrganizationName(organization);
     QGuiApplication::setApplicationVersion(version);
     QGuiApplication::setDesktopFileName(desktopId);
-    // The installed icon follows the desktop's theme; the copy in the resources stands in when the
-    // application runs from its build folder.
-    QGuiApplication::setWindowIcon(QIcon::fromTheme(desktopId, QIcon(QStringLiteral(":/brand/Voridez.png"))));
+    // Closing the window quits through the application's own quit path, which may have to wait for a take.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     configureLook();
 }
 
@@ -53,10 +57,65 @@ void DudidirApp::prepareEngine(QQmlEngine &engine) {
     engine.addImageProvider(BrandImageProvider::id, new BrandImageProvider);
 }
 
+DudidirApp::DudidirApp(DudidirStore &store, AccessLoop::Tick tick, QObject *parent)
+    : QObject(parent)
+    , m_store(store)
+    , m_loop(store, std::move(tick)) {
+    theApp = this;
+    connect(&m_delegate, &DudidirAppDelegate::mayTerminate, this, &DudidirApp::terminating);
+}
+
+DudidirApp::~DudidirApp() {
+    if (theApp == this)
+        theApp = nullptr;
+}
+
+DudidirApp *DudidirApp::create(QQmlEngine *qmlEngine, QJSEngine *jsEngine) {
+    Q_UNUSED(qmlEngine)
+    Q_UNUSED(jsEngine)
+    if (theApp)
+        QJSEngine::setObjectOwnership(theApp, QJSEngine::CppOwnership);
+    return theApp;
+}
+
+void DudidirApp::contentShown() {
+    m_delegate.setStore(&m_store);
+    m_loop.start();
+}
+
+void DudidirApp::contentHidden() {
+    m_loop.stop();
+    m_store.cancelPasskeyPrompt();
+    m_store.closeReaderWindow();
+}
+
+void DudidirApp::windowClosed() {
+    contentHidden();
+    quit();
+}
+
+void DudidirApp::quit() {
+    // A second request while a take is being saved changes nothing: the quit already waits for it.
+    if (m_quitPending)
+        return;
+    if (m_delegate.shouldTerminate() == DudidirAppDelegate::Reply::now) {
+        emit terminating();
+        return;
+    }
+    m_quitPending = true;
+}
+
 int DudidirApp::run() {
+    DudidirAppDelegate::didFinishLaunching();
+    QuitSignals endRequests;
+    connect(&endRequests, &QuitSignals::received, this, &DudidirApp::quit);
+    // The end of the desktop session takes the same path as any other quit.
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { quit(); });
+    connect(this, &DudidirApp::terminating, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
     QQmlApplicationEngine engine;
     prepareEngine(engine);
-    QObject::connect(
+    connect(
         &engine, &QQmlApplicationEngine::objectCreationFailed, &engine, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.loadData("import Voridez\nMain {}\n", QUrl(QStringLiteral("qrc:/voridez/main.qml")));

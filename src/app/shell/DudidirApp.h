@@ -1,11 +1,25 @@
 #pragma once
 
-#include <QString>
+#include "AccessLoop.h"
+#include "DudidirAppDelegate.h"
 
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class DudidirStore;
+class QJSEngine;
 class QQmlEngine;
 
-// The application: its identity on the desktop, its look, and the one window.
-class DudidirApp {
+// The application: its identity on the desktop, its look, the one window with its menu commands, the
+// access and room loop while the window's content is shown, and the one quit path that closing the window,
+// Ctrl+Q, a request to end the process and the end of the desktop session all take. QML reaches it as the
+// singleton DudidirApp.
+class DudidirApp final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
 public:
     static inline const QString name = QStringLiteral("ORV Voridez");
     static inline const QString organization = QStringLiteral("ORV");
@@ -24,6 +38,37 @@ public:
     // What every engine of this application needs: the module's import path and the image providers.
     static void prepareEngine(QQmlEngine &engine);
 
+    // The application around the one store, which outlives it. `tick` is the loop's live-room tick.
+    explicit DudidirApp(DudidirStore &store, AccessLoop::Tick tick = {}, QObject *parent = nullptr);
+    ~DudidirApp() override;
+
+    // The application made by C++, for the QML engine.
+    static DudidirApp *create(QQmlEngine *qmlEngine, QJSEngine *jsEngine);
+
+    DudidirAppDelegate &delegate() { return m_delegate; }
+    AccessLoop &loop() { return m_loop; }
+    bool quitPending() const { return m_quitPending; }
+
+    // The window's content is shown: the delegate gets the store, the loop starts.
+    Q_INVOKABLE void contentShown();
+    // The window's content goes away: the loop ends, a waiting passkey prompt is cancelled and the reader's
+    // window closed.
+    Q_INVOKABLE void contentHidden();
+    // The window was closed: its content goes away and, as it was the last window, the application quits.
+    Q_INVOKABLE void windowClosed();
+    // The one quit path: asks the delegate, then terminates at once or once a take in progress is saved.
+    Q_INVOKABLE void quit();
+
     // Opens the window and runs until the application quits; the process's exit code.
     int run();
+
+signals:
+    // The quit goes on: the application ends its event loop.
+    void terminating();
+
+private:
+    DudidirStore &m_store;
+    DudidirAppDelegate m_delegate;
+    AccessLoop m_loop;
+    bool m_quitPending = false;
 };

@@ -4,6 +4,30 @@
 #include "Profile.h"
 #include "Text.h"
 
+const QList<std::pair<QString, QList<Screen::Page>>> &RootViewLogic::sections() {
+    static const QList<std::pair<QString, QList<Screen::Page>>> groups = {
+        {QStringLiteral("WORKSPACE"), {Screen::today, Screen::productions, Screen::sessions, Screen::roster}},
+        {QStringLiteral("REVIEW"),
+         {Screen::recordings, Screen::compare, Screen::selects, Screen::wrap, Screen::reports}},
+        {QStringLiteral("ROOM TOOLS"), {Screen::script, Screen::lobby, Screen::sheet, Screen::kiosk}},
+        {QString(), {Screen::uploads, Screen::profile}},
+    };
+    return groups;
+}
+
+QVariantList RootViewLogic::sidebar() const {
+    QVariantList rows;
+    for (const auto &[header, pages] : sections()) {
+        for (const Screen::Page page : pages) {
+            rows.append(QVariantMap{{QStringLiteral("section"), header},
+                                    {QStringLiteral("page"), static_cast<int>(page)},
+                                    {QStringLiteral("title"), Screen::title(page)},
+                                    {QStringLiteral("icon"), Screen::icon(page)}});
+        }
+    }
+    return rows;
+}
+
 RootViewLogic::Face RootViewLogic::face(bool hasWorkspace, bool publicDisplay, bool recordPage) const {
     if (!hasWorkspace)
         return SignIn;
@@ -34,6 +58,14 @@ QString RootViewLogic::statusSymbol(bool rehearsal) const {
 
 QString RootViewLogic::statusText(const QString &notice) const {
     return notice.isEmpty() ? QStringLiteral("Saved locally · ready for the room") : notice;
+}
+
+int RootViewLogic::productionIndex(const QVariantList &productions, const QString &productionId) const {
+    for (qsizetype i = 0; i < productions.size(); ++i) {
+        if (productions.at(i).toMap().value(QStringLiteral("id")).toString() == productionId)
+            return static_cast<int>(i);
+    }
+    return -1;
 }
 
 QString RootViewLogic::storageTitle(int pendingCount) const {

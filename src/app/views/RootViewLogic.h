@@ -1,9 +1,14 @@
 #pragma once
 
+#include "store/Screen.h"
+
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include <utility>
 
 // What the window shows and allows, decided from the store's state: which of its four faces fills it, the
 // texts of the sidebar footer, the workspace bar and the status strip, and the one alert.
@@ -11,6 +16,9 @@ class RootViewLogic final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    // Every row of the sidebar in order, each as {"section": its group's header (empty for the last group),
+    // "page": the page, "title": its title, "icon": its symbol}.
+    Q_PROPERTY(QVariantList sidebar READ sidebar CONSTANT)
 
 public:
     // What fills the window, in the order the choice is made.
@@ -18,6 +26,11 @@ public:
     Q_ENUM(Face)
 
     using QObject::QObject;
+
+    // The sidebar's groups in order: a header and its pages. Talent and Record have no row: they open from
+    // the workspace's own pages.
+    static const QList<std::pair<QString, QList<Screen::Page>>> &sections();
+    QVariantList sidebar() const;
 
     Q_INVOKABLE Face face(bool hasWorkspace, bool publicDisplay, bool recordPage) const;
     // A locked display shows the lobby board for the mode "lobby" and the self check-in for anything else.
@@ -29,6 +42,9 @@ public:
     Q_INVOKABLE QString statusSymbol(bool rehearsal) const;
     Q_INVOKABLE QString statusText(const QString &notice) const;
 
+    // The production picker's entry for the store's production: the position of the production with that id
+    // among the workspace's productions (as QML reads them), or -1.
+    Q_INVOKABLE int productionIndex(const QVariantList &productions, const QString &productionId) const;
     // The storage button of the workspace bar.
     Q_INVOKABLE QString storageTitle(int pendingCount) const;
     // The profile button: the portrait's initials and name.

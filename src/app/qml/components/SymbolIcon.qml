@@ -3,18 +3,24 @@ import Voridez
 
 // A symbol's icon from the desktop's icon theme, `size` points square, drawn in `color`. An unknown symbol
 // draws nothing.
-Image {
+Item {
     id: icon
 
     required property string symbol
     property real size: 16
     property color color: palette.windowText
 
-    width: size
-    height: size
-    sourceSize: Qt.size(size * 2, size * 2)
-    source: SymbolIcons.source(symbol, color)
-    fillMode: Image.PreserveAspectFit
-    smooth: true
-    visible: source != ""
+    implicitWidth: size
+    implicitHeight: size
+    visible: image.source != ""
+
+    Image {
+        id: image
+
+        anchors.fill: parent
+        sourceSize: Qt.size(icon.size * 2, icon.size * 2)
+        source: SymbolIcons.source(icon.symbol, icon.color)
+        fillMode: Image.PreserveAspectFit
+        smooth: true
+    }
 }

@@ -1,0 +1,135 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voridez
+
+// The workspace's pages: a header, the pages in their four groups, and a footer that says where saved work
+// stays. Choosing a page sets the store's screen; nothing can be chosen while a take is recorded.
+Rectangle {
+    id: sidebar
+
+    // A shade apart from the page beside it, as a desktop sidebar is.
+    color: Qt.darker(palette.window, 1.035)
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            spacing: 10
+            Layout.margins: 23
+            DudidirMark { size: 48 }
+            ColumnLayout {
+                spacing: 1
+                Label {
+                    text: "ORV Voridez"
+                    font.pixelSize: 17
+                    font.weight: Font.DemiBold
+                }
+                Label {
+                    text: "Your casting workspace"
+                    font.pixelSize: TextStyle.caption
+                    color: TextStyle.secondary
+                }
+            }
+        }
+
+        ListView {
+            id: pages
+
+            objectName: "pages"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            enabled: !DudidirStore.isRecording
+            model: RootViewLogic.sidebar
+            boundsBehavior: Flickable.StopAtBounds
+
+            section.property: "section"
+            section.delegate: Item {
+                required property string section
+                width: ListView.view.width
+                height: section === "" ? 14 : 30
+                Label {
+                    visible: parent.section !== ""
+                    anchors.left: parent.left
+                    anchors.leftMargin: 20
+                    anchors.bottom: parent.bottom
+                    anchors.bottomMargin: 4
+                    text: parent.section
+                    font.pixelSize: 10
+                    font.weight: Font.DemiBold
+                    font.letterSpacing: 0.6
+                    color: TextStyle.tertiary
+                }
+            }
+
+            delegate: ItemDelegate {
+                id: row
+
+                required property var modelData
+                readonly property bool current: DudidirStore.screen === modelData.page
+
+                objectName: "page:" + modelData.title
+                width: ListView.view.width - 20
+                x: 10
+                topPadding: 4 + 4
+                bottomPadding: 4 + 4
+                highlighted: current
+                Accessible.name: modelData.title
+
+                contentItem: RowLayout {
+                    spacing: 9
+                    SymbolIcon {
+                        symbol: row.modelData.icon
+                        size: 15
+                        color: row.current ? Brand.accent : TextStyle.text
+                    }
+                    Label {
+                        text: row.modelData.title
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: row.current ? Brand.accent : TextStyle.text
+                        Layout.fillWidth: true
+                    }
+                }
+                background: Rectangle {
+                    radius: 6
+                    color: row.current ? Qt.rgba(Brand.accent.r, Brand.accent.g, Brand.accent.b, 0.12)
+                                       : row.hovered ? Qt.rgba(TextStyle.text.r, TextStyle.text.g,
+                                                               TextStyle.text.b, 0.06)
+                                                     : "transparent"
+                }
+                onClicked: DudidirStore.screen = modelData.page
+            }
+        }
+
+        ColumnLayout {
+            spacing: 8
+            Layout.margins: 20
+            Layout.fillWidth: true
+            RowLayout {
+                spacing: 6
+                SymbolIcon {
+                    symbol: "internaldrive"
+                    size: 12
+                    color: TextStyle.text
+                }
+                Label {
+                    objectName: "footerTitle"
+                    text: RootViewLogic.footerTitle(DudidirStore.rehearsal)
+                    font.pixelSize: TextStyle.caption
+                    font.weight: Font.DemiBold
+                }
+            }
+            Label {
+                objectName: "footerDetail"
+                text: RootViewLogic.footerDetail(DudidirStore.rehearsal)
+                font.pixelSize: TextStyle.caption
+                color: TextStyle.secondary
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+        }
+    }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voridez
+
+// The prominent button of a form, in the large size: its title in semibold, or a small spinner while the
+// store works.
+BorderedButton {
+    id: submit
+
+    required property string title
+    property bool busy: false
+
+    prominent: true
+    text: busy ? "" : title
+    pixelSize: 14
+    topPadding: 11
+    bottomPadding: 11
+    Layout.fillWidth: true
+    Accessible.name: title
+
+    BusyIndicator {
+        anchors.centerIn: parent
+        visible: submit.busy
+        running: submit.busy
+        width: 18
+        height: 18
+    }
+}

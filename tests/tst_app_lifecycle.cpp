@@ -1,0 +1,312 @@
+#include "Clock.h"
+#include "StoreHarness.h"
+#include "TestSupport.h"
+#include "WorkspaceFixture.h"
+#include "shell/AccessLoop.h"
+#include "shell/DudidirApp.h"
+#include "shell/QuitSignals.h"
+
+#include <QCoroSignal>
+#include <QFile>
+#include <QGuiApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <csignal>
+#include <limits>
+
+using WorkspaceFixture::FixedClock;
+
+namespace {
+
+constexpr double now = WorkspaceFixture::now;
+const QString expiredText =
+    "Connect and sign in again to unlock this workspace. Your saved work is still on this device.";
+
+// Opens when the test says so.
+class Gate : public QObject {
+    Q_OBJECT
+signals:
+    void opened();
+};
+
+// A camera in the middle of a take: stopping ends the take, and the finished file is handed over when the
+// test opens the gate; the store then finishes the take in its own time.
+class RecordingCamera : public CaptureCamera {
+public:
+    void stop() override { calls.append("stop"); }
+    void shutdown() override { calls.append("shutdown"); }
+    QCoro::Task<> stopAndSave() override {
+        calls.append("stopAndSave");
+        co_await qCoro(&handOver, &Gate::opened);
+        calls.append("handed over");
+    }
+
+    QStringList calls;
+    Gate handOver;
+};
+
+// `revoked`: -1 leaves the flag out, 0 and 1 set it false or true.
+Workspace workspaceAt(double verifiedAt, double lastOpenedAt, int revoked = -1, bool rehearsal = false) {
+    Workspace workspace = WorkspaceFixture::workspace();
+    workspace.verifiedAt = verifiedAt;
+    workspace.lastOpenedAt = lastOpenedAt;
+    if (revoked >= 0)
+        workspace.accessRevoked = revoked == 1;
+    workspace.rehearsal = rehearsal;
+    return workspace;
+}
+
+QString leftover(const DudidirStore &store) {
+    if (!store.vault())
+        qFatal("the store has no open vault");
+    const QString path = store.vault()->root() + "/playback-take.mov";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write("plain") != 5)
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+} // namespace
+
+// The application's life: the access and room loop, and quitting, also in the middle of a take.
+class TstAppLifecycle : public QObject {
+    Q_OBJECT
+
+private slots:
+    void locks_data() {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::addColumn<double>("verifiedAt");
+        QTest::addColumn<double>("lastOpenedAt");
+        QTest::addColumn<int>("revoked");
+        QTest::addColumn<bool>("rehearsal");
+        QTest::addColumn<double>("clock");
+        QTest::addColumn<bool>("locks");
+
+        QTest::newRow("fresh") << now << now << -1 << false << now << false;
+        QTest::newRow("verified 72 hours ago") << now - 259200 << now << -1 << false << now << false;
+        QTest::newRow("a second later") << now - 259201 << now << -1 << false << now << true;
+        QTest::newRow("clock 120 s before the opening") << now << now + 120 << -1 << false << now << false;
+        QTest::newRow("clock 121 s before the opening") << now << now + 121 << -1 << false << now << true;
+        QTest::newRow("clock 120 s before the verification")
+            << now + 120 << now << -1 << false << now << false;
+        QTest::newRow("clock 121 s before the verification")
+            << now + 121 << now << -1 << false << now << true;
+        QTest::newRow("revoked") << now << now << 1 << false << now << true;
+        QTest::newRow("not revoked") << now << now << 0 << false << now << false;
+        QTest::newRow("old rehearsal") << now - 10'000'000 << now - 10'000'000 << -1 << true << now << false;
+        QTest::newRow("revoked rehearsal") << now << now << 1 << true << now << false;
+        QTest::newRow("verification not a number") << nan << now << -1 << false << now << false;
+        QTest::newRow("opening not a number") << now << nan << -1 << false << now << false;
+        QTest::newRow("clock not a number") << now << now << -1 << false << nan << false;
+    }
+
+    void locks() {
+        QFETCH(double, verifiedAt);
+        QFETCH(double, lastOpenedAt);
+        QFETCH(int, revoked);
+        QFETCH(bool, rehearsal);
+        QFETCH(double, clock);
+        QFETCH(bool, locks);
+        QCOMPARE(AccessLoop::locks(workspaceAt(verifiedAt, lastOpenedAt, revoked, rehearsal), clock), locks);
+    }
+
+    // A workspace whose access ran out is locked once, with the expired sentence; the tick runs every pass.
+    void passLocksOnceAndTicks() {
+        FixedClock opened(now);
+        StoreHarness harness;
+        harness.saveSignedIn(workspaceAt(now, now));
+        DudidirStore &store = harness.start();
+        QVERIFY(store.hasWorkspace());
+
+        int ticks = 0;
+        AccessLoop loop(store, [&]() -> QCoro::Task<> {
+            ++ticks;
+            co_return;
+        });
+        runTask(loop.pass());
+        QVERIFY(store.hasWorkspace());
+        QCOMPARE(ticks, 1);
+
+        FixedClock later(now + 259201);
+        runTask(loop.pass());
+        QVERIFY(!store.hasWorkspace());
+        QCOMPARE(store.error(), std::optional<QString>(expiredText));
+        QCOMPARE(harness.saved()->accessRevoked, std::optional<bool>(true));
+        QCOMPARE(ticks, 2);
+
+        store.setError(std::nullopt);
+        runTask(loop.pass());
+        QCOMPARE(store.error(), std::nullopt);
+        QCOMPARE(ticks, 3);
+    }
+
+    void rehearsalStaysOpen() {
+        StoreHarness harness;
+        DudidirStore &store = harness.start({}, false);
+        Workspace rehearsal = Workspace::rehearsalDay();
+        rehearsal.verifiedAt = now - 10'000'000;
+        store.setWorkspace(rehearsal);
+        int ticks = 0;
+        AccessLoop loop(store, [&]() -> QCoro::Task<> {
+            ++ticks;
+            co_return;
+        });
+        FixedClock clock(now);
+        runTask(loop.pass());
+        QVERIFY(store.hasWorkspace());
+        QCOMPARE(store.error(), std::nullopt);
+        QCOMPARE(ticks, 1);
+    }
+
+    // Passes follow each other an interval after the previous tick returned, never overlapping; a stop
+    // while the loop waits runs that pass at once and ends the loop.
+    void passesInTurn() {
+        StoreHarness harness;
+        DudidirStore &store = harness.start({}, false);
+        int running = 0;
+        int most = 0;
+        AccessLoop loop(
+            store,
+            [&]() -> QCoro::Task<> {
+                most = std::max(most, ++running);
+                QTimer slow;
+                slow.setSingleShot(true);
+                slow.start(30);
+                co_await qCoro(&slow, &QTimer::timeout);
+                --running;
+            },
+            std::chrono::milliseconds(1));
+        QSignalSpy passed(&loop, &AccessLoop::passed);
+        loop.start();
+        QVERIFY(loop.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(passed.size() >= 3, 20000);
+        QCOMPARE(most, 1);
+        loop.stop();
+        QVERIFY(!loop.isRunning());
+        QTRY_COMPARE(running, 0); // the pass under way ends
+
+        AccessLoop idle(store, {}, std::chrono::hours(1));
+        QSignalSpy idlePasses(&idle, &AccessLoop::passed);
+        idle.start();
+        idle.stop();
+        QTRY_COMPARE(idlePasses.size(), 1);
+        QVERIFY(!idle.isRunning());
+    }
+
+    // Quitting before the window was ever shown: at once, and nothing is touched.
+    void quitBeforeTheWindow() {
+        FixedClock clock(now);
+        StoreHarness harness;
+        harness.saveSignedIn(WorkspaceFixture::workspace());
+        auto camera = std::make_unique<RecordingCamera>();
+        RecordingCamera &recorder = *camera;
+        DudidirStore::Dependencies dependencies;
+        dependencies.camera = std::move(camera);
+        DudidirStore &store = harness.start(std::move(dependencies));
+        const QString copy = leftover(store);
+        DudidirApp app(store);
+        QSignalSpy terminating(&app, &DudidirApp::terminating);
+        app.quit();
+        QCOMPARE(terminating.size(), 1);
+        QVERIFY(recorder.calls.isEmpty());
+        QVERIFY(QFile::exists(copy));
+    }
+
+    // Quitting with nothing recorded: a waiting passkey prompt is cancelled, the camera released and the
+    // playback copies removed, then the quit goes on at once.
+    void quitWhileIdle() {
+        FixedClock clock(now);
+        StoreHarness harness;
+        harness.saveSignedIn(WorkspaceFixture::workspace());
+        auto camera = std::make_unique<RecordingCamera>();
+        RecordingCamera &recorder = *camera;
+        DudidirStore::Dependencies dependencies;
+        dependencies.camera = std::move(camera);
+        DudidirStore &store = harness.start(std::move(dependencies));
+        const QString copy = leftover(store);
+        DudidirApp app(store);
+        app.contentShown();
+        store.setPasskeyWaiting(true);
+        const int epoch = store.api().epoch();
+        QSignalSpy terminating(&app, &DudidirApp::terminating);
+        app.quit();
+        QCOMPARE(terminating.size(), 1);
+        QVERIFY(store.passkeyCancelled());
+        QCOMPARE(store.api().epoch(), epoch + 1);
+        QCOMPARE(recorder.calls, QStringList{"shutdown"});
+        QVERIFY(!QFile::exists(copy));
+    }
+
+    // Quitting in the middle of a take: the quit waits until the camera has handed the take over and the
+    // store has finished it; only then are the playback copies removed and the quit allowed.
+    void quitWhileRecording() {
+        FixedClock clock(now);
+        StoreHarness harness;
+        harness.saveSignedIn(WorkspaceFixture::workspace());
+        auto camera = std::make_unique<RecordingCamera>();
+        RecordingCamera &recorder = *camera;
+        DudidirStore::Dependencies dependencies;
+        dependencies.camera = std::move(camera);
+        DudidirStore &store = harness.start(std::move(dependencies));
+        const QString copy = leftover(store);
+        DudidirApp app(store);
+        app.contentShown();
+        store.setIsRecording(true);
+        QSignalSpy terminating(&app, &DudidirApp::terminating);
+
+        app.quit();
+        QVERIFY(app.quitPending());
+        QCOMPARE(recorder.calls, QStringList{"stopAndSave"});
+        app.quit(); // Ctrl+Q again, or the session ending: the quit already waits
+        QCOMPARE(recorder.calls, QStringList{"stopAndSave"});
+
+        emit recorder.handOver.opened();
+        QTRY_COMPARE(recorder.calls, (QStringList{"stopAndSave", "handed over"}));
+        QCoreApplication::processEvents();
+        QVERIFY(terminating.isEmpty()); // the store is still finishing the take
+        QVERIFY(QFile::exists(copy));
+
+        store.setIsRecording(false);
+        QTRY_COMPARE(terminating.size(), 1);
+        QVERIFY(!QFile::exists(copy));
+    }
+
+    // Closing the window: the loop ends, the passkey prompt and the reader's window go, then the quit.
+    void closingTheWindow() {
+        StoreHarness harness;
+        DudidirStore &store = harness.start({}, false);
+        DudidirApp app(store);
+        app.contentShown();
+        QVERIFY(app.loop().isRunning());
+        store.setPasskeyWaiting(true);
+        QSignalSpy terminating(&app, &DudidirApp::terminating);
+        app.windowClosed();
+        QVERIFY(!app.loop().isRunning());
+        QVERIFY(store.passkeyCancelled());
+        QVERIFY(!store.readerWindow());
+        QCOMPARE(terminating.size(), 1);
+    }
+
+    // A request to end the process reaches the main thread as a signal, not as the end of the process.
+    void endRequests_data() {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+
+    void endRequests() {
+        QFETCH(int, signal);
+        QuitSignals requests;
+        QSignalSpy received(&requests, &QuitSignals::received);
+        std::raise(signal);
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.first().first().toInt(), signal);
+    }
+};
+
+QTEST_MAIN(TstAppLifecycle)
+#include "tst_app_lifecycle.moc"

@@ -1,0 +1,326 @@
+#include "FakeDudidirService.h"
+#include "LoopbackNetworkAccessManager.h"
+#include "NativeUpdateClient.h"
+#include "QmlPage.h"
+#include "StoreHarness.h"
+#include "WorkspaceFixture.h"
+#include "shell/DudidirApp.h"
+#include "shell/UpdatesCheck.h"
+#include "store/Screen.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QTest>
+
+namespace {
+
+// The window of a store: the application around it and Main loaded offscreen.
+struct Window {
+    StoreHarness harness;
+    DudidirStore &store = harness.start({}, false);
+    DudidirApp app{store};
+    QmlPage page;
+
+    Window() { page.loadWindow("Main"); }
+
+    QQuickItem *item(const QString &name) {
+        QQuickItem *found = page.find(name);
+        if (!found)
+            qWarning("No item %s", qPrintable(name));
+        return found;
+    }
+    bool shows(const QString &name) {
+        QQuickItem *found = page.find(name);
+        return found && found->isVisible();
+    }
+    QString text(const QString &name) {
+        return item(name) ? item(name)->property("text").toString() : QString();
+    }
+    QObject *action(const QString &name) { return page.window()->findChild<QObject *>(name); }
+
+    // What the rehearsal opens: the fictional day of the fictional production.
+    void openRehearsal() {
+        const Workspace rehearsal = Workspace::rehearsalDay();
+        store.setProductionId(rehearsal.days.first().productionId);
+        store.setDate(rehearsal.days.first().date);
+        store.setWorkspace(rehearsal);
+        page.settle();
+    }
+
+    void type(QQuickItem *field, const QString &text) {
+        field->forceActiveFocus();
+        for (const QChar c : text)
+            QTest::keyClick(page.window(), c.toLatin1());
+        page.settle();
+    }
+};
+
+} // namespace
+
+// The window as a person meets it: sign-in without a workspace, the workspace frame after the rehearsal
+// opens, the menu commands, the updates sheet and the one alert.
+class TstAppWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void signInScreen() {
+        Window window;
+        QVERIFY(window.shows("googleButton"));
+        QVERIFY(!window.shows("appleButton")); // there is no Sign in with Apple on Linux
+        QVERIFY(!window.shows("toolbar"));
+        QCOMPARE(window.text("title"), "Welcome back.");
+        QVERIFY(window.shows("ssoButton"));
+        QVERIFY(window.shows("passkeyInBrowser"));
+        QVERIFY(!window.shows("emailForm"));
+        QVERIFY(!window.shows("progressLine"));
+        window.page.shot("SignIn");
+
+        // The e-mail form: a password of one space is something typed.
+        QVERIFY(window.page.click(window.item("emailButton")));
+        QVERIFY(window.shows("emailForm"));
+        QVERIFY(window.item("emailField")->hasActiveFocus());
+        window.type(window.item("emailField"), "casting@example.com");
+        QVERIFY(!window.item("submitEmail")->isEnabled());
+        window.type(window.item("passwordField"), " ");
+        QVERIFY(window.item("submitEmail")->isEnabled());
+        QVERIFY(window.page.click(window.item("emailButton")));
+        QVERIFY(!window.shows("emailForm"));
+    }
+
+    // A refused password sign-in: the service's sentence in the alert, the e-mail kept, the password gone.
+    void refusedPasswordSignIn() {
+        Window window;
+        window.harness.service.on(
+            "POST", "/api/auth/login",
+            FakeDudidirService::json(401, QJsonObject{{"message", "Wrong e-mail or password."}}));
+        QVERIFY(window.page.click(window.item("emailButton")));
+        window.type(window.item("emailField"), "casting@example.com");
+        window.type(window.item("passwordField"), "secret");
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(window.shows("alertMessage"), 20000);
+        QCOMPARE(window.text("alertMessage"), "Wrong e-mail or password.");
+        QCOMPARE(window.harness.service.requests("POST", "/api/auth/login").size(), 1);
+        QCOMPARE(window.harness.service.requests("POST", "/api/auth/login").first().json().value("email"),
+                 "casting@example.com");
+        QCOMPARE(window.item("emailField")->property("text").toString(), "casting@example.com");
+        QCOMPARE(window.item("passwordField")->property("text").toString(), QString());
+        window.page.shot("SignInRefused");
+
+        // OK clears the error; the alert comes back with the next one, which Return dismisses.
+        QVERIFY(window.page.click(window.item("alertOk")));
+        QTRY_VERIFY(!window.store.error());
+        QTRY_VERIFY(!window.shows("alertMessage"));
+        window.store.setError(QStringLiteral("Another sentence."));
+        QTRY_VERIFY(window.shows("alertMessage"));
+        QCOMPARE(window.text("alertMessage"), "Another sentence.");
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QTRY_VERIFY(!window.store.error());
+        QCOMPARE(window.harness.service.requests("POST", "/api/auth/login").size(), 1);
+    }
+
+    void codeStepAndProgress() {
+        Window window;
+        window.store.setChallenge(QJsonObject{{"userId", "u1"}});
+        window.page.settle();
+        QCOMPARE(window.text("title"), "Verify it’s you.");
+        QVERIFY(!window.shows("ssoButton"));
+        QVERIFY(!window.shows("googleButton"));
+        QVERIFY(window.shows("codeField"));
+        QVERIFY(!window.item("submitCode")->isEnabled());
+        window.type(window.item("codeField"), "123456");
+        QVERIFY(window.item("submitCode")->isEnabled());
+        QVERIFY(window.item("restartSignIn")->isEnabled());
+
+        window.store.setBusy(true);
+        window.page.settle();
+        QVERIFY(!window.shows("progressLine")); // busy without a status shows no line
+        window.store.setSignInStatus(QStringLiteral("Verifying sign-in…"));
+        window.page.settle();
+        QVERIFY(window.shows("progressLine"));
+        QVERIFY(!window.item("submitCode")->isEnabled());
+        QVERIFY(!window.item("restartSignIn")->isEnabled());
+        QVERIFY(!window.item("rehearsalLink")->isEnabled());
+
+        window.store.setBusy(false);
+        window.store.setSignInStatus(std::nullopt);
+        window.store.setBrowserMethod(QStringLiteral("google"));
+        window.store.setChallenge(std::nullopt);
+        window.page.settle();
+        QVERIFY(window.shows("browserWaiting"));
+        QVERIFY(window.shows("browserCancel"));
+        window.store.setIsRecording(true);
+        window.page.settle();
+        QVERIFY(!window.item("rehearsalLink")->isEnabled());
+    }
+
+    void workspaceFrame() {
+        Window window;
+        window.openRehearsal();
+        QVERIFY(!window.shows("googleButton"));
+        QVERIFY(window.shows("toolbar"));
+        QVERIFY(window.item("signOut")->isEnabled());
+        QCOMPARE(window.text("pageTitle"), "Today");
+        QCOMPARE(window.text("footerTitle"), "Local rehearsal");
+        QCOMPARE(window.text("footerDetail"), "Fictional data · stays on this Mac");
+        QCOMPARE(window.text("notice"), "Saved locally · ready for the room");
+        QCOMPARE(window.text("storage"), "Device storage");
+        QVERIFY(!window.shows("working"));
+        QCOMPARE(window.item("productionPicker")->property("currentText").toString(),
+                 window.store.production()->name);
+        window.page.shot("Today");
+
+        // The sidebar and the bar set the page; talent and record have no row.
+        QVERIFY(window.page.click(window.item("page:Session room")));
+        QCOMPARE(window.store.screen(), Screen::roster);
+        QCOMPARE(window.text("pageTitle"), "Session room");
+        QVERIFY(!window.page.find("page:Talent") && !window.page.find("page:Record"));
+        QVERIFY(window.page.click(window.item("storage")));
+        QCOMPARE(window.store.screen(), Screen::uploads);
+        QVERIFY(window.page.click(window.item("profile")));
+        QCOMPARE(window.store.screen(), Screen::profile);
+        QVERIFY(window.page.click(window.item("page:Lobby board")));
+        QCOMPARE(window.text("pageTitle"), "Lobby board"); // inside the workspace: sidebar and bar stay
+        QVERIFY(window.shows("statusStrip"));
+
+        // While syncing only "Sign out" waits; while recording nothing of the frame may be used.
+        window.store.setSyncing(true);
+        window.page.settle();
+        QVERIFY(window.shows("working"));
+        QVERIFY(!window.item("signOut")->isEnabled());
+        QVERIFY(window.item("productionPicker")->isEnabled());
+        window.store.setSyncing(false);
+        window.store.setIsRecording(true);
+        window.page.settle();
+        for (const char *name : {"signOut", "productionPicker", "storage", "profile", "pages"})
+            QVERIFY2(!window.item(name)->isEnabled(), name);
+        window.store.setIsRecording(false);
+
+        window.store.setNotice(QStringLiteral("Ada Lovelace · saved on this device"));
+        window.page.settle();
+        QCOMPARE(window.text("notice"), "Ada Lovelace · saved on this device");
+
+        // The recording page fills the window; "Sign out" stays.
+        window.store.setScreen(Screen::record);
+        window.page.settle();
+        QVERIFY(!window.shows("statusStrip"));
+        QVERIFY(window.shows("toolbar"));
+        QCOMPARE(window.text("pageTitle"), "Record");
+
+        QVERIFY(window.page.click(window.item("signOut")));
+        QTRY_VERIFY(window.shows("googleButton"));
+        QVERIFY(!window.shows("toolbar"));
+    }
+
+    void publicDisplay_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("lobby") << "lobby"
+                               << "Lobby board";
+        QTest::newRow("kiosk") << "kiosk"
+                               << "Self check-in";
+        QTest::newRow("any other mode") << "board"
+                                        << "Self check-in";
+    }
+
+    // A locked display: no frame, no "Sign out", and the public never reads an error's own text.
+    void publicDisplay() {
+        QFETCH(QString, mode);
+        QFETCH(QString, page);
+        Window window;
+        Workspace workspace = Workspace::rehearsalDay();
+        workspace.publicDisplay =
+            PublicDisplay{mode, workspace.days.first().productionId, workspace.days.first().date};
+        window.store.setScreen(Screen::record);
+        window.store.setWorkspace(workspace);
+        window.page.settle();
+        QVERIFY(window.shows("staffUnlock"));
+        QVERIFY(!window.shows("toolbar"));
+        QVERIFY(!window.shows("statusStrip"));
+        QCOMPARE(window.text("displayTitle"), page);
+        window.store.setError(QStringLiteral("This arrival has already moved on."));
+        QTRY_VERIFY(window.shows("alertMessage"));
+        QCOMPARE(window.text("alertMessage"),
+                 "Please ask a member of the casting team for help. Your change has not been confirmed.");
+        QCOMPARE(*window.store.error(), "This arrival has already moved on.");
+    }
+
+    void menuCommands() {
+        Window window;
+        auto enabled = [&](const char *name) { return window.action(name)->property("enabled").toBool(); };
+        QVERIFY(enabled("checkForUpdates"));
+        QVERIFY(!enabled("openSessionRoom") && !enabled("recordTake") && !enabled("syncSavedWork"));
+        QTest::keyClick(window.page.window(), Qt::Key_1, Qt::ControlModifier);
+        window.page.settle();
+        QCOMPARE(window.store.screen(), Screen::today);
+
+        window.openRehearsal();
+        QVERIFY(enabled("openSessionRoom") && enabled("syncSavedWork"));
+        QVERIFY(!enabled("recordTake")); // nobody selected
+        QTest::keyClick(window.page.window(), Qt::Key_1, Qt::ControlModifier);
+        window.page.settle();
+        QCOMPARE(window.store.screen(), Screen::roster);
+
+        window.store.setSelectedPersonId(window.store.people().first().id);
+        window.page.settle();
+        QVERIFY(enabled("recordTake"));
+        QTest::keyClick(window.page.window(), Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        window.page.settle();
+        QCOMPARE(window.store.screen(), Screen::record);
+
+        window.store.setIsRecording(true);
+        window.page.settle();
+        QVERIFY(!enabled("checkForUpdates") && !enabled("openSessionRoom") && !enabled("recordTake"));
+        QVERIFY(enabled("syncSavedWork"));
+        QTest::keyClick(window.page.window(), Qt::Key_1, Qt::ControlModifier);
+        window.page.settle();
+        QCOMPARE(window.store.screen(), Screen::record);
+    }
+
+    void updatesSheet() {
+        FakeDudidirService feed;
+        LoopbackNetworkAccessManager network(feed);
+        network.routeHost("downloads.orvanel.example");
+        const QString target =
+            NativeUpdateClient::installedPlatform() + '-' + NativeUpdateClient::installedArchitecture();
+        feed.on(
+            "GET", "/dudidir/native/production/" + target + "/latest.json",
+            FakeDudidirService::json(
+                200, QJsonObject{{"schema", 1},
+                                 {"product", "orv-casting-native"},
+                                 {"channel", "production"},
+                                 {"platform", NativeUpdateClient::installedPlatform()},
+                                 {"architecture", NativeUpdateClient::installedArchitecture()},
+                                 {"version", "1.4.0"},
+                                 {"build", 120},
+                                 {"url", "https://downloads.orvanel.example/dudidir/native/production/" +
+                                             target + "/ORV-Voridez-1.4.0-build120-" + target + ".tar.gz"},
+                                 {"sha256", QString(64, 'a')},
+                                 {"size", 48'000'000},
+                                 {"notes", "Faster check-in at the desk.\nTakes open a little sooner."}}));
+        UpdatesCheck::useNetwork(&network);
+
+        Window window;
+        QVERIFY(window.action("checkForUpdates")->property("enabled").toBool());
+        QMetaObject::invokeMethod(window.action("checkForUpdates"), "trigger");
+        QTRY_VERIFY(window.shows("installedLine"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.text("status"), "Version 1.4.0 · build 120 is available.", 20000);
+        QVERIFY(window.shows("downloadUpdate"));
+        QVERIFY(window.shows("notes"));
+        window.page.shot("Updates");
+
+        QVERIFY(window.page.click(window.item("done")));
+        QTRY_VERIFY(!window.store.showUpdates());
+        QTRY_VERIFY(!window.shows("installedLine"));
+
+        // Every presentation starts fresh and checks again; Escape closes the sheet.
+        window.store.setShowUpdates(true);
+        QTRY_COMPARE_WITH_TIMEOUT(window.text("status"), "Version 1.4.0 · build 120 is available.", 20000);
+        QCOMPARE(feed.requests().size(), 2);
+        QTest::keyClick(window.page.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!window.store.showUpdates());
+        UpdatesCheck::useNetwork(nullptr);
+    }
+};
+
+QTEST_MAIN(TstAppWindow)
+#include "tst_app_window.moc"
