@@ -69,6 +69,34 @@ QString leftover(const DudidirStore &store) {
     return path;
 }
 
+// A live-room tick that only counts its runs.
+AccessLoop::Tick counting(int &ticks) {
+    return [&ticks]() -> QCoro::Task<> {
+        ++ticks;
+        co_return;
+    };
+}
+
+// The application around a store that reopened a signed-in workspace, with a camera in the middle of a take
+// and a decrypted playback copy in the vault folder.
+struct SignedInApp {
+    FixedClock clock{now};
+    StoreHarness harness;
+    RecordingCamera *camera = nullptr;
+    DudidirStore &store = start();
+    QString copy = leftover(store);
+    DudidirApp app{store};
+
+    DudidirStore &start() {
+        harness.saveSignedIn(WorkspaceFixture::workspace());
+        auto owned = std::make_unique<RecordingCamera>();
+        camera = owned.get();
+        DudidirStore::Dependencies dependencies;
+        dependencies.camera = std::move(owned);
+        return harness.start(std::move(dependencies));
+    }
+};
+
 } // namespace
 
 // The application's life: the access and room loop, and quitting, also in the middle of a take.
@@ -122,10 +150,7 @@ private slots:
         QVERIFY(store.hasWorkspace());
 
         int ticks = 0;
-        AccessLoop loop(store, [&]() -> QCoro::Task<> {
-            ++ticks;
-            co_return;
-        });
+        AccessLoop loop(store, counting(ticks));
         runTask(loop.pass());
         QVERIFY(store.hasWorkspace());
         QCOMPARE(ticks, 1);
@@ -150,10 +175,7 @@ private slots:
         rehearsal.verifiedAt = now - 10'000'000;
         store.setWorkspace(rehearsal);
         int ticks = 0;
-        AccessLoop loop(store, [&]() -> QCoro::Task<> {
-            ++ticks;
-            co_return;
-        });
+        AccessLoop loop(store, counting(ticks));
         FixedClock clock(now);
         runTask(loop.pass());
         QVERIFY(store.hasWorkspace());
@@ -198,16 +220,10 @@ private slots:
 
     // Quitting before the window was ever shown: at once, and nothing is touched.
     void quitBeforeTheWindow() {
-        FixedClock clock(now);
-        StoreHarness harness;
-        harness.saveSignedIn(WorkspaceFixture::workspace());
-        auto camera = std::make_unique<RecordingCamera>();
-        RecordingCamera &recorder = *camera;
-        DudidirStore::Dependencies dependencies;
-        dependencies.camera = std::move(camera);
-        DudidirStore &store = harness.start(std::move(dependencies));
-        const QString copy = leftover(store);
-        DudidirApp app(store);
+        SignedInApp signedIn;
+        RecordingCamera &recorder = *signedIn.camera;
+        const QString &copy = signedIn.copy;
+        DudidirApp &app = signedIn.app;
         QSignalSpy terminating(&app, &DudidirApp::terminating);
         app.quit();
         QCOMPARE(terminating.size(), 1);
@@ -218,16 +234,11 @@ private slots:
     // Quitting with nothing recorded: a waiting passkey prompt is cancelled, the camera released and the
     // playback copies removed, then the quit goes on at once.
     void quitWhileIdle() {
-        FixedClock clock(now);
-        StoreHarness harness;
-        harness.saveSignedIn(WorkspaceFixture::workspace());
-        auto camera = std::make_unique<RecordingCamera>();
-        RecordingCamera &recorder = *camera;
-        DudidirStore::Dependencies dependencies;
-        dependencies.camera = std::move(camera);
-        DudidirStore &store = harness.start(std::move(dependencies));
-        const QString copy = leftover(store);
-        DudidirApp app(store);
+        SignedInApp signedIn;
+        RecordingCamera &recorder = *signedIn.camera;
+        DudidirStore &store = signedIn.store;
+        const QString &copy = signedIn.copy;
+        DudidirApp &app = signedIn.app;
         app.contentShown();
         store.setPasskeyWaiting(true);
         const int epoch = store.api().epoch();
@@ -243,16 +254,11 @@ private slots:
     // Quitting in the middle of a take: the quit waits until the camera has handed the take over and the
     // store has finished it; only then are the playback copies removed and the quit allowed.
     void quitWhileRecording() {
-        FixedClock clock(now);
-        StoreHarness harness;
-        harness.saveSignedIn(WorkspaceFixture::workspace());
-        auto camera = std::make_unique<RecordingCamera>();
-        RecordingCamera &recorder = *camera;
-        DudidirStore::Dependencies dependencies;
-        dependencies.camera = std::move(camera);
-        DudidirStore &store = harness.start(std::move(dependencies));
-        const QString copy = leftover(store);
-        DudidirApp app(store);
+        SignedInApp signedIn;
+        RecordingCamera &recorder = *signedIn.camera;
+        DudidirStore &store = signedIn.store;
+        const QString &copy = signedIn.copy;
+        DudidirApp &app = signedIn.app;
         app.contentShown();
         store.setIsRecording(true);
         QSignalSpy terminating(&app, &DudidirApp::terminating);
