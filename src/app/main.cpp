@@ -1,3 +1,4 @@
+#include "platform/Camera.h"
 #include "shell/DudidirApp.h"
 #include "store/DudidirStore.h"
 
@@ -9,7 +10,9 @@ int main(int argc, char *argv[]) {
     DudidirApp::configure();
     // The one store, restored from the last session; QML reaches it as the singleton DudidirStore. It
     // outlives the engine and the application object.
-    DudidirStore store(DudidirStore::Dependencies{}, true);
+    DudidirStore::Dependencies dependencies;
+    dependencies.camera = std::make_unique<Camera>();
+    DudidirStore store(std::move(dependencies), true);
     DudidirApp voridez(store);
     return voridez.run();
 }
