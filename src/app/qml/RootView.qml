@@ -183,71 +183,60 @@ Item {
         }
     }
 
-    Popup {
-        id: updatesSheet
+    // The updates sheet, made afresh for every presentation.
+    Loader {
+        active: DudidirStore.showUpdates
+        sourceComponent: Popup {
+            id: updatesSheet
 
-        objectName: "updatesSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        focus: true
-        padding: 0
-        closePolicy: Popup.CloseOnEscape
-        onClosed: DudidirStore.showUpdates = false
+            objectName: "updatesSheet"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            modal: true
+            focus: true
+            padding: 0
+            closePolicy: Popup.CloseOnEscape
+            onClosed: DudidirStore.showUpdates = false
+            Component.onCompleted: open()
 
-        contentItem: Loader {
-            active: updatesSheet.visible
-            sourceComponent: UpdatesView {
+            contentItem: UpdatesView {
                 onDone: updatesSheet.close()
             }
         }
     }
 
-    Dialog {
-        id: alert
+    // The one alert, while the store holds an error.
+    Loader {
+        active: DudidirStore.error !== null
+        sourceComponent: Dialog {
+            id: alert
 
-        objectName: "alert"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        focus: true
-        title: "ORV Voridez"
-        standardButtons: Dialog.Ok
-        closePolicy: Popup.CloseOnEscape
-        width: Math.min(420, root.width - 80)
-        onClosed: DudidirStore.error = null
-        Component.onCompleted: standardButton(Dialog.Ok).objectName = "alertOk"
+            objectName: "alert"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            modal: true
+            focus: true
+            title: "ORV Voridez"
+            standardButtons: Dialog.Ok
+            closePolicy: Popup.CloseOnEscape
+            width: Math.min(420, root.width - 80)
+            onClosed: DudidirStore.error = null
+            Component.onCompleted: {
+                standardButton(Dialog.Ok).objectName = "alertOk"
+                open()
+            }
 
-        Shortcut {
-            sequences: ["Return", "Enter"]
-            enabled: alert.visible
-            onActivated: alert.accept()
+            Label {
+                objectName: "alertMessage"
+                width: parent.width
+                text: RootViewLogic.alertMessage(DudidirStore.error ?? "", root.locked)
+                wrapMode: Text.WordWrap
+            }
+
+            Shortcut {
+                sequences: ["Return", "Enter"]
+                onActivated: alert.accept()
+            }
         }
-
-        Label {
-            objectName: "alertMessage"
-            width: parent.width
-            text: RootViewLogic.alertMessage(DudidirStore.error ?? "", root.locked)
-            wrapMode: Text.WordWrap
-        }
     }
-
-    function present() {
-        if (DudidirStore.showUpdates && !updatesSheet.visible)
-            updatesSheet.open()
-        else if (!DudidirStore.showUpdates && updatesSheet.visible)
-            updatesSheet.close()
-        if (DudidirStore.error !== null && !alert.visible)
-            alert.open()
-        else if (DudidirStore.error === null && alert.visible)
-            alert.close()
-    }
-
-    Connections {
-        target: DudidirStore
-        function onShowUpdatesChanged() { root.present() }
-        function onErrorChanged() { root.present() }
-    }
-
-    Component.onCompleted: present()
 }
