@@ -1,8 +1,10 @@
 // Renders a take framed by its slates and compares the time with the unavoidable part of that work: decoding
-// the same recording and encoding it again with the same encoder settings into MPEG-4.
+// the same recording and encoding it again with the same encoder settings into MPEG-4. Prints the peak
+// resident memory of the process during each.
 #include "CancellationToken.h"
 #include "H264Encoder.h"
 #include "MediaPipeline.h"
+#include "PeakMemory.h"
 #include "RecordingSlates.h"
 #include "Text.h"
 
@@ -53,7 +55,7 @@ void reencode(const QString &source, const QString &output) {
     Floor floor{&media, media.add("queue"), media.add("queue")};
     GstElement *file = media.add("filesrc");
     g_object_set(file, "location", QFile::encodeName(source).constData(), nullptr);
-    GstElement *decode = media.add("decodebin");
+    GstElement *decode = media.addDecoder();
     MediaPipeline::link({file, decode});
     const H264Encoder::Elements encoder = H264Encoder::add(media);
     GstElement *mux = media.add("mp4mux");
@@ -90,18 +92,25 @@ int main(int argc, char **argv) {
     take.slate = RecordingSlate(QStringLiteral("The Engine"), QStringLiteral("Analytical Casting"),
                                 QStringLiteral("Studio 4"), QStringLiteral("2026-03-04"), std::nullopt);
 
+    constexpr double megabyte = 1048576;
     QElapsedTimer timer;
+    PeakMemory::reset();
     timer.start();
     reencode(source, dir.filePath(QStringLiteral("floor.mp4")));
     const double floorSeconds = timer.nsecsElapsed() / 1e9;
+    const double floorPeak = double(PeakMemory::peak()) / megabyte;
 
+    PeakMemory::reset();
     timer.restart();
     RecordingSlates::renderBlocking(source, take, dir.filePath(QStringLiteral("framed.mp4")), std::nullopt,
                                     CancellationToken());
     const double renderSeconds = timer.nsecsElapsed() / 1e9;
+    const double renderPeak = double(PeakMemory::peak()) / megabyte;
 
     std::printf("reencode_seconds %.2f\n", floorSeconds);
+    std::printf("reencode_peak_memory_MB %.0f\n", floorPeak);
     std::printf("render_seconds %.2f\n", renderSeconds);
+    std::printf("render_peak_memory_MB %.0f\n", renderPeak);
     std::printf("render_vs_reencode %.2f\n", renderSeconds / floorSeconds);
     return 0;
 }

@@ -5,6 +5,7 @@
 // throughput over curl's.
 
 #include "DudidirAPI.h"
+#include "PeakMemory.h"
 #include "Take.h"
 #include "Text.h"
 #include "Vault.h"
@@ -107,24 +108,6 @@ private:
     quint16 m_port;
 };
 
-// A size line of /proc/self/status in bytes: "VmRSS:" now, "VmHWM:" the largest since the last reset.
-qint64 statusBytes(const QByteArray &key) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(key.size()).trimmed().split(' ').first().toLongLong() * 1024;
-    }
-    return -1;
-}
-
-void resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 void writeMovie(const QString &path, qint64 bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
@@ -164,8 +147,7 @@ int main(int argc, char **argv) {
 
     // Our upload, from the sealed take to the service's reply.
     QElapsedTimer sendTimer;
-    const qint64 residentBefore = statusBytes("VmRSS:");
-    resetPeak();
+    const qint64 residentBefore = PeakMemory::reset();
     QElapsedTimer timer;
     timer.start();
     QString saved;
@@ -189,7 +171,7 @@ int main(int argc, char **argv) {
     }
     const qint64 ours = timer.nsecsElapsed();
     const qint64 sending = sendTimer.nsecsElapsed();
-    const qint64 growth = statusBytes("VmHWM:") - residentBefore;
+    const qint64 growth = PeakMemory::peak() - residentBefore;
     if (failure) {
         try {
             std::rethrow_exception(failure);

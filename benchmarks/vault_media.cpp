@@ -6,6 +6,7 @@
 
 #include "Crypto.h"
 #include "FileDescriptor.h"
+#include "PeakMemory.h"
 #include "Posix.h"
 #include "Vault.h"
 
@@ -27,28 +28,8 @@ double megabytesPerSecond(qint64 bytes, qint64 nanoseconds) {
     return (double(bytes) / 1e6) / (double(nanoseconds) / 1e9);
 }
 
-// A figure of /proc/self/status in kB (VmRSS, VmHWM).
-qint64 statusKilobytes(const char *field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLongLong();
-    }
-    return -1;
-}
-
-// Starts a fresh peak of the resident set, so each phase reports its own growth.
-qint64 resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-    return statusKilobytes("VmRSS:");
-}
-
-double peakGrowthMegabytes(qint64 baseKilobytes) {
-    return double(statusKilobytes("VmHWM:") - baseKilobytes) / 1024.0;
+double peakGrowthMegabytes(qint64 baseBytes) {
+    return double(PeakMemory::peak() - baseBytes) / 1048576.0;
 }
 
 // Writes `total` bytes, one block at a time, then synchronises once: the disk's own floor.
@@ -109,14 +90,14 @@ int main(int argc, char **argv) {
         box = QByteArray();
 
         vault.removeMedia(id);
-        qint64 base = resetPeak();
+        qint64 base = PeakMemory::reset();
         timer.restart();
         vault.encryptMedia(source, id);
         seal = std::max(seal, megabytesPerSecond(total, timer.nsecsElapsed()));
         sealGrowth = std::max(sealGrowth, peakGrowthMegabytes(base));
 
         QFile::remove(output);
-        base = resetPeak();
+        base = PeakMemory::reset();
         timer.restart();
         vault.decryptMedia(id, output);
         restore = std::max(restore, megabytesPerSecond(total, timer.nsecsElapsed()));

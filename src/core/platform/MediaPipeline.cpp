@@ -2,6 +2,7 @@
 
 #include "MediaError.h"
 
+#include <malloc.h>
 #include <mutex>
 
 namespace {
@@ -16,6 +17,12 @@ struct GErrorText {
         g_free(debug);
     }
 };
+
+void boundThreads(GstBin *, GstBin *, GstElement *element, gpointer threads) {
+    // The libav decoders call it "max-threads"; 0 would mean one per core.
+    if (g_object_class_find_property(G_OBJECT_GET_CLASS(element), "max-threads"))
+        g_object_set(element, "max-threads", GPOINTER_TO_INT(threads), nullptr);
+}
 
 } // namespace
 
@@ -33,7 +40,14 @@ MediaPipeline::~MediaPipeline() {
 
 void MediaPipeline::initialize() {
     static std::once_flag once;
-    std::call_once(once, [] { gst_init(nullptr, nullptr); });
+    std::call_once(once, [] {
+        // Media work allocates and frees frames of megabytes from many threads. Past its first frees, glibc
+        // raises its mapping threshold and serves such blocks from per-thread arenas that keep them once
+        // freed: a render would then hold a hundred megabytes and more beyond what it uses. Blocks of 1 MiB
+        // and more stay mapped, and go back to the system when freed.
+        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        gst_init(nullptr, nullptr);
+    });
 }
 
 bool MediaPipeline::hasElement(const char *factory) {
@@ -55,6 +69,12 @@ GstElement *MediaPipeline::addTo(GstBin *bin, const char *factory, const char *n
         throw MediaError(QStringLiteral("The GStreamer element \"%1\" is not installed.").arg(factory));
     gst_bin_add(bin, element);
     return element;
+}
+
+GstElement *MediaPipeline::addDecoder(int threads) {
+    GstElement *decode = add("decodebin");
+    g_signal_connect(decode, "deep-element-added", G_CALLBACK(boundThreads), GINT_TO_POINTER(threads));
+    return decode;
 }
 
 void MediaPipeline::link(std::initializer_list<GstElement *> chain) {

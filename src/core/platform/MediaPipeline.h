@@ -30,6 +30,9 @@ public:
     GstElement *add(const char *factory, const char *name = nullptr);
     // The same for a bin of its own inside a pipeline (a branch added and removed while the pipeline runs).
     static GstElement *addTo(GstBin *bin, const char *factory, const char *name = nullptr);
+    // Adds a decodebin whose decoders run at most `threads` threads: left to themselves they run about one
+    // per core, each holding decoded frames of its own, so that memory would grow with the machine.
+    GstElement *addDecoder(int threads = 2);
     // Links a chain of elements in order; throws MediaError naming the pair that would not link.
     static void link(std::initializer_list<GstElement *> chain);
 

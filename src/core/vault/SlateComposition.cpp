@@ -34,7 +34,7 @@ void setCaps(GstElement *filter, const QString &caps) {
 GstElement *addQueue(MediaPipeline &media) {
     GstElement *queue = media.add("queue");
     // Decoded 1080p frames are large: keep only a few in flight per branch.
-    g_object_set(queue, "max-size-buffers", 4u, "max-size-bytes", 0u, "max-size-time", guint64(0), nullptr);
+    g_object_set(queue, "max-size-buffers", 2u, "max-size-bytes", 0u, "max-size-time", guint64(0), nullptr);
     return queue;
 }
 
@@ -194,7 +194,8 @@ private:
 
         GstElement *source = m_media.add("filesrc");
         g_object_set(source, "location", QFile::encodeName(segment.path).constData(), nullptr);
-        GstElement *decode = m_media.add("decodebin");
+        // A slate clip repeats one picture and decodes at once: one thread does.
+        GstElement *decode = m_media.addDecoder(index == m_soundOf ? 2 : 1);
         MediaPipeline::link({source, decode});
 
         const Placement at = place(segment.info.videos.first());
