@@ -6,6 +6,7 @@
 #include "Thumbnail.h"
 #include "Vault.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 using namespace MediaFixtures;
@@ -93,6 +94,18 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(MediaError, runTask(saveVideoThumbnail(notes, id, vault())));
         QVERIFY(!vault().thumbnail(id));
         QVERIFY(QFile::exists(notes));
+    }
+
+    void soundOnlyFileFailsWithoutWaiting() {
+        const QString sound = path(QStringLiteral("sound-only.mp4"));
+        write(sound, {.seconds = 0, .audioTracks = 1, .audioSeconds = 1});
+        const QString id = sealedTake(sound);
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY_THROWS_EXCEPTION(MediaError, runTask(saveVideoThumbnail(sound, id, vault())));
+        // The decoder's start-up allows 30 seconds; a file known to hold no picture must not wait for them.
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(!vault().thumbnail(id));
     }
 
     void takeWhoseMediaWasNeverSealedFails() {

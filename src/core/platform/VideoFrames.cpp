@@ -13,7 +13,27 @@ namespace {
 struct FrameSink {
     GstElement *queue = nullptr;
     std::atomic_bool linked = false;
+    // Set once the demuxer has announced all its streams.
+    std::atomic_bool allStreams = false;
 };
+
+// A file without a picture never prerolls: without this, the caller would wait for its whole time-out.
+void onNoMorePads(GstElement *, gpointer data) {
+    static_cast<FrameSink *>(data)->allStreams = true;
+}
+
+// Waits up to `timeout` for the pipeline to reach the state it was set to. Gives up at once when all
+// streams are known and none of them is a picture.
+GstStateChangeReturn settle(GstElement *pipeline, const FrameSink &sink, GstClockTime timeout) {
+    const GstClockTime slice = 20 * GST_MSECOND;
+    for (GstClockTime waited = 0;; waited += slice) {
+        const GstStateChangeReturn result = gst_element_get_state(pipeline, nullptr, nullptr, slice);
+        if (result != GST_STATE_CHANGE_ASYNC)
+            return result;
+        if ((sink.allStreams && !sink.linked) || waited >= timeout)
+            return GST_STATE_CHANGE_FAILURE;
+    }
+}
 
 void onPadAdded(GstElement *, GstPad *pad, gpointer data) {
     auto *sink = static_cast<FrameSink *>(data);
@@ -53,7 +73,7 @@ QImage VideoFrames::frameAt(const QString &path, double seconds) {
     MediaPipeline media;
     GstElement *source = media.add("filesrc");
     g_object_set(source, "location", path.toLocal8Bit().constData(), nullptr);
-    GstElement *decode = media.add("decodebin");
+    GstElement *decode = media.addDecoder();
     sink.queue = media.add("queue");
     GstElement *flip = media.add("videoflip");
     gst_util_set_object_arg(G_OBJECT(flip), "video-direction", "auto");
@@ -66,10 +86,12 @@ QImage VideoFrames::frameAt(const QString &path, double seconds) {
     MediaPipeline::link({source, decode});
     MediaPipeline::link({sink.queue, flip, convert, appsink});
     g_signal_connect(decode, "pad-added", G_CALLBACK(onPadAdded), &sink);
+    g_signal_connect(decode, "no-more-pads", G_CALLBACK(onNoMorePads), &sink);
 
     if (gst_element_set_state(media.pipeline(), GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE ||
-        gst_element_get_state(media.pipeline(), nullptr, nullptr, 30 * GST_SECOND) !=
-            GST_STATE_CHANGE_SUCCESS) {
+        settle(media.pipeline(), sink, 30 * GST_SECOND) != GST_STATE_CHANGE_SUCCESS) {
+        if (sink.allStreams && !sink.linked)
+            throw MediaError(QStringLiteral("The movie has no video: %1").arg(path));
         const std::optional<QString> error = media.takeError();
         throw MediaError(error.value_or(QStringLiteral("The movie could not be decoded: %1").arg(path)));
     }
