@@ -101,6 +101,12 @@ FakeDudidirService::Reply FakeDudidirService::redirect(int status, const QByteAr
     return reply;
 }
 
+FakeDudidirService::Reply FakeDudidirService::dropped() {
+    Reply reply;
+    reply.drop = true;
+    return reply;
+}
+
 FakeDudidirService::FakeDudidirService(QObject *parent)
     : QAbstractHttpServer(parent) {
     m_port = listen(QHostAddress::LocalHost, 0);
@@ -141,13 +147,18 @@ bool FakeDudidirService::handleRequest(const QHttpServerRequest &incoming, QTcpS
     ++m_inFlight;
     m_peakInFlight = std::max(m_peakInFlight, m_inFlight);
     socket->setProperty("fakeServiceInFlight", true);
-    connect(socket, &QTcpSocket::disconnected, this, [this, socket] { finish(socket); });
+    if (!socket->property("fakeServiceWatched").toBool()) {
+        socket->setProperty("fakeServiceWatched", true);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] { finish(socket); });
+    }
 
     const auto route = m_routes.constFind(routeKey(request.method, request.path));
     Reply reply =
         route != m_routes.cend() ? (*route)(request) : json(404, QJsonObject{{"message", "No route"}});
 
-    if (reply.held) {
+    if (reply.drop) {
+        socket->disconnectFromHost();
+    } else if (reply.held) {
         m_held.append({QPointer<QTcpSocket>(socket), std::move(reply)});
     } else if (reply.delayMs > 0) {
         QPointer<QTcpSocket> guarded(socket);
@@ -195,7 +206,7 @@ void FakeDudidirService::respond(QTcpSocket *socket, Reply reply) {
         head += "Transfer-Encoding: chunked\r\n";
     else if (!streamed && !announced)
         head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-    head += "Connection: close\r\n\r\n";
+    head += m_keepAlive ? "\r\n" : "Connection: close\r\n\r\n";
     socket->write(head);
 
     if (!streamed) {
@@ -230,6 +241,6 @@ void FakeDudidirService::finish(QTcpSocket *socket) {
         socket->setProperty("fakeServiceInFlight", false);
         --m_inFlight;
     }
-    if (socket->state() == QAbstractSocket::ConnectedState)
+    if (!m_keepAlive && socket->state() == QAbstractSocket::ConnectedState)
         socket->disconnectFromHost();
 }

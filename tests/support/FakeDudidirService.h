@@ -32,7 +32,8 @@ class QTcpSocket;
 //     QCOMPARE(service.requests().first().header("authorization"), "Bearer t");
 //
 // Routes match the method and the path exactly (the query is not part of the match). A request without a
-// route is logged and answered 404 {"message": "No route"}. Every reply closes its connection.
+// route is logged and answered 404 {"message": "No route"}. Every reply closes its connection unless
+// setKeepAlive(true) was called.
 class FakeDudidirService : public QAbstractHttpServer {
     Q_OBJECT
 
@@ -65,6 +66,9 @@ public:
         int chunkIntervalMs = 0;
         int delayMs = 0;
         bool held = false;
+        // Closes the connection without a word once the request has arrived, as a service that went away in
+        // the middle of the exchange. Everything else of the reply is ignored.
+        bool drop = false;
     };
 
     using Handler = std::function<Reply(const Request &)>;
@@ -72,11 +76,15 @@ public:
     static Reply json(int status, const QJsonValue &value);
     static Reply raw(int status, const QByteArray &body, const QByteArray &contentType = "text/plain");
     static Reply redirect(int status, const QByteArray &location);
+    static Reply dropped();
 
     explicit FakeDudidirService(QObject *parent = nullptr);
     ~FakeDudidirService() override;
 
     quint16 port() const { return m_port; }
+
+    // Keeps connections open for further requests instead of closing each after its reply.
+    void setKeepAlive(bool keepAlive) { m_keepAlive = keepAlive; }
 
     // Registers (or replaces) the answer for a method and an exact path.
     void on(const QByteArray &method, const QString &path, Reply reply);
@@ -111,4 +119,5 @@ private:
     QList<Request> m_log;
     int m_inFlight = 0;
     int m_peakInFlight = 0;
+    bool m_keepAlive = false;
 };

@@ -81,6 +81,37 @@ public:
 
     static bool hasItem(const QString &name) { return Secrets::read(name).has_value(); }
 
+    // A store restored on `workspace` with the fixture's production and date selected. The service admits
+    // the account with the workspace's productions and renews the session on its first request.
+    DudidirStore &startSignedIn(const Workspace &workspace = WorkspaceFixture::workspace()) {
+        saveSignedIn(workspace);
+        service.on("POST", "/api/auth/refresh",
+                   FakeDudidirService::json(200, QJsonObject{{"token", "t"}, {"refreshToken", "r"}}));
+        serveAccount(workspace.ownerId, workspace.productions);
+        DudidirStore &started = start();
+        if (!started.workspace())
+            qFatal("the workspace did not open");
+        started.setProductionId(WorkspaceFixture::production);
+        started.setDate(WorkspaceFixture::date);
+        return started;
+    }
+
+    // True when the vault holds exactly the published workspace.
+    static bool savedAsPublished(const DudidirStore &store) {
+        const std::optional<Workspace> onDisk =
+            store.workspace() ? saved(store.workspace()->ownerId) : std::nullopt;
+        return onDisk && *onDisk == *store.workspace();
+    }
+
+    // Raises one of the store's guards against other work by its name: "busy", "syncing", "pauseSync" or
+    // "isRecording". Any other name raises none.
+    static void raise(DudidirStore &store, const QString &guard) {
+        store.setBusy(guard == QLatin1String("busy"));
+        store.setSyncing(guard == QLatin1String("syncing"));
+        store.setPauseSync(guard == QLatin1String("pauseSync"));
+        store.setIsRecording(guard == QLatin1String("isRecording"));
+    }
+
     // The service's side of admitting `owner`: the account and its productions, each viewable and, when
     // listed in `editable`, editable; and no session dates.
     void serveAccount(const QString &owner, const QList<Production> &productions) {

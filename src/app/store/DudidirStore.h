@@ -209,6 +209,29 @@ public:
     QCoro::Task<> loadDates();
     QCoro::Task<> prepareDay();
 
+    // --- sync of the queue, retry and resolution ---
+    // Delivers the pending operations one at a time (all but takes first, then takes; each oldest first),
+    // saving each one's progress before and after its write. `attendanceOnly` sends only waiting room
+    // actions and reports trouble through `roomConnection` instead of the alert. Never throws.
+    QCoro::Task<> sync(bool attendanceOnly);
+    // Puts an operation that needs attention back into the queue for the next pass.
+    Q_INVOKABLE void retry(const QString &operationId);
+    // The service's evaluations that an operation in attention may correspond to.
+    QCoro::Task<QList<ResolutionChoice>> resolutionChoices(QString operationId);
+    // Settles an operation in attention: matched to the service's item `serverId`, or, without one, sent
+    // again as a separate item. Its own failures are thrown to the caller, not shown.
+    QCoro::Task<> resolve(QString operationId, std::optional<QString> serverId);
+
+    // --- the room ---
+    // Applies a room action ("checkIn", "start", "done", "noShow", "signOut") to a person of the selected
+    // day, saves it and starts one live-room tick; false when it failed (the failure has been shown).
+    bool act(const QString &action, const Person &person);
+    // Turns the favourite mark of a take of the selected production on or off. Local only.
+    Q_INVOKABLE void favorite(const QString &takeId);
+    // Sends waiting room actions, then reads the day's attendance from the service and merges it. Reports
+    // only through `roomConnection` (and the alert for a lost sign-in). Never throws.
+    QCoro::Task<> liveRoomTick();
+
     // --- files and windows ---
     // Removes plain leftovers from the vault folder: playback and document copies, slate work, interrupted
     // uploads and downloads. Never fails.
@@ -224,6 +247,15 @@ public:
     Q_INVOKABLE void startSignInWithApple();
     Q_INVOKABLE void startLoadDates();
     Q_INVOKABLE void startPrepareDay();
+    Q_INVOKABLE void startSync(bool attendanceOnly);
+    Q_INVOKABLE void startLiveRoomTick();
+    // The room action for the person of the selected day with that id.
+    Q_INVOKABLE bool actOn(const QString &action, const QString &personId);
+    // The resolve sheet's calls. The choices arrive with `resolutionChoicesRead`; a failure shows in the
+    // alert.
+    Q_INVOKABLE void startResolutionChoices(const QString &operationId);
+    // `serverId` null or undefined sends the item again as a separate one.
+    Q_INVOKABLE void startResolve(const QString &operationId, const QVariant &serverId);
 
 signals:
     void workspaceChanged();
@@ -257,6 +289,9 @@ signals:
     void selectedTakeChanged();
     void operationsChanged();
     void pendingCountChanged();
+
+    // The service's candidates for an operation in attention, as maps with "id" and "createdAt".
+    void resolutionChoicesRead(const QString &operationId, const QVariantList &choices);
 
 private:
     // Keyring items of the sign-in: the refresh token and the id of the owner signed in last.
@@ -329,6 +364,15 @@ private:
     QCoro::Task<> refreshPortrait();
     // What follows every opening of a saved workspace.
     QCoro::Task<> recoverAndRefresh();
+
+    // The steps of a sync pass after its entry checks, and of one operation's turn.
+    // syncSteps is true when the list ran out or was paused; false when the workspace went away or the client
+    // was reset, so that nothing more could be delivered.
+    QCoro::Task<bool> syncSteps(bool attendanceOnly, Session pass);
+    // deliverOne is true when the operation failed and was marked so; it throws to end the pass.
+    QCoro::Task<bool> deliverOne(QString operationId, bool attendanceOnly, Session pass);
+    // The steps of a live-room tick after its entry checks.
+    QCoro::Task<> roomSteps();
 
     // Stores a published value and signals it; false when it was already that value.
     template <class T> bool publish(T &field, const T &value, void (DudidirStore::*notify)());

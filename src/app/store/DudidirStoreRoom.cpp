@@ -1,0 +1,142 @@
+// Running the audition room: room actions on the selected day, favourite takes, and the live-room tick that
+// sends waiting attendance and merges the service's view of the day.
+#include "DudidirStore.h"
+
+#include "Clock.h"
+#include "RoomAttendance.h"
+
+#include <QJsonArray>
+
+#include <algorithm>
+
+namespace {
+
+// The rows of an attendance reply: only the id, status and times of each audition are read.
+QList<Person> attendanceRows(const QJsonValue &reply) {
+    const QJsonValue auditions = DudidirAPI::object(reply).value(QLatin1String("auditions"));
+    const QList<QJsonObject> entries = DudidirAPI::items(auditions);
+    if (!auditions.isArray() || entries.size() != auditions.toArray().size())
+        throw DudidirError::invalid(QStringLiteral("The live attendance response could not be read."));
+    QList<Person> rows;
+    rows.reserve(entries.size());
+    for (const QJsonObject &entry : entries) {
+        Person row(DudidirAPI::text(entry.value(QLatin1String("id"))), QString(), QString(), QString());
+        row.status = DudidirAPI::text(entry.value(QLatin1String("status")));
+        row.checkinTime = DudidirAPI::text(entry.value(QLatin1String("checkinTime")));
+        row.checkoutTime = DudidirAPI::text(entry.value(QLatin1String("checkoutTime")));
+        rows.append(row);
+    }
+    return rows;
+}
+
+} // namespace
+
+bool DudidirStore::act(const QString &action, const Person &person) {
+    try {
+        change([&](Workspace &workspace) {
+            workspace.applyAction(action, m_productionId, person.id, m_date, Clock::now());
+        });
+    } catch (...) {
+        handle(std::current_exception());
+        return false;
+    }
+    setNotice(person.name() + QStringLiteral(" \u00B7 saved on this device"));
+    later([this] { return liveRoomTick(); });
+    return true;
+}
+
+bool DudidirStore::actOn(const QString &action, const QString &personId) {
+    const QList<Person> roster = people();
+    const auto found = std::find_if(roster.cbegin(), roster.cend(),
+                                    [&](const Person &person) { return person.id == personId; });
+    if (found == roster.cend()) {
+        handle(std::make_exception_ptr(DudidirError::scope()));
+        return false;
+    }
+    return act(action, *found);
+}
+
+void DudidirStore::favorite(const QString &takeId) {
+    try {
+        change([&](Workspace &workspace) {
+            for (Take &take : workspace.takes) {
+                if (take.id == takeId && take.productionId == m_productionId) {
+                    take.favorite = !take.favorite;
+                    break;
+                }
+            }
+        });
+    } catch (...) {
+        handle(std::current_exception());
+    }
+}
+
+QCoro::Task<> DudidirStore::liveRoomTick() {
+    if (!m_workspace || m_workspace->rehearsal || m_busy || m_syncing || m_isRecording || m_pauseSync ||
+        m_refreshingAttendance)
+        co_return;
+    // Only a day prepared for offline work has a roster worth keeping live; otherwise attendance waits for
+    // a full sync.
+    const std::optional<SessionDay> today = day();
+    if (!today || !today->preparedAt)
+        co_return;
+
+    m_refreshingAttendance = true;
+    const QPointer<DudidirStore> self(this);
+    QCoro::Task<> steps = roomSteps();
+    co_await steps;
+    if (self)
+        self->m_refreshingAttendance = false;
+}
+
+QCoro::Task<> DudidirStore::roomSteps() {
+    const QList<Operation> queue = operations();
+    const bool waiting = std::any_of(queue.cbegin(), queue.cend(), [](const Operation &operation) {
+        return operation.state == Delivery::pending && operation.autoSync == true &&
+               RoomAttendance::kinds().contains(operation.kind);
+    });
+    if (waiting) {
+        const Session alive = session();
+        QCoro::Task<> syncing = sync(true);
+        co_await syncing;
+        if (alive.gone())
+            co_return;
+    }
+    if (!m_workspace || m_busy || m_syncing || m_isRecording)
+        co_return;
+
+    const QString production = m_productionId;
+    const QString date = m_date;
+    const Session asked = session();
+    try {
+        const QString path = QStringLiteral("/session-sheets/attendance/") + date;
+        const std::optional<QString> header = production;
+        const QString method = QStringLiteral("GET");
+        QCoro::Task<QJsonValue> reading = m_api->request(path, header, method);
+        const QJsonValue reply = co_await reading;
+        // A reply for a day or a sign-in that is no longer shown belongs to nobody.
+        if (!asked.current() || m_productionId != production || m_date != date)
+            co_return;
+
+        const QList<Person> rows = attendanceRows(reply);
+        if (!m_workspace)
+            co_return;
+        Workspace merged = *m_workspace;
+        merged.applyAttendance(production, date, rows);
+        if (!(merged == *m_workspace))
+            change([&](Workspace &workspace) { workspace.applyAttendance(production, date, rows); });
+        setRoomConnection(QStringLiteral("Live attendance \u00B7 refreshes every 5 seconds"));
+    } catch (...) {
+        // Whatever became of a request for a day or a sign-in that is no longer shown belongs to nobody.
+        if (!asked.current() || m_productionId != production || m_date != date)
+            co_return;
+        // The room keeps working from its saved day; only a lost sign-in needs the user.
+        if (revokes(std::current_exception()))
+            handle(std::current_exception());
+        setRoomConnection(QStringLiteral("Saved session \u00B7 live attendance unavailable"));
+    }
+}
+
+void DudidirStore::startLiveRoomTick() {
+    liveRoomTick();
+}
