@@ -42,12 +42,6 @@ QStringList media(const Vault &vault) {
     return QDir(vault.root()).entryList({QStringLiteral("take-*")}, QDir::Dirs);
 }
 
-// Lets an operation run while the test acts; `done` turns true when it has ended.
-QCoro::Task<> flagWhenDone(QCoro::Task<> task, bool &done) {
-    co_await task;
-    done = true;
-}
-
 } // namespace
 
 class TstAppStoreDays : public QObject {

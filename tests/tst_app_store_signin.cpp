@@ -79,12 +79,6 @@ struct WorkspaceWindow {
     QWindow window;
 };
 
-// Lets a sign-in run while the test acts; `done` turns true when it has ended.
-QCoro::Task<> flagWhenDone(QCoro::Task<> task, bool &done) {
-    co_await task;
-    done = true;
-}
-
 } // namespace
 
 class TstAppStoreSignIn : public QObject {

@@ -3,10 +3,12 @@
 // For the application's tests only (tst_app_*): it needs the store, which the support library does not link.
 
 #include "FakeDudidirService.h"
+#include "FakeOwnerAuthentication.h"
 #include "LoopbackNetworkAccessManager.h"
 #include "MemorySecrets.h"
 #include "ScratchDataHome.h"
 #include "Secrets.h"
+#include "TestSupport.h"
 #include "Vault.h"
 #include "WorkspaceFixture.h"
 #include "store/DudidirStore.h"
@@ -32,7 +34,7 @@ public:
 };
 
 // A store as the application makes it, but with a fake service on loopback, an in-memory keyring, the data
-// folder (and so every vault) in a temporary folder of its own and a fake camera.
+// folder (and so every vault) in a temporary folder of its own, a fake camera and a fake device owner.
 //
 //     StoreHarness harness;
 //     harness.saveSignedIn(WorkspaceFixture::workspace());   // what an earlier run left behind
@@ -49,7 +51,8 @@ public:
     StoreHarness(const StoreHarness &) = delete;
     StoreHarness &operator=(const StoreHarness &) = delete;
 
-    // Makes the store; the network and the camera are the harness's unless `dependencies` brings its own.
+    // Makes the store; the network, the camera and the device owner are the harness's unless `dependencies`
+    // brings its own.
     DudidirStore &start(DudidirStore::Dependencies dependencies = {}, bool restoreSaved = true) {
         if (!dependencies.network) {
             auto loopback = std::make_unique<LoopbackNetworkAccessManager>(service);
@@ -61,8 +64,38 @@ public:
             camera = fake.get();
             dependencies.camera = std::move(fake);
         }
+        if (!dependencies.ownerAuthentication) {
+            auto fake = std::make_unique<FakeOwnerAuthentication>();
+            owner = fake.get();
+            dependencies.ownerAuthentication = std::move(fake);
+        }
         store = std::make_unique<DudidirStore>(std::move(dependencies), restoreSaved);
         return *store;
+    }
+
+    // A store restored on `workspace` as an earlier sign-in left it, open on its editable production's day;
+    // the service renews the session on the first request.
+    DudidirStore &startSignedIn(const Workspace &workspace = WorkspaceFixture::workspace(),
+                                DudidirStore::Dependencies dependencies = {}) {
+        saveSignedIn(workspace);
+        service.on("POST", "/api/auth/refresh",
+                   FakeDudidirService::json(200, QJsonObject{{"token", "t"}, {"refreshToken", "r"}}));
+        DudidirStore &opened = start(std::move(dependencies));
+        if (!opened.workspace())
+            qFatal("the workspace did not open");
+        if (!workspace.publicDisplay) {
+            opened.setProductionId(WorkspaceFixture::production);
+            opened.setDate(WorkspaceFixture::date);
+        }
+        return opened;
+    }
+
+    // Lets the work the store has started run to its end: posted events handled and every reply finished.
+    // `timeoutMs` is generous: an image fetch outlives a reset of the client until its own time-out.
+    void settle(int timeoutMs = 30'000) {
+        QVERIFY(handlePostedEvents());
+        QTRY_VERIFY_WITH_TIMEOUT(network->isIdle(), timeoutMs);
+        QVERIFY(handlePostedEvents());
     }
 
     // The owner's vault in the data folder, as the store opens it.
@@ -144,5 +177,6 @@ public:
     // Owned by the store.
     LoopbackNetworkAccessManager *network = nullptr;
     FakeCamera *camera = nullptr;
+    FakeOwnerAuthentication *owner = nullptr;
     std::unique_ptr<DudidirStore> store;
 };

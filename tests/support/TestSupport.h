@@ -65,6 +65,12 @@ inline void runTask(QCoro::Task<void> task) {
         std::rethrow_exception(failure);
 }
 
+// Lets an operation run while the test acts; `done` turns true when it has ended.
+inline QCoro::Task<> flagWhenDone(QCoro::Task<> task, bool &done) {
+    co_await task;
+    done = true;
+}
+
 // Waits until every event posted to this thread so far has been handled: a marker posted behind them comes
 // through. A positive end to wait for before checking that something did not happen, in place of a pause.
 inline bool handlePostedEvents(int timeoutMs = 30'000) {

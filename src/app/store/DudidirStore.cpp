@@ -2,6 +2,7 @@
 
 #include "Clock.h"
 #include "RecordVariant.h"
+#include "platform/PamOwnerAuthentication.h"
 
 #include <QJSEngine>
 #include <QNetworkAccessManager>
@@ -39,6 +40,9 @@ DudidirStore::DudidirStore(Dependencies dependencies, bool restoreSaved, QObject
     , m_appleSignInConfigured(dependencies.appleSignInConfigured)
     , m_nativePasskey(dependencies.nativePasskey ? std::move(dependencies.nativePasskey)
                                                  : std::make_unique<NativePasskey>())
+    , m_ownerAuthentication(dependencies.ownerAuthentication
+                                ? std::move(dependencies.ownerAuthentication)
+                                : std::make_unique<PamOwnerAuthentication>(m_ownerPrompt))
     , m_openVault(dependencies.openVault ? std::move(dependencies.openVault)
                                          : [](const QString &owner) { return Vault(owner); }) {
     theStore = this;

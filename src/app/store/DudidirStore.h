@@ -9,6 +9,8 @@
 #include "platform/BrowserSignIn.h"
 #include "platform/CaptureCamera.h"
 #include "platform/NativePasskey.h"
+#include "platform/OwnerAuthentication.h"
+#include "platform/OwnerPasswordPrompt.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -19,6 +21,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 #include <QVariant>
 #include <QWindow>
 #include <QtQml/qqmlregistration.h>
@@ -50,6 +53,7 @@ class DudidirStore : public QObject {
     Q_PROPERTY(bool rehearsal READ qmlRehearsal NOTIFY workspaceChanged)
     Q_PROPERTY(QVariant publicDisplay READ qmlPublicDisplay NOTIFY workspaceChanged)
     Q_PROPERTY(QVariant profile READ qmlProfile NOTIFY workspaceChanged)
+    Q_PROPERTY(QVariant profileDraft READ qmlProfileDraft NOTIFY workspaceChanged)
     Q_PROPERTY(QVariantList productions READ qmlProductions NOTIFY workspaceChanged)
 
     // Published state. Optional texts read as null when absent.
@@ -87,6 +91,11 @@ class DudidirStore : public QObject {
     Q_PROPERTY(QVariant selectedTake READ qmlSelectedTake NOTIFY selectedTakeChanged)
     Q_PROPERTY(QVariantList operations READ qmlOperations NOTIFY operationsChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
+    // The name the save dialog of the day report suggests.
+    Q_PROPERTY(QString reportFileName READ reportFileName NOTIFY dateChanged)
+
+    // The device owner's password dialog, open while leaving a public display asks for it.
+    Q_PROPERTY(OwnerPasswordPrompt *ownerPrompt READ ownerPrompt CONSTANT)
 
 public:
     // What the store owns and tests replace. Anything left empty gets the real one.
@@ -101,6 +110,8 @@ public:
         std::unique_ptr<BrowserSignIn> browserSignIn;
         std::unique_ptr<NativePasskey> nativePasskey;
         bool appleSignInConfigured = AppleSignIn::isConfigured();
+        // The device owner's proof that unlocks a public display; by default PAM, asking in `ownerPrompt`.
+        std::unique_ptr<OwnerAuthentication> ownerAuthentication;
     };
 
     // Sets every default and, with `restoreSaved`, reopens the workspace of the owner signed in last.
@@ -166,6 +177,7 @@ public:
     CaptureCamera *camera() { return m_camera.get(); }
     BrowserSignIn &browserSignIn() { return *m_browserSignIn; }
     NativePasskey &nativePasskey() { return *m_nativePasskey; }
+    OwnerPasswordPrompt *ownerPrompt() { return &m_ownerPrompt; }
     const std::optional<Vault> &vault() const { return m_vault; }
     const QStringList &playbackFiles() const { return m_playbackFiles; }
     QWindow *readerWindow() const { return m_readerWindow; }
@@ -256,6 +268,24 @@ public:
     Q_INVOKABLE void startResolutionChoices(const QString &operationId);
     // `serverId` null or undefined sends the item again as a separate one.
     Q_INVOKABLE void startResolve(const QString &operationId, const QVariant &serverId);
+
+    // --- profile, public display, rehearsal and the day report ---
+    // Keeps the edited profile on this machine as a draft, then sends the changed fields to the service.
+    QCoro::Task<> saveProfile(Profile edited);
+    // QML's edited copy of `profile`: its editable texts over the profile as it stands.
+    Q_INVOKABLE void startSaveProfile(const QVariantMap &edited);
+    // Locks this machine into the lobby board ("lobby") or the self check-in kiosk ("kiosk").
+    Q_INVOKABLE void startPublicDisplay(const QString &mode);
+    // Asks for the device owner and, once they proved who they are, unlocks the display.
+    QCoro::Task<> leavePublicDisplay();
+    Q_INVOKABLE void startLeavePublicDisplay();
+    // Opens the local rehearsal: fictional data in a vault of its own, never sent anywhere.
+    Q_INVOKABLE void openRehearsal();
+    QString reportFileName() const;
+    // Writes the report of the current day to `path`, the place chosen in the save dialog.
+    void exportReport(const QString &path);
+    // The same for the save dialog's file address; anything but a local file writes nothing.
+    Q_INVOKABLE void exportReport(const QUrl &file);
 
 signals:
     void workspaceChanged();
@@ -383,6 +413,7 @@ private:
     bool qmlRehearsal() const;
     QVariant qmlPublicDisplay() const;
     QVariant qmlProfile() const;
+    QVariant qmlProfileDraft() const;
     QVariantList qmlProductions() const;
     QVariant qmlSelectedPersonId() const;
     void setQmlSelectedPersonId(const QVariant &id);
@@ -437,6 +468,9 @@ private:
     AppleSignIn m_appleSignIn;
     bool m_appleSignInConfigured;
     std::unique_ptr<NativePasskey> m_nativePasskey;
+    // Declared before the authentication, which asks through it.
+    OwnerPasswordPrompt m_ownerPrompt;
+    std::unique_ptr<OwnerAuthentication> m_ownerAuthentication;
     std::function<Vault(const QString &owner)> m_openVault;
     std::optional<Vault> m_vault;
     QStringList m_playbackFiles;

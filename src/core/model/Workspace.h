@@ -59,6 +59,8 @@ struct Workspace {
     // Merges the service's live attendance rows into one day, keeping local room actions that still wait.
     void applyAttendance(const QString &production, const QString &date, const QList<Person> &rows);
 
+    // The owner of the local rehearsal's workspace and vault.
+    static inline const QString rehearsalOwner = QStringLiteral("local-rehearsal");
     // A complete workspace of fictional data for trying the room workflow locally; never synced.
     static Workspace rehearsalDay();
 

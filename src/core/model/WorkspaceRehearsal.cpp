@@ -52,7 +52,7 @@ Workspace Workspace::rehearsalDay() {
     const QString nowText = formatInstant(now);
     const double morning = morningOf(now);
 
-    Workspace workspace(QStringLiteral("local-rehearsal"), true, now);
+    Workspace workspace(rehearsalOwner, true, now);
     workspace.profile.firstName = QStringLiteral("Jamie");
     workspace.profile.lastName = QStringLiteral("Rivers");
     workspace.profile.email = QStringLiteral("jamie.rivers@example.com");

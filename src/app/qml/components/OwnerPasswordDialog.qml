@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voridez
+
+// The device owner's password, asked in the application's own dialog while the store's prompt is open (before
+// a public display is left). Place it over the whole window.
+Item {
+    id: root
+
+    readonly property OwnerPasswordPrompt prompt: DudidirStore.ownerPrompt
+
+    function follow() {
+        password.text = ""
+        if (prompt.open) {
+            dialog.open()
+            password.forceActiveFocus()
+        } else {
+            dialog.close()
+        }
+    }
+
+    Component.onCompleted: follow()
+
+    Connections {
+        target: root.prompt
+        function onOpenChanged() { root.follow() }
+    }
+
+    Dialog {
+        id: dialog
+        objectName: "ownerDialog"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        closePolicy: Popup.CloseOnEscape
+        title: root.prompt.title
+
+        onAccepted: root.prompt.submit(password.text)
+        onRejected: root.prompt.cancel()
+        // However the dialog closes, a question still open ends as cancelled.
+        onClosed: if (root.prompt.open) root.prompt.cancel()
+
+        ColumnLayout {
+            spacing: 10
+            width: 360
+
+            Label {
+                Layout.fillWidth: true
+                text: root.prompt.reason
+                font.bold: true
+                wrapMode: Text.Wrap
+            }
+            Label {
+                Layout.fillWidth: true
+                text: root.prompt.instruction
+                wrapMode: Text.Wrap
+            }
+            TextField {
+                id: password
+                objectName: "ownerPassword"
+                Layout.fillWidth: true
+                echoMode: TextInput.Password
+                placeholderText: root.prompt.placeholder
+                onAccepted: dialog.accept()
+            }
+        }
+
+        footer: DialogButtonBox {
+            Button {
+                objectName: "ownerCancel"
+                text: root.prompt.cancelLabel
+                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+            }
+            Button {
+                objectName: "ownerUnlock"
+                text: root.prompt.confirmLabel
+                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            }
+        }
+    }
+}

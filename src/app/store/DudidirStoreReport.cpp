@@ -1,0 +1,24 @@
+#include "DudidirStore.h"
+
+#include "DayReport.h"
+
+QString DudidirStore::reportFileName() const {
+    return DayReport::fileName(m_date);
+}
+
+void DudidirStore::exportReport(const QString &path) {
+    if (path.isEmpty())
+        return;
+    try {
+        Vault::exportData(DayReport::csv(people(), takes()), path);
+    } catch (...) {
+        handle(std::current_exception());
+        return;
+    }
+    setNotice(QStringLiteral("Report exported"));
+}
+
+void DudidirStore::exportReport(const QUrl &file) {
+    if (file.isLocalFile())
+        exportReport(file.toLocalFile());
+}
