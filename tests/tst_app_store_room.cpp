@@ -47,11 +47,6 @@ QStringList roomRequests(const FakeDudidirService &service) {
     return found;
 }
 
-QCoro::Task<> flagWhenDone(QCoro::Task<> task, bool &done) {
-    co_await task;
-    done = true;
-}
-
 } // namespace
 
 class TstAppStoreRoom : public QObject {

@@ -73,23 +73,6 @@ public:
         return *store;
     }
 
-    // A store restored on `workspace` as an earlier sign-in left it, open on its editable production's day;
-    // the service renews the session on the first request.
-    DudidirStore &startSignedIn(const Workspace &workspace = WorkspaceFixture::workspace(),
-                                DudidirStore::Dependencies dependencies = {}) {
-        saveSignedIn(workspace);
-        service.on("POST", "/api/auth/refresh",
-                   FakeDudidirService::json(200, QJsonObject{{"token", "t"}, {"refreshToken", "r"}}));
-        DudidirStore &opened = start(std::move(dependencies));
-        if (!opened.workspace())
-            qFatal("the workspace did not open");
-        if (!workspace.publicDisplay) {
-            opened.setProductionId(WorkspaceFixture::production);
-            opened.setDate(WorkspaceFixture::date);
-        }
-        return opened;
-    }
-
     // Lets the work the store has started run to its end: posted events handled and every reply finished.
     // `timeoutMs` is generous: an image fetch outlives a reset of the client until its own time-out.
     void settle(int timeoutMs = 30'000) {
@@ -116,16 +99,20 @@ public:
 
     // A store restored on `workspace` with the fixture's production and date selected. The service admits
     // the account with the workspace's productions and renews the session on its first request.
-    DudidirStore &startSignedIn(const Workspace &workspace = WorkspaceFixture::workspace()) {
+    DudidirStore &startSignedIn(const Workspace &workspace = WorkspaceFixture::workspace(),
+                                DudidirStore::Dependencies dependencies = {}) {
         saveSignedIn(workspace);
         service.on("POST", "/api/auth/refresh",
                    FakeDudidirService::json(200, QJsonObject{{"token", "t"}, {"refreshToken", "r"}}));
         serveAccount(workspace.ownerId, workspace.productions);
-        DudidirStore &started = start();
+        DudidirStore &started = start(std::move(dependencies));
         if (!started.workspace())
             qFatal("the workspace did not open");
-        started.setProductionId(WorkspaceFixture::production);
-        started.setDate(WorkspaceFixture::date);
+        // A locked display reopens on its own production and date.
+        if (!workspace.publicDisplay) {
+            started.setProductionId(WorkspaceFixture::production);
+            started.setDate(WorkspaceFixture::date);
+        }
         return started;
     }
 
