@@ -5,7 +5,9 @@
 #include "WorkspaceFixture.h"
 
 #include <QGuiApplication>
+
 #include <QTest>
+#include <algorithm>
 
 using WorkspaceFixture::FixedClock;
 
@@ -93,6 +95,31 @@ private slots:
         QCOMPARE(reopened.workspace()->days, changed.days);
         harness.settle();
         QVERIFY(harness.service.requests().isEmpty());
+    }
+
+    // Work done in a rehearsal is saved in its vault and queued like any other, but nothing of it is sent.
+    void rehearsalWorkIsNeverSent() {
+        const FixedClock clock;
+        StoreHarness harness;
+        DudidirStore &store = harness.start({}, false);
+        store.openRehearsal();
+        const QList<Person> people = store.people();
+        const auto scheduled = std::find_if(people.cbegin(), people.cend(), [](const Person &person) {
+            return person.arrival() == Arrival::scheduled;
+        });
+        QVERIFY(scheduled != people.cend());
+        const bool acted = store.act(QStringLiteral("checkIn"), *scheduled);
+        QVERIFY2(acted, qPrintable(store.error().value_or(QString())));
+        QCOMPARE(store.pendingCount(), 1);
+        runTask(store.liveRoomTick());
+        runTask(store.sync(false));
+        runTask(store.sync(true));
+        harness.settle();
+
+        QVERIFY(harness.service.requests().isEmpty());
+        QVERIFY(harness.network->originalUrls().isEmpty());
+        QCOMPARE(store.pendingCount(), 1);
+        QCOMPARE(*harness.saved(Workspace::rehearsalOwner), *store.workspace());
     }
 
     // A stored rehearsal that has nothing to open on starts again from fresh fictional data.
