@@ -1,9 +1,11 @@
 #include "DudidirApp.h"
 
 #include "BrandImageProvider.h"
+#include "PortraitImageProvider.h"
 #include "QuitSignals.h"
 #include "SymbolIcons.h"
 #include "SymbolImageProvider.h"
+#include "platform/QRImageProvider.h"
 #include "platform/WebSignInSession.h"
 #include "store/DudidirStore.h"
 
@@ -55,6 +57,8 @@ void DudidirApp::prepareEngine(QQmlEngine &engine) {
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.addImageProvider(SymbolImageProvider::id, new SymbolImageProvider);
     engine.addImageProvider(BrandImageProvider::id, new BrandImageProvider);
+    engine.addImageProvider(QRImageProvider::name, new QRImageProvider);
+    engine.addImageProvider(PortraitImageProvider::id, new PortraitImageProvider);
 }
 
 DudidirApp::DudidirApp(DudidirStore &store, AccessLoop::Tick tick, QObject *parent)

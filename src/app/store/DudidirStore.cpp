@@ -329,6 +329,12 @@ QVariantList DudidirStore::qmlProductions() const {
         .toList();
 }
 
+QVariantList DudidirStore::qmlDays() const {
+    if (!m_workspace)
+        return {};
+    return cached("days", [this] { return QVariant(RecordVariant::list(m_workspace->days)); }).toList();
+}
+
 QVariant DudidirStore::qmlSelectedPersonId() const {
     return optionalText(m_selectedPersonId);
 }

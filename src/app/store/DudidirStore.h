@@ -55,6 +55,8 @@ class DudidirStore : public QObject {
     Q_PROPERTY(QVariant profile READ qmlProfile NOTIFY workspaceChanged)
     Q_PROPERTY(QVariant profileDraft READ qmlProfileDraft NOTIFY workspaceChanged)
     Q_PROPERTY(QVariantList productions READ qmlProductions NOTIFY workspaceChanged)
+    // Every session day of the workspace, of all productions, in stored order.
+    Q_PROPERTY(QVariantList days READ qmlDays NOTIFY workspaceChanged)
 
     // Published state. Optional texts read as null when absent.
     Q_PROPERTY(Screen::Page screen READ screen WRITE setScreen NOTIFY screenChanged)
@@ -415,6 +417,7 @@ private:
     QVariant qmlProfile() const;
     QVariant qmlProfileDraft() const;
     QVariantList qmlProductions() const;
+    QVariantList qmlDays() const;
     QVariant qmlSelectedPersonId() const;
     void setQmlSelectedPersonId(const QVariant &id);
     QVariant qmlSelectedTakeId() const;

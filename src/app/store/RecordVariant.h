@@ -2,7 +2,9 @@
 
 #include "JsonRecord.h"
 
+#include <QJSValue>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
@@ -26,6 +28,33 @@ template <Json::Record R> QVariantList list(const QList<R> &records) {
     out.reserve(records.size());
     for (const R &record : records)
         out.append(map(record));
+    return out;
+}
+
+// A record back from the map QML holds; none for anything that is not a complete record (null, undefined,
+// a map with a required key missing or of the wrong type).
+template <Json::Record R> std::optional<R> record(const QVariant &value) {
+    const QVariant plain =
+        value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+    if (plain.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    try {
+        R out{};
+        Json::read(QJsonValue(QJsonObject::fromVariantMap(plain.toMap())), out, QLatin1String("record"));
+        return out;
+    } catch (const JsonError &) {
+        return std::nullopt;
+    }
+}
+
+// Every complete record of a list from QML, in order; entries that are not one are left out.
+template <Json::Record R> QList<R> records(const QVariantList &values) {
+    QList<R> out;
+    out.reserve(values.size());
+    for (const QVariant &value : values) {
+        if (std::optional<R> one = record<R>(value))
+            out.append(std::move(*one));
+    }
     return out;
 }
 

@@ -9,8 +9,23 @@ QtObject {
     readonly property color ink: Qt.rgba(0.12, 0.17, 0.20, 1)
     readonly property color canvas: palette.window
     readonly property color green: Qt.rgba(0.17, 0.42, 0.35, 1)
+    // The two further colours of portraits and headline tiles.
+    readonly property color blue: Qt.rgba(0.25, 0.4, 0.65, 1)
+    readonly property color purple: Qt.rgba(0.5, 0.35, 0.58, 1)
     // The desktop shows a dark appearance: its window background is darker than mid-grey.
     readonly property bool dark: palette.window.hslLightness < 0.5
+
+    // The colour of a Tone name that the screens' logic chose: "accent", "green", "blue", "purple" or
+    // "secondary".
+    function tone(name) {
+        switch (name) {
+        case "green": return green
+        case "blue": return blue
+        case "purple": return purple
+        case "secondary": return TextStyle.secondary
+        default: return accent
+        }
+    }
 
     readonly property SystemPalette palette: SystemPalette {
         colorGroup: SystemPalette.Active

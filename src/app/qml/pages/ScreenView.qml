@@ -3,26 +3,97 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Voridez
 
-// The page of the workspace that the store names: its title for now.
-Item {
-    id: page
+// The frame of every workspace page: the title and one-line subtitle of the store's screen, on the pages
+// that run the day the buttons that prepare the session and open the room, and below them the page itself.
+// Every change of screen builds the page afresh, so it starts with its own state.
+ScrollView {
+    id: frame
+
+    readonly property int screen: DudidirStore.screen
+    readonly property bool headerButtons: ScreenViewLogic.hasHeaderButtons(screen)
+
+    function showPage() {
+        // Cleared first: the session room and the check-in sheet are one page, and each visit gets a new one.
+        page.source = ""
+        page.source = ScreenViewLogic.pageSource(screen)
+    }
+
+    contentWidth: availableWidth
+    contentHeight: column.implicitHeight + 60
+    ScrollBar.vertical.policy: ScrollBar.AlwaysOn
+    ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
 
     ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 28
-        spacing: 6
+        id: column
 
-        Label {
-            objectName: "pageTitle"
-            text: Screens.title(DudidirStore.screen)
-            font.pixelSize: TextStyle.largeTitle
-            font.weight: Font.DemiBold
+        x: 30
+        y: 30
+        width: frame.availableWidth - 60
+        spacing: 24
+
+        RowLayout {
+            spacing: 12
+            Layout.fillWidth: true
+
+            ColumnLayout {
+                spacing: 7
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+
+                Label {
+                    objectName: "pageTitle"
+                    text: ScreenViewLogic.title(frame.screen)
+                    font.pixelSize: 30
+                    font.weight: Font.DemiBold
+                }
+                Label {
+                    objectName: "pageSubtitle"
+                    text: ScreenViewLogic.subtitle(frame.screen, DudidirStore.date, DudidirStore.production,
+                                                   DudidirStore.people)
+                    font.pixelSize: TextStyle.callout
+                    color: TextStyle.secondary
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+            }
+
+            BorderedButton {
+                objectName: "prepareSession"
+                visible: frame.headerButtons
+                text: ScreenViewLogic.prepareTitle(DudidirStore.busy)
+                symbol: "arrow.down.to.line"
+                enabled: ScreenViewLogic.headerButtonsEnabled(DudidirStore.busy, DudidirStore.productionId)
+                Layout.alignment: Qt.AlignTop
+                onClicked: DudidirStore.startPrepareDay()
+            }
+            BorderedButton {
+                objectName: "openRoom"
+                visible: frame.headerButtons
+                prominent: true
+                text: "Open room"
+                symbol: "arrow.up.right"
+                enabled: ScreenViewLogic.headerButtonsEnabled(DudidirStore.busy, DudidirStore.productionId)
+                Layout.alignment: Qt.AlignTop
+                onClicked: DudidirStore.screen = Screens.page("Session room")
+            }
         }
-        Label {
-            text: Labels.calendar(DudidirStore.date)
-            font.pixelSize: TextStyle.callout
-            color: TextStyle.secondary
+
+        Loader {
+            id: page
+
+            objectName: "page"
+            Layout.fillWidth: true
+            Layout.preferredHeight: item ? item.implicitHeight : 0
         }
-        Item { Layout.fillHeight: true }
     }
+
+    Connections {
+        target: DudidirStore
+
+        function onScreenChanged() {
+            frame.showPage()
+        }
+    }
+
+    Component.onCompleted: showPage()
 }

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voridez
+
+// A field that shows a session date and picks another from a month calendar. `dateKey` is the date shown
+// ("yyyy-MM-dd"; anything else shows today); a chosen day arrives as its key through `picked`.
+BorderedButton {
+    id: field
+
+    required property string dateKey
+    // The month the calendar shows while it is open.
+    property int shownYear: 0
+    property int shownMonth: 1
+
+    signal picked(string key)
+
+    function showMonth(delta) {
+        const month = SessionsViewLogic.shiftMonth(shownYear, shownMonth, delta)
+        shownYear = month.year
+        shownMonth = month.month
+    }
+
+    text: SessionsViewLogic.pickerText(dateKey)
+    symbol: "calendar"
+    onClicked: {
+        const shown = SessionsViewLogic.pickerDate(dateKey)
+        shownYear = shown.year
+        shownMonth = shown.month
+        calendar.open()
+    }
+
+    Popup {
+        id: calendar
+
+        objectName: "calendar"
+        y: field.height + 4
+        padding: 12
+        closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+
+        ColumnLayout {
+            spacing: 8
+
+            RowLayout {
+                Layout.fillWidth: true
+
+                ToolButton {
+                    objectName: "previousMonth"
+                    icon.name: SymbolIcons.name("chevron.left")
+                    Accessible.name: "Previous month"
+                    onClicked: field.showMonth(-1)
+                }
+                Label {
+                    text: SessionsViewLogic.monthTitle(field.shownYear, field.shownMonth)
+                    font.weight: Font.DemiBold
+                    horizontalAlignment: Text.AlignHCenter
+                    Layout.fillWidth: true
+                }
+                ToolButton {
+                    objectName: "nextMonth"
+                    icon.name: SymbolIcons.name("chevron.right")
+                    Accessible.name: "Next month"
+                    onClicked: field.showMonth(1)
+                }
+            }
+
+            DayOfWeekRow {
+                locale: grid.locale
+                Layout.fillWidth: true
+            }
+
+            MonthGrid {
+                id: grid
+
+                year: field.shownYear
+                month: field.shownMonth - 1
+                locale: Qt.locale()
+                Layout.fillWidth: true
+
+                delegate: AbstractButton {
+                    id: day
+
+                    required property var model
+                    readonly property string key: SessionsViewLogic.dateKey(model.year, model.month + 1,
+                                                                           model.day)
+
+                    objectName: "day-" + key
+                    implicitWidth: 30
+                    implicitHeight: 26
+                    opacity: model.month === grid.month ? 1 : 0.35
+                    onClicked: {
+                        field.picked(key)
+                        calendar.close()
+                    }
+
+                    background: Rectangle {
+                        radius: 6
+                        color: day.key === field.dateKey ? Brand.accent : "transparent"
+                    }
+                    contentItem: Label {
+                        text: day.model.day
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        color: day.key === field.dateKey ? "white" : TextStyle.text
+                        font.weight: day.model.today ? Font.Bold : Font.Normal
+                    }
+                }
+            }
+        }
+    }
+}

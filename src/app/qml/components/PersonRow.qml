@@ -1,0 +1,170 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voridez
+
+// The line of one booked person (a person's map from the store): portrait, name and role (which open the
+// talent page), call time, room state, the next room action and the button of the person's check-in code.
+// Rows of a list keep their state (an open code sheet) when fed through a KeyedListModel.
+Item {
+    id: row
+
+    required property var person
+    // Whether the person's check-in code sheet is open.
+    readonly property bool showCode: codeSheet.visible
+
+    readonly property var shown: PersonRowLogic.row(person, DudidirStore.production, DudidirStore.busy)
+
+    objectName: "row-" + (person?.id ?? "")
+    implicitWidth: line.implicitWidth
+    implicitHeight: line.implicitHeight + 20
+
+    RowLayout {
+        id: line
+
+        anchors.fill: parent
+        anchors.topMargin: 10
+        anchors.bottomMargin: 10
+        spacing: 13
+
+        Avatar {
+            person: row.person
+            size: 40
+        }
+
+        AbstractButton {
+            objectName: "openTalent-" + (row.person?.id ?? "")
+            Layout.preferredWidth: 175
+            Accessible.name: row.shown.name
+            onClicked: {
+                DudidirStore.selectedPersonId = row.person.id
+                DudidirStore.screen = Screens.page("Talent")
+            }
+
+            contentItem: ColumnLayout {
+                spacing: 4
+
+                Label {
+                    text: row.shown.name
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Label {
+                    text: row.shown.role
+                    font.pixelSize: TextStyle.caption
+                    color: TextStyle.secondary
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Label {
+                    visible: row.shown.removal !== ""
+                    text: row.shown.removal
+                    font.pixelSize: TextStyle.caption
+                    color: Brand.accent
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+            }
+        }
+
+        Label {
+            text: row.shown.callTime
+            font.pixelSize: TextStyle.callout
+            color: TextStyle.secondary
+            Layout.preferredWidth: 90
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.minimumWidth: 8
+        }
+
+        Badge {
+            objectName: "arrival-" + (row.person?.id ?? "")
+            text: row.shown.badge
+            color: Brand.tone(row.shown.badgeTone)
+        }
+
+        Item {
+            Layout.preferredWidth: 126
+            Layout.preferredHeight: action.implicitHeight
+
+            BorderedButton {
+                id: action
+
+                objectName: "roomAction-" + (row.person?.id ?? "")
+                anchors.centerIn: parent
+                visible: row.shown.actionTitle !== ""
+                text: row.shown.actionTitle
+                enabled: row.shown.actionEnabled
+                pixelSize: TextStyle.callout
+                topPadding: 3
+                bottomPadding: 3
+                leftPadding: 9
+                rightPadding: 9
+                onClicked: DudidirStore.actOn(row.shown.action, row.person.id)
+            }
+            SymbolIcon {
+                anchors.centerIn: parent
+                visible: row.shown.symbol !== ""
+                symbol: row.shown.symbol
+                size: 16
+                color: TextStyle.secondary
+            }
+        }
+
+        BorderedButton {
+            objectName: "showCode-" + (row.person?.id ?? "")
+            visible: row.shown.showsCode
+            symbol: "qrcode"
+            leftPadding: 7
+            rightPadding: 7
+            Accessible.name: "Show check-in QR code"
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Show check-in QR code"
+            onClicked: codeSheet.present()
+        }
+    }
+
+    Popup {
+        id: codeSheet
+
+        // The person as they were when the sheet opened; the sheet shows that code until it closes.
+        property var presented: null
+
+        function present() {
+            presented = row.person
+            open()
+        }
+
+        objectName: "codeSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        onClosed: presented = null
+
+        Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.25)
+        }
+        background: Rectangle {
+            radius: 12
+            color: codeSheet.palette.window
+            border.width: 1
+            border.color: Qt.rgba(TextStyle.text.r, TextStyle.text.g, TextStyle.text.b, 0.12)
+        }
+
+        contentItem: Loader {
+            active: codeSheet.presented !== null
+
+            sourceComponent: CheckInCodeView {
+                person: codeSheet.presented
+                onDone: codeSheet.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,72 @@
+#include "TodayViewLogic.h"
+
+#include "RecordVariant.h"
+#include "Tone.h"
+
+#include <algorithm>
+
+TodayViewLogic::Today TodayViewLogic::decide(const QList<Person> &people, int takeCount,
+                                             const std::optional<SessionDay> &day,
+                                             const std::optional<Production> &production, bool busy) {
+    Today today;
+    today.scheduled = int(people.size());
+    today.localTakes = takeCount;
+    for (const Person &person : people) {
+        const Arrival arrival = person.arrival();
+        if (arrival == Arrival::waiting)
+            ++today.waiting;
+        else if (arrival == Arrival::done)
+            ++today.completed;
+        else if (arrival == Arrival::inRoom && !today.inRoom)
+            today.inRoom = person;
+    }
+
+    const QList<Person> shown = people.mid(0, glanceCount);
+    for (const Person &person : shown) {
+        today.glance.append(person.id);
+        // The row that closes the list is the one of the last shown person's id.
+        if (person.id != shown.last().id)
+            today.dividers.append(person.id);
+    }
+
+    today.recordEnabled = production && production->canEdit && !busy;
+    today.rosterSaved = day && day->preparedAt.has_value();
+    today.detailsSaved =
+        !people.isEmpty() &&
+        std::all_of(people.cbegin(), people.cend(), [](const Person &person) { return person.detailsSaved; });
+    return today;
+}
+
+QVariantMap TodayViewLogic::today(const QVariantList &people, int takeCount, const QVariant &day,
+                                  const QVariant &production, bool busy) const {
+    const Today today =
+        decide(RecordVariant::records<Person>(people), takeCount, RecordVariant::record<SessionDay>(day),
+               RecordVariant::record<Production>(production), busy);
+    QVariantList glance;
+    QVariantList dividers;
+    for (const QVariant &person : people.mid(0, today.glance.size())) {
+        glance.append(person);
+        dividers.append(today.dividers.contains(person.toMap().value(QStringLiteral("id")).toString()));
+    }
+    return {
+        {QStringLiteral("scheduled"), today.scheduled},
+        {QStringLiteral("waiting"), today.waiting},
+        {QStringLiteral("completed"), today.completed},
+        {QStringLiteral("localTakes"), today.localTakes},
+        {QStringLiteral("glance"), glance},
+        {QStringLiteral("dividers"), dividers},
+        {QStringLiteral("inRoom"),
+         today.inRoom ? QVariant(RecordVariant::map(*today.inRoom)) : QVariant::fromValue(nullptr)},
+        {QStringLiteral("recordEnabled"), today.recordEnabled},
+        {QStringLiteral("rosterSaved"), today.rosterSaved},
+        {QStringLiteral("detailsSaved"), today.detailsSaved},
+    };
+}
+
+QString TodayViewLogic::checkSymbol(bool holds) const {
+    return holds ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle");
+}
+
+QString TodayViewLogic::checkTone(bool holds) const {
+    return holds ? Tone::green : Tone::secondary;
+}

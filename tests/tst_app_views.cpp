@@ -1,0 +1,755 @@
+#include "DudidirEnvironment.h"
+#include "EnglishLocale.h"
+#include "Instant.h"
+#include "WorkspaceFixture.h"
+#include "shell/LabelFormat.h"
+#include "shell/PortraitImageProvider.h"
+#include "store/KeyedListModel.h"
+#include "store/RecordVariant.h"
+#include "views/CheckInCodeViewLogic.h"
+#include "views/MetricLogic.h"
+#include "views/PersonRowLogic.h"
+#include "views/PortraitLogic.h"
+#include "views/ProductionsViewLogic.h"
+#include "views/ScreenViewLogic.h"
+#include "views/SessionsViewLogic.h"
+#include "views/TodayViewLogic.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+const QString token = QStringLiteral("0123456789abcdef01234567");
+
+Person named(const QString &id, const QString &role) {
+    Person person(id, QStringLiteral("Ada"), QStringLiteral("Quill"), role);
+    person.scheduledTime = formatInstant(WorkspaceFixture::now);
+    return person;
+}
+
+QList<Person> withRoles(const QStringList &roles) {
+    QList<Person> people;
+    for (const QString &role : roles)
+        people.append(named(QStringLiteral("p-%1").arg(people.size()), role));
+    return people;
+}
+
+const Person &fixturePerson(const QString &id) {
+    static const Workspace workspace = WorkspaceFixture::workspace();
+    return WorkspaceFixture::personOf(workspace, id);
+}
+
+QByteArray png() {
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+// The decisions of the page frame, the shared blocks, the person row, the check-in code sheet and the today,
+// productions and sessions pages, as tables.
+class TstAppViews : public QObject {
+    Q_OBJECT
+
+    EnglishLocale m_english;
+    ScreenViewLogic frame;
+    PortraitLogic portrait;
+    MetricLogic metric;
+    PersonRowLogic rows;
+    CheckInCodeViewLogic code;
+    TodayViewLogic today;
+    ProductionsViewLogic productions;
+    SessionsViewLogic sessions;
+
+    const Production editable{QStringLiteral("p-1"), QStringLiteral("Harbour"), QStringLiteral("Org"), true};
+    const Production viewOnly{QStringLiteral("p-ro"), QStringLiteral("Archive"), QStringLiteral("Org"),
+                              false};
+
+private slots:
+    // --- the page frame ---
+
+    void titles_data() {
+        QTest::addColumn<Screen::Page>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("headerButtons");
+        QTest::addColumn<QString>("type");
+        const struct {
+            Screen::Page page;
+            const char *title;
+            bool buttons;
+            const char *type;
+        } cases[] = {
+            {Screen::today, "Your casting day", true, "TodayView"},
+            {Screen::productions, "Productions", false, "ProductionsView"},
+            {Screen::sessions, "Sessions", false, "SessionsView"},
+            {Screen::roster, "Session room", true, "RosterView"},
+            {Screen::talent, "Talent", false, "TalentView"},
+            {Screen::record, "Record", false, "RecordView"},
+            {Screen::recordings, "Recordings", false, "RecordingsView"},
+            {Screen::compare, "Compare", false, "CompareView"},
+            {Screen::selects, "Selects", false, "SelectsView"},
+            {Screen::wrap, "Wrap", false, "WrapView"},
+            {Screen::reports, "Reports", false, "ReportsView"},
+            {Screen::uploads, "Sync & storage", false, "SyncView"},
+            {Screen::profile, "My profile", false, "ProfileView"},
+            {Screen::script, "Script reader", false, "ScriptView"},
+            {Screen::lobby, "Lobby board", false, "LobbyView"},
+            {Screen::sheet, "Check-in sheet", true, "RosterView"},
+            {Screen::kiosk, "Self check-in", false, "KioskView"},
+        };
+        for (const auto &one : cases)
+            QTest::newRow(one.title) << one.page << one.title << one.buttons << one.type;
+    }
+
+    void titles() {
+        QFETCH(Screen::Page, page);
+        QFETCH(QString, title);
+        QFETCH(bool, headerButtons);
+        QFETCH(QString, type);
+        QCOMPARE(frame.title(page), title);
+        QCOMPARE(frame.hasHeaderButtons(page), headerButtons);
+        QCOMPARE(frame.pageType(page), type);
+    }
+
+    void subtitles_data() {
+        QTest::addColumn<Screen::Page>("page");
+        QTest::addColumn<bool>("hasProduction");
+        QTest::addColumn<QStringList>("roles");
+        QTest::addColumn<QString>("subtitle");
+        const QString date = calendarLabel(WorkspaceFixture::date);
+        QTest::newRow("today") << Screen::today << true << QStringList() << date + " · Harbour";
+        QTest::newRow("today without a production")
+            << Screen::today << false << QStringList() << date + " · Choose a production";
+        QTest::newRow("roster, roles differing in case")
+            << Screen::roster << true << QStringList{"Lead", "lead", "Lead"}
+            << "3 talent · 2 roles · changes save on this device";
+        QTest::newRow("roster, one role") << Screen::roster << true << QStringList{"Owen", "Owen", "Owen"}
+                                          << "3 talent · 1 roles · changes save on this device";
+        QTest::newRow("roster, an empty role counts") << Screen::roster << true << QStringList{"", "Owen"}
+                                                      << "2 talent · 2 roles · changes save on this device";
+        QTest::newRow("roster, nobody")
+            << Screen::roster << false << QStringList() << "0 talent · 0 roles · changes save on this device";
+        QTest::newRow("sessions") << Screen::sessions << true << QStringList()
+                                  << "Prepare the day while connected. Carry the room with you.";
+        QTest::newRow("sync") << Screen::uploads << true << QStringList()
+                              << "Local storage and ORV acceptance are tracked separately.";
+        QTest::newRow("sheet") << Screen::sheet << true << QStringList{"Owen"}
+                               << "A clear arrival list for the front desk.";
+        QTest::newRow("profile") << Screen::profile << true << QStringList()
+                                 << "Your personal details, edited here in Voridez.";
+        for (const Screen::Page page :
+             {Screen::productions, Screen::talent, Screen::record, Screen::lobby, Screen::kiosk}) {
+            QTest::addRow("%s", qPrintable(Screen::title(page)))
+                << page << true << QStringList() << "Harbour";
+            QTest::addRow("%s without a production", qPrintable(Screen::title(page)))
+                << page << false << QStringList() << "ORV Voridez";
+        }
+    }
+
+    void subtitles() {
+        QFETCH(Screen::Page, page);
+        QFETCH(bool, hasProduction);
+        QFETCH(QStringList, roles);
+        QFETCH(QString, subtitle);
+        const std::optional<Production> production = hasProduction ? std::optional(editable) : std::nullopt;
+        QCOMPARE(ScreenViewLogic::subtitle(page, WorkspaceFixture::date, production, withRoles(roles)),
+                 subtitle);
+        // QML hands the same over as the store's maps.
+        QCOMPARE(frame.subtitle(page, WorkspaceFixture::date, RecordVariant::optional(production),
+                                RecordVariant::list(withRoles(roles))),
+                 subtitle);
+    }
+
+    void headerButtons() {
+        QCOMPARE(frame.prepareTitle(false), "Save session locally");
+        QCOMPARE(frame.prepareTitle(true), "Preparing…");
+        QVERIFY(frame.headerButtonsEnabled(false, "p-1"));
+        QVERIFY(!frame.headerButtonsEnabled(true, "p-1"));
+        QVERIFY(!frame.headerButtonsEnabled(false, ""));
+    }
+
+    // --- shared blocks ---
+
+    void portraitColor_data() {
+        QTest::addColumn<QString>("initials");
+        QTest::addColumn<QString>("tone");
+        QTest::newRow("none") << ""
+                              << "accent";
+        QTest::newRow("AB: 131, remainder 3") << "AB"
+                                              << "purple";
+        QTest::newRow("AA: 130, remainder 2") << "AA"
+                                              << "blue";
+        QTest::newRow("A: 65, remainder 1") << "A"
+                                            << "green";
+        QTest::newRow("AC: 132, remainder 0") << "AC"
+                                              << "accent";
+        // Ö is C3 96 in UTF-8: 195 + 150 + 65 = 410, remainder 2; as one UTF-16 unit it would give another.
+        QTest::newRow("a two-byte letter adds both bytes") << "ÖA"
+                                                           << "blue";
+    }
+
+    void portraitColor() {
+        QFETCH(QString, initials);
+        QFETCH(QString, tone);
+        QCOMPARE(portrait.color(initials), tone);
+    }
+
+    void portraitSource_data() {
+        QTest::addColumn<QVariant>("data");
+        QTest::addColumn<bool>("image");
+        QTest::newRow("absent") << QVariant() << false;
+        QTest::newRow("null") << QVariant::fromValue(nullptr) << false;
+        QTest::newRow("empty") << QVariant(QString()) << false;
+        QTest::newRow("not Base64") << QVariant(QStringLiteral("**")) << false;
+        QTest::newRow("bytes that are no picture")
+            << QVariant(QString::fromLatin1(QByteArray("hello").toBase64())) << false;
+        QTest::newRow("a picture") << QVariant(QString::fromLatin1(png().toBase64())) << true;
+    }
+
+    void portraitSource() {
+        QFETCH(QVariant, data);
+        QFETCH(bool, image);
+        const QUrl source = portrait.source(data);
+        QCOMPARE(!source.isEmpty(), image);
+        if (!image)
+            return;
+        // The provider draws the picture as a rounded square of the requested side.
+        PortraitImageProvider provider;
+        QSize size;
+        const QImage drawn = provider.requestImage(source.toString().section('/', 3), &size, QSize(40, 40));
+        QCOMPARE(size, QSize(40, 40));
+        QCOMPARE(drawn.pixelColor(20, 20), QColor(Qt::red));
+        QCOMPARE(drawn.pixelColor(0, 0).alpha(), 0);
+    }
+
+    void avatar() {
+        Person person = named("p-1", "Owen");
+        QVariantMap shown = portrait.avatar(RecordVariant::map(person));
+        QCOMPARE(shown.value("initials").toString(), "AQ");
+        QCOMPARE(shown.value("name").toString(), "Ada Quill");
+        QVERIFY(shown.value("data").isNull());
+        person.photoData = png();
+        shown = portrait.avatar(RecordVariant::map(person));
+        QVERIFY(!portrait.source(shown.value("data")).isEmpty());
+        QCOMPARE(portrait.avatar(QVariant()).value("name").toString(), QString());
+    }
+
+    void metricTint_data() {
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QString>("tone");
+        QTest::newRow("person.2") << "person.2"
+                                  << "blue";
+        QTest::newRow("person.2.fill") << "person.2.fill"
+                                       << "blue";
+        QTest::newRow("calendar") << "calendar"
+                                  << "blue";
+        QTest::newRow("checkmark.circle") << "checkmark.circle"
+                                          << "green";
+        QTest::newRow("checkmark.circle.fill") << "checkmark.circle.fill"
+                                               << "green";
+        QTest::newRow("video") << "video"
+                               << "purple";
+        QTest::newRow("video.fill") << "video.fill"
+                                    << "purple";
+        QTest::newRow("film") << "film"
+                              << "accent";
+        QTest::newRow("internaldrive") << "internaldrive"
+                                       << "accent";
+        QTest::newRow("exact names only") << "Calendar"
+                                          << "accent";
+    }
+
+    void metricTint() {
+        QFETCH(QString, icon);
+        QFETCH(QString, tone);
+        QCOMPARE(metric.tint(icon), tone);
+    }
+
+    // --- the person row ---
+
+    void personRow_data() {
+        QTest::addColumn<QString>("person");
+        QTest::addColumn<int>("production"); // 0 none, 1 editable, 2 view-only
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("tone");
+        QTest::addColumn<QString>("action");   // title, or the symbol shown instead
+        QTest::addColumn<QString>("controls"); // A: action enabled, Q: QR button present
+
+        QTest::newRow("scheduled") << "a-scheduled" << 1 << false << "Scheduled"
+                                   << "secondary"
+                                   << "Check in"
+                                   << "AQ";
+        QTest::newRow("waiting") << "a-waiting" << 1 << false << "Checked in"
+                                 << "green"
+                                 << "Call into room"
+                                 << "AQ";
+        QTest::newRow("in room") << "a-room" << 1 << false << "In room"
+                                 << "accent"
+                                 << "Finish audition"
+                                 << "AQ";
+        QTest::newRow("done") << "a-done" << 1 << false << "Done"
+                              << "green"
+                              << "checkmark.circle"
+                              << "Q";
+        QTest::newRow("no-show") << "a-noshow" << 1 << false << "No-show"
+                                 << "green"
+                                 << "minus.circle"
+                                 << "Q";
+        QTest::newRow("removed from the roster") << "a-absent" << 1 << false << "Scheduled"
+                                                 << "secondary"
+                                                 << "Check in"
+                                                 << "";
+        QTest::newRow("view-only production") << "a-scheduled" << 2 << false << "Scheduled"
+                                              << "secondary"
+                                              << "Check in"
+                                              << "";
+        QTest::newRow("view-only, in room") << "a-room" << 2 << false << "In room"
+                                            << "accent"
+                                            << "Finish audition"
+                                            << "";
+        QTest::newRow("no production") << "a-waiting" << 0 << false << "Checked in"
+                                       << "green"
+                                       << "Call into room"
+                                       << "";
+        QTest::newRow("busy") << "a-scheduled" << 1 << true << "Scheduled"
+                              << "secondary"
+                              << "Check in"
+                              << "";
+    }
+
+    void personRow() {
+        QFETCH(QString, person);
+        QFETCH(int, production);
+        QFETCH(bool, busy);
+        QFETCH(QString, badge);
+        QFETCH(QString, tone);
+        QFETCH(QString, action);
+        QFETCH(QString, controls);
+        const std::optional<Production> current =
+            production == 0 ? std::nullopt : std::optional(production == 1 ? editable : viewOnly);
+        const PersonRowLogic::Row row = PersonRowLogic::decide(fixturePerson(person), current, busy);
+        QCOMPARE(row.badge, badge);
+        QCOMPARE(row.badgeTone, tone);
+        QCOMPARE(row.actionTitle.isEmpty() ? row.symbol : row.actionTitle, action);
+        QCOMPARE(QString(row.actionEnabled ? "A" : "") + (row.showsCode ? "Q" : ""), controls);
+        QCOMPARE(row.removal.isEmpty(), person != "a-absent");
+        // QML gets the same from the store's maps.
+        const QVariantMap shown =
+            rows.row(RecordVariant::map(fixturePerson(person)), RecordVariant::optional(current), busy);
+        QCOMPARE(shown.value("badge").toString(), badge);
+        QCOMPARE(shown.value("actionEnabled").toBool(), row.actionEnabled);
+        QCOMPARE(shown.value("showsCode").toBool(), row.showsCode);
+        QCOMPARE(shown.value("action").toString(), row.action);
+    }
+
+    void personRowTexts() {
+        Person person = named("p-1", "Owen");
+        PersonRowLogic::Row row = PersonRowLogic::decide(person, editable, false);
+        QCOMPARE(row.name, "Ada Quill");
+        QCOMPARE(row.role, "Owen");
+        QCOMPARE(row.action, "checkIn");
+        QCOMPARE(row.callTime, clockLabel(person.scheduledTime));
+        QCOMPARE(row.removal, QString());
+
+        person.scheduledTime = "soon";
+        QCOMPARE(PersonRowLogic::decide(person, editable, false).callTime, "—");
+
+        // Only true marks a person off the roster.
+        person.rosterAbsent = false;
+        QVERIFY(PersonRowLogic::decide(person, editable, false).showsCode);
+        person.rosterAbsent = true;
+        row = PersonRowLogic::decide(person, editable, false);
+        QCOMPARE(row.removal, "Removed from roster · local work preserved");
+        QVERIFY(!row.actionEnabled);
+        QVERIFY(!row.showsCode);
+
+        QCOMPARE(PersonRowLogic::decide(fixturePerson("a-waiting"), editable, false).action, "start");
+        QCOMPARE(PersonRowLogic::decide(fixturePerson("a-room"), editable, false).action, "done");
+        QCOMPARE(PersonRowLogic::decide(fixturePerson("a-done"), editable, false).action, QString());
+
+        // Anything that is no person gives a row without actions.
+        const QVariantMap nothing = rows.row(QVariant(), RecordVariant::map(editable), false);
+        QVERIFY(!nothing.value("actionEnabled").toBool());
+        QVERIFY(!nothing.value("showsCode").toBool());
+    }
+
+    // --- the check-in code sheet ---
+
+    void checkInCode_data() {
+        QTest::addColumn<QVariant>("checkinToken");
+        QTest::addColumn<bool>("absent");
+        QTest::addColumn<QString>("production");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("link");
+        const QString desk = "orv-casting:checkin:p-1:a-1";
+        const QString phone = DudidirEnvironment::webOrigin + "/portal/audition-checkin/" + token;
+        QTest::newRow("personal link") << QVariant(token) << false << "p-1" << phone << true;
+        QTest::newRow("no token: desk code") << QVariant() << false << "p-1" << desk << false;
+        QTest::newRow("upper-case token: desk code")
+            << QVariant(token.toUpper()) << false << "p-1" << desk << false;
+        QTest::newRow("short token: desk code")
+            << QVariant(token.left(23)) << false << "p-1" << desk << false;
+        QTest::newRow("off the roster: no link") << QVariant(token) << true << "p-1" << desk << false;
+        QTest::newRow("production id with a colon") << QVariant() << false << "p:1" << QString() << false;
+        QTest::newRow("production id of 65 characters")
+            << QVariant() << false << QString(65, 'p') << QString() << false;
+        QTest::newRow("no production") << QVariant() << false << "" << QString() << false;
+        QTest::newRow("link without a production") << QVariant(token) << false << "" << phone << true;
+    }
+
+    void checkInCode() {
+        QFETCH(QVariant, checkinToken);
+        QFETCH(bool, absent);
+        QFETCH(QString, production);
+        QFETCH(QString, value);
+        QFETCH(bool, link);
+        Person person = named("a-1", "Owen");
+        if (checkinToken.isValid())
+            person.checkinToken = checkinToken.toString();
+        if (absent)
+            person.rosterAbsent = true;
+        const CheckInCodeViewLogic::Code chosen = CheckInCodeViewLogic::choose(person, production);
+        QCOMPARE(chosen.value.value_or(QString()), value);
+        QCOMPARE(chosen.link, link);
+        QCOMPARE(chosen.hasImage, !value.isEmpty());
+
+        const QVariantMap shown = code.code(RecordVariant::map(person), production);
+        QCOMPARE(shown.value("name").toString(), "Ada Quill");
+        QCOMPARE(shown.value("value").toString(), value);
+        QCOMPARE(shown.value("hasImage").toBool(), !value.isEmpty());
+        QCOMPARE(shown.value("caption").toString(), code.caption(link));
+    }
+
+    void checkInCodeTexts() {
+        QCOMPARE(code.caption(true), "Scan with a phone to open personal check-in, or show it at the Voridez "
+                                     "desk. Phone check-in needs a connection.");
+        QCOMPARE(code.caption(false), "Show this code at the Voridez desk. Staff can scan it offline.");
+        QCOMPARE(code.copyTitle(true, false), "Copy check-in link");
+        QCOMPARE(code.copyTitle(false, false), "Copy desk code");
+        QCOMPARE(code.copyTitle(true, true), "Copied");
+        QCOMPARE(code.copyTitle(false, true), "Copied");
+    }
+
+    void copiesExactlyTheCode() {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        clipboard->setText("earlier");
+        code.copy("orv-casting:checkin:p-1:a-1");
+        QCOMPARE(clipboard->text(), "orv-casting:checkin:p-1:a-1");
+    }
+
+    // --- today ---
+
+    void todayCounts() {
+        const Workspace workspace = WorkspaceFixture::workspace();
+        const SessionDay &day = workspace.days.first();
+        Person second = fixturePerson("a-room");
+        second.id = "a-room-2";
+        QList<Person> people = day.people;
+        people.append(second);
+        const TodayViewLogic::Today shown = TodayViewLogic::decide(people, 4, day, editable, false);
+        QCOMPARE(shown.scheduled, 7); // everybody, the person off the roster included
+        QCOMPARE(shown.waiting, 1);
+        QCOMPARE(shown.completed, 1);
+        QCOMPARE(shown.localTakes, 4);
+        QVERIFY(shown.inRoom);
+        QCOMPARE(shown.inRoom->id, "a-room"); // the first in roster order
+        QVERIFY(shown.recordEnabled);
+        QVERIFY(shown.rosterSaved);
+        QVERIFY(!shown.detailsSaved);
+
+        const QVariantMap forQml = today.today(RecordVariant::list(people), 4, RecordVariant::map(day),
+                                               RecordVariant::map(editable), false);
+        QCOMPARE(forQml.value("scheduled").toInt(), 7);
+        QCOMPARE(forQml.value("inRoom").toMap().value("id").toString(), "a-room");
+        QCOMPARE(forQml.value("glance").toList().size(), 6);
+        QCOMPARE(forQml.value("glance").toList().first().toMap().value("id").toString(), "a-scheduled");
+        QCOMPARE(forQml.value("dividers").toList(), QVariantList({true, true, true, true, true, false}));
+    }
+
+    void todayGlance_data() {
+        QTest::addColumn<int>("people");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("dividers");
+        QTest::newRow("nobody") << 0 << 0 << 0;
+        QTest::newRow("one") << 1 << 1 << 0;
+        QTest::newRow("six") << 6 << 6 << 5;
+        QTest::newRow("nine") << 9 << 6 << 5;
+    }
+
+    void todayGlance() {
+        QFETCH(int, people);
+        QFETCH(int, rows);
+        QFETCH(int, dividers);
+        const TodayViewLogic::Today shown =
+            TodayViewLogic::decide(withRoles(QStringList(people, "Owen")), 0, std::nullopt, editable, false);
+        QCOMPARE(shown.glance.size(), rows);
+        QCOMPARE(shown.dividers.size(), dividers);
+        if (rows > 0)
+            QVERIFY(!shown.dividers.contains(shown.glance.last()));
+    }
+
+    void todayRecordAndChecks_data() {
+        QTest::addColumn<int>("production"); // 0 none, 1 editable, 2 view-only
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("prepared");
+        QTest::addColumn<bool>("allDetails");
+        QTest::addColumn<bool>("recordEnabled");
+        QTest::addColumn<bool>("rosterSaved");
+        QTest::addColumn<bool>("detailsSaved");
+        QTest::newRow("prepared, all details") << 1 << false << true << true << true << true << true;
+        QTest::newRow("not prepared") << 1 << false << false << true << true << false << true;
+        QTest::newRow("one without details") << 1 << false << true << false << true << true << false;
+        QTest::newRow("view-only") << 2 << false << true << true << false << true << true;
+        QTest::newRow("busy") << 1 << true << true << true << false << true << true;
+        QTest::newRow("no production") << 0 << false << true << true << false << true << true;
+    }
+
+    void todayRecordAndChecks() {
+        QFETCH(int, production);
+        QFETCH(bool, busy);
+        QFETCH(bool, prepared);
+        QFETCH(bool, allDetails);
+        QFETCH(bool, recordEnabled);
+        QFETCH(bool, rosterSaved);
+        QFETCH(bool, detailsSaved);
+        QList<Person> people = withRoles({"Owen", "Ruth"});
+        for (Person &person : people)
+            person.detailsSaved = true;
+        people.last().detailsSaved = allDetails;
+        const SessionDay day("p-1", WorkspaceFixture::date, people,
+                             prepared ? std::optional(WorkspaceFixture::now) : std::nullopt, 2);
+        const std::optional<Production> current =
+            production == 0 ? std::nullopt : std::optional(production == 1 ? editable : viewOnly);
+        const TodayViewLogic::Today shown = TodayViewLogic::decide(people, 0, day, current, busy);
+        QCOMPARE(shown.recordEnabled, recordEnabled);
+        QCOMPARE(shown.rosterSaved, rosterSaved);
+        QCOMPARE(shown.detailsSaved, detailsSaved);
+    }
+
+    void todayWithoutDay() {
+        const TodayViewLogic::Today shown = TodayViewLogic::decide({}, 0, std::nullopt, std::nullopt, false);
+        QCOMPARE(shown, TodayViewLogic::Today{});
+        QCOMPARE(today.checkSymbol(true), "checkmark.circle.fill");
+        QCOMPARE(today.checkTone(true), "green");
+        QCOMPARE(today.checkSymbol(false), "circle");
+        QCOMPARE(today.checkTone(false), "secondary");
+        QVERIFY(today.today({}, 0, QVariant::fromValue(nullptr), QVariant::fromValue(nullptr), false)
+                    .value("inRoom")
+                    .isNull());
+    }
+
+    // --- productions ---
+
+    void productionsPage() {
+        QVERIFY(productions.showsEmpty(false, 0));
+        QVERIFY(productions.showsEmpty(true, 0));
+        QVERIFY(!productions.showsEmpty(true, 2));
+        QCOMPARE(productions.accessBadge(true), "Voridez team");
+        QCOMPARE(productions.accessBadge(false), "View casting");
+    }
+
+    void productionColumns_data() {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("columns");
+        QTest::newRow("narrow") << 200.0 << 1;
+        QTest::newRow("one exactly") << 290.0 << 1;
+        QTest::newRow("just short of two") << 599.0 << 1;
+        QTest::newRow("two exactly") << 600.0 << 2;
+        QTest::newRow("wide") << 1200.0 << 3;
+        QTest::newRow("nothing laid out yet") << 0.0 << 1;
+    }
+
+    void productionColumns() {
+        QFETCH(double, width);
+        QFETCH(int, columns);
+        QCOMPARE(productions.columns(width, 20), columns);
+    }
+
+    // --- sessions ---
+
+    void schedule() {
+        const QList<SessionDay> days{
+            SessionDay("p-1", "2024-03-10", {}, std::nullopt, 0),
+            SessionDay("p-2", "2024-01-01", {}, std::nullopt, 0),
+            SessionDay("p-1", "2024-02-28", {}, std::nullopt, 1),
+            SessionDay("p-1", "2024-03-01", {}, std::nullopt, 0),
+            SessionDay("p-1", "2024-02-28", {}, std::nullopt, 2),
+        };
+        QStringList order;
+        for (const SessionDay &day : SessionsViewLogic::schedule(days, "p-1"))
+            order.append(day.date + "/" + QString::number(day.expectedCount));
+        QCOMPARE(order, QStringList({"2024-02-28/1", "2024-02-28/2", "2024-03-01/0", "2024-03-10/0"}));
+        QVERIFY(SessionsViewLogic::schedule(days, "p-3").isEmpty());
+
+        const QVariantList cards = sessions.schedule(RecordVariant::list(days), "p-1", false, false);
+        QCOMPARE(cards.size(), 4);
+        QCOMPARE(cards.first().toMap().value("id").toString(), "p-1:2024-02-28");
+        QCOMPARE(cards.first().toMap().value("label").toString(), "Wed, Feb 28");
+    }
+
+    void dayCard_data() {
+        QTest::addColumn<bool>("prepared");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("rehearsal");
+        QTest::addColumn<QString>("count");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("not prepared: the expected count") << false << false << false << "12 talent"
+                                                          << "Online preparation needed"
+                                                          << "Prepare" << true;
+        QTest::newRow("prepared: the roster's count") << true << false << false << "2 talent"
+                                                      << "Available offline"
+                                                      << "Open session" << true;
+        QTest::newRow("busy") << true << true << false << "2 talent"
+                              << "Available offline"
+                              << "Open session" << false;
+        QTest::newRow("rehearsal, not prepared") << false << false << true << "12 talent"
+                                                 << "Online preparation needed"
+                                                 << "Prepare" << false;
+        QTest::newRow("rehearsal, prepared") << true << false << true << "2 talent"
+                                             << "Available offline"
+                                             << "Open session" << true;
+    }
+
+    void dayCard() {
+        QFETCH(bool, prepared);
+        QFETCH(bool, busy);
+        QFETCH(bool, rehearsal);
+        QFETCH(QString, count);
+        QFETCH(QString, badge);
+        QFETCH(QString, button);
+        QFETCH(bool, enabled);
+        const SessionDay day("p-1", "2024-03-10", withRoles({"Owen", "Ruth"}),
+                             prepared ? std::optional(WorkspaceFixture::now) : std::nullopt, 12);
+        const SessionsViewLogic::DayCard card = SessionsViewLogic::card(day, busy, rehearsal);
+        QCOMPARE(card.count, count);
+        QCOMPARE(card.badge, badge);
+        QCOMPARE(card.badgeTone, prepared ? "green" : "secondary");
+        QCOMPARE(card.button, button);
+        QCOMPARE(card.enabled, enabled);
+        QCOMPARE(card.label, "Sun, Mar 10");
+    }
+
+    void prepareCard_data() {
+        QTest::addColumn<int>("day"); // 0 none, 1 not prepared, 2 prepared
+        QTest::addColumn<QString>("production");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("rehearsal");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("no day") << 0 << "p-1" << false << false << "Prepare for offline" << true;
+        QTest::newRow("not prepared") << 1 << "p-1" << false << false << "Prepare for offline" << true;
+        QTest::newRow("prepared") << 2 << "p-1" << false << false << "Open saved session" << true;
+        QTest::newRow("busy") << 2 << "p-1" << true << false << "Open saved session" << false;
+        QTest::newRow("no production") << 0 << "" << false << false << "Prepare for offline" << false;
+        QTest::newRow("rehearsal, prepared") << 2 << "p-1" << false << true << "Open saved session" << true;
+        QTest::newRow("rehearsal, no day") << 0 << "p-1" << false << true << "Prepare for offline" << false;
+    }
+
+    void prepareCard() {
+        QFETCH(int, day);
+        QFETCH(QString, production);
+        QFETCH(bool, busy);
+        QFETCH(bool, rehearsal);
+        QFETCH(QString, button);
+        QFETCH(bool, enabled);
+        const std::optional<SessionDay> current =
+            day == 0 ? std::nullopt
+                     : std::optional(
+                           SessionDay("p-1", "2024-03-10", withRoles({"Owen", "Ruth", "Ruth"}),
+                                      day == 2 ? std::optional(WorkspaceFixture::now) : std::nullopt, 9));
+        const SessionsViewLogic::Prepare card =
+            SessionsViewLogic::prepare("2024-03-10", current, 3, production, busy, rehearsal);
+        QCOMPARE(card.title, "Sun, Mar 10");
+        QCOMPARE(card.button, button);
+        QCOMPARE(card.enabled, enabled);
+        QCOMPARE(card.opensRoom, day == 2);
+        QCOMPARE(card.detail, day == 2 ? "3 talent · roster and sides available offline"
+                                       : "Save this session while connected to use it offsite.");
+        const QVariantMap forQml =
+            sessions.prepare("2024-03-10", RecordVariant::optional(current), 3, production, busy, rehearsal);
+        QCOMPARE(forQml.value("button").toString(), button);
+        QCOMPARE(forQml.value("enabled").toBool(), enabled);
+    }
+
+    void refreshAndDates() {
+        QVERIFY(sessions.refreshEnabled(false, false));
+        QVERIFY(!sessions.refreshEnabled(true, false));
+        QVERIFY(!sessions.refreshEnabled(false, true));
+
+        const QDate today(2026, 3, 4);
+        QCOMPARE(SessionsViewLogic::shownDate("2024-02-29", today), QDate(2024, 2, 29));
+        QCOMPARE(SessionsViewLogic::shownDate("2023-02-29", today), today);
+        QCOMPARE(SessionsViewLogic::shownDate("soon", today), today);
+        QCOMPARE(SessionsViewLogic::shownDate("", today), today);
+        QCOMPARE(sessions.pickerDate("2024-02-29"), QVariantMap({{"year", 2024}, {"month", 2}, {"day", 29}}));
+        QCOMPARE(sessions.dateKey(2024, 3, 1), "2024-03-01");
+        QCOMPARE(sessions.dateKey(2024, 2, 30), QString());
+        QCOMPARE(sessions.shiftMonth(2024, 12, 1), QVariantMap({{"year", 2025}, {"month", 1}}));
+        QCOMPARE(sessions.shiftMonth(2024, 1, -1), QVariantMap({{"year", 2023}, {"month", 12}}));
+        QCOMPARE(sessions.monthTitle(2024, 3), "March 2024");
+    }
+
+    // --- the store's records in QML, and lists that keep their rows ---
+
+    void recordsFromQml() {
+        const Person person = fixturePerson("a-absent");
+        QCOMPARE(RecordVariant::record<Person>(RecordVariant::map(person)), person);
+        QVERIFY(!RecordVariant::record<Person>(QVariant()));
+        QVERIFY(!RecordVariant::record<Person>(QVariant::fromValue(nullptr)));
+        QVariantMap incomplete = RecordVariant::map(person);
+        incomplete.remove("id");
+        QVERIFY(!RecordVariant::record<Person>(incomplete));
+        QCOMPARE(RecordVariant::records<Person>({RecordVariant::map(person), incomplete, 3}).size(), 1);
+    }
+
+    void keyedListKeepsRows() {
+        KeyedListModel model;
+        const auto row = [](const char *id, int value) { return QVariantMap{{"id", id}, {"value", value}}; };
+        model.setValues({row("a", 1), row("b", 1), row("c", 1)});
+        QCOMPARE(model.rowCount(), 3);
+
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+
+        // One record changed: only its row hears of it.
+        model.setValues({row("a", 1), row("b", 2), row("c", 1)});
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 1);
+
+        // Removed, moved and new records.
+        model.setValues({row("c", 1), row("d", 1), row("a", 1)});
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(inserted.size(), 1);
+        QVERIFY(moved.size() >= 1);
+        QStringList keys;
+        for (int at = 0; at < model.rowCount(); ++at)
+            keys.append(model.data(model.index(at), KeyedListModel::KeyRole).toString());
+        QCOMPARE(keys, QStringList({"c", "d", "a"}));
+        QCOMPARE(model.data(model.index(1), KeyedListModel::RecordRole).toMap(), row("d", 1));
+
+        // A key twice: shown as given.
+        model.setValues({row("x", 1), row("x", 2)});
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(model.rowCount(), 2);
+    }
+};
+
+QTEST_MAIN(TstAppViews)
+#include "tst_app_views.moc"
