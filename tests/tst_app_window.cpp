@@ -159,7 +159,7 @@ private slots:
         QVERIFY(!window.shows("googleButton"));
         QVERIFY(window.shows("toolbar"));
         QVERIFY(window.item("signOut")->isEnabled());
-        QCOMPARE(window.text("pageTitle"), "Today");
+        QCOMPARE(window.text("pageTitle"), "Your casting day");
         QCOMPARE(window.text("footerTitle"), "Local rehearsal");
         QCOMPARE(window.text("footerDetail"), "Fictional data · stays on this Mac");
         QCOMPARE(window.text("notice"), "Saved locally · ready for the room");
@@ -167,7 +167,7 @@ private slots:
         QVERIFY(!window.shows("working"));
         QCOMPARE(window.item("productionPicker")->property("currentText").toString(),
                  window.store.production()->name);
-        window.page.shot("Today");
+        window.page.shot("Workspace");
 
         // The sidebar and the bar set the page; talent and record have no row.
         QVERIFY(window.page.click(window.item("page:Session room")));
