@@ -5,8 +5,10 @@
 #include "platform/QRFrames.h"
 #include "shell/LabelFormat.h"
 
+#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QQuickItem>
 #include <QTest>
 
@@ -29,6 +31,25 @@ QString text(QQuickItem *item) {
 
 QString badge(QmlPage &page, const QString &personId) {
     return text(page.find(QStringLiteral("arrival-") + personId));
+}
+
+// A small photo: warm at the top, cool at the bottom.
+QByteArray photo() {
+    QImage image(120, 160, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient warmToCool(0, 0, 0, image.height());
+    warmToCool.setColorAt(0, QColor(230, 170, 120));
+    warmToCool.setColorAt(1, QColor(90, 120, 170));
+    painter.fillRect(image.rect(), warmToCool);
+    painter.setBrush(QColor(90, 60, 50));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(QRect(35, 30, 50, 60));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
 }
 
 // Waits for an Image of the page to finish loading.
@@ -64,7 +85,11 @@ class TstAppWorkspacePages : public QObject {
 private slots:
     void today() {
         Opened at;
-        QVERIFY(at.open(rehearsal()));
+        QVERIFY(at.open(rehearsal([](Workspace &workspace) {
+            // One portrait, and bytes that are no picture, which show the initials.
+            workspace.days.first().people[2].photoData = photo();
+            workspace.days.first().people[3].photoData = QByteArray("not a picture");
+        })));
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
         QCOMPARE(store.productionId(), rehearsalProduction);
@@ -89,6 +114,8 @@ private slots:
         QVERIFY(page.find("showCode-rehearsal-3")->isVisible());
         QVERIFY(page.find("prepareSession")->isEnabled());
         QVERIFY(page.find("openRoom")->isEnabled());
+        QVERIFY(ready(page.find("row-rehearsal-2")->findChild<QQuickItem *>("portraitPhoto")));
+        QVERIFY(!page.find("row-rehearsal-3")->findChild<QQuickItem *>("portraitPhoto"));
         page.shot("Today");
 
         // A tap on a name opens the talent page of that person.

@@ -25,6 +25,7 @@ Item {
     Accessible.name: name
 
     Image {
+        objectName: portrait.hasPhoto ? "portraitPhoto" : ""
         anchors.fill: parent
         visible: portrait.hasPhoto
         source: portrait.photo
