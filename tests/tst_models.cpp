@@ -402,6 +402,20 @@ private slots:
         QCOMPARE(Json::decode<Workspace>(buffer), fresh);
     }
 
+    void aReusedBufferStaysItsSizeWhileACopyLives() {
+        // A vault copied for work elsewhere shares its save buffer while the original saves again.
+        const Workspace full = fullWorkspace();
+        QByteArray buffer;
+        Json::encodeInto(full, buffer);
+        const qsizetype capacity = buffer.capacity();
+        for (int save = 0; save < 64; ++save) {
+            const QByteArray copy = buffer;
+            Json::encodeInto(full, buffer);
+            QCOMPARE(buffer, copy);
+        }
+        QVERIFY2(buffer.capacity() <= 2 * capacity, qPrintable(QString::number(buffer.capacity())));
+    }
+
     void integersMustFitTheirField_data() {
         QTest::addColumn<QByteArray>("json");
         QTest::addColumn<bool>("fits");

@@ -101,7 +101,13 @@ JsonWriter::JsonWriter(qsizetype expectedSize, Slashes slashes)
 JsonWriter::JsonWriter(QByteArray &&buffer, Slashes slashes)
     : m_buffer(std::move(buffer))
     , m_slashes(slashes) {
-    m_buffer.resize(qMax<qsizetype>(m_buffer.capacity(), 64));
+    const qsizetype size = qMax<qsizetype>(m_buffer.capacity(), 64);
+    // Memory that another copy still holds is not ours to write into, and resizing it would copy it into a
+    // block Qt makes larger than asked: a buffer saved again while a copy lives would double every time.
+    if (m_buffer.isDetached())
+        m_buffer.resize(size);
+    else
+        m_buffer = QByteArray(size, Qt::Uninitialized);
 }
 
 char *JsonWriter::reserve(qsizetype extra) {
