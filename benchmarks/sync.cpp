@@ -1,0 +1,295 @@
+// Delivers 1,000 queued check-ins of a workspace of 1,000 people to the fake ORV service on loopback (in a
+// thread of its own, keeping connections alive) with the store's sync, and measures in the same run the floor
+// of the same work: 1,000 HTTP round trips (the check-in writes) sent by a plain blocking keep-alive client,
+// plus three atomic writes per operation (write, fsync, rename, fsync of the folder) of a file the size of
+// the sealed workspace. Prints both rates and, last, our time per operation over the floor's. An argument
+// changes the number of people and operations.
+
+#include "FakeDudidirService.h"
+#include "Instant.h"
+#include "LoopbackNetworkAccessManager.h"
+#include "MemorySecrets.h"
+#include "Secrets.h"
+#include "TestSupport.h"
+#include "Vault.h"
+#include "Workspace.h"
+#include "store/DudidirStore.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+const QString owner = QStringLiteral("bench-owner");
+const QString production = QStringLiteral("p-bench");
+const QString date = QStringLiteral("2026-03-04");
+
+QString auditionId(int i) {
+    return QStringLiteral("A%1").arg(i, 5, 10, QLatin1Char('0'));
+}
+
+// A prepared day of `people` auditions, each checked in on this device a few seconds ago and queued.
+Workspace checkedInDay(int people, double now) {
+    Workspace workspace(owner, false, now);
+    workspace.productions = {
+        Production(production, QStringLiteral("Harbour Lights"), QStringLiteral("Org"), true)};
+    QList<Person> roster;
+    for (int i = 0; i < people; ++i) {
+        Person person(auditionId(i), QStringLiteral("Talent"), QStringLiteral("Number %1").arg(i),
+                      QStringLiteral("Ensemble"));
+        person.scheduledTime = formatInstant(now);
+        person.location = QStringLiteral("Studio B");
+        person.bio = QStringLiteral("Trained at the conservatoire; recent work in repertory and on tour. ")
+                         .repeated(3);
+        roster.append(person);
+    }
+    workspace.days = {SessionDay(production, date, roster, now - 3600, people)};
+    for (int i = 0; i < people; ++i)
+        workspace.applyAction(QStringLiteral("checkIn"), production, auditionId(i), date, now - 5);
+    return workspace;
+}
+
+// The service in a thread of its own, so that a blocking client can talk to it as well as the store.
+class ServiceThread : public QThread {
+public:
+    explicit ServiceThread(int people) {
+        m_service = new FakeDudidirService;
+        m_service->setKeepAlive(true);
+        m_service->on("POST", "/api/auth/refresh",
+                      FakeDudidirService::json(200, QJsonObject{{"token", "t"}, {"refreshToken", "r"}}));
+        m_service->on(
+            "GET", "/api/auth/me",
+            FakeDudidirService::json(200, QJsonObject{{"id", owner}, {"email", "casting@example.com"}}));
+        m_service->on("GET", "/api/productions",
+                      FakeDudidirService::json(
+                          200, QJsonArray{QJsonObject{
+                                   {"id", production},
+                                   {"name", "Harbour Lights"},
+                                   {"permissions", QJsonArray{"CAN_VIEW_DUDIDIR", "CAN_EDIT_DUDIDIR"}},
+                                   {"organization", QJsonObject{{"name", "Org"}}}}}));
+        const FakeDudidirService::Reply written =
+            FakeDudidirService::json(200, QJsonObject{{"success", true}});
+        for (int i = 0; i < people; ++i) {
+            const QString id = auditionId(i);
+            m_service->on("GET", "/api/auditions/" + id,
+                          FakeDudidirService::json(200, QJsonObject{{"id", id},
+                                                                    {"status", "SCHEDULED"},
+                                                                    {"checkinTime", ""},
+                                                                    {"checkoutTime", ""}}));
+            m_service->on("POST", "/api/session-sheets/staff-checkin/" + id, written);
+        }
+        m_service->moveToThread(this);
+        start();
+    }
+
+    ~ServiceThread() override {
+        quit();
+        wait();
+    }
+
+    const FakeDudidirService &service() const { return *m_service; }
+
+protected:
+    void run() override {
+        exec();
+        delete m_service;
+    }
+
+private:
+    FakeDudidirService *m_service;
+};
+
+[[noreturn]] void fail(const char *what) {
+    std::fprintf(stderr, "sync benchmark: %s (%s)\n", what, std::strerror(errno));
+    std::exit(1);
+}
+
+// One HTTP/1.1 connection, kept open, one request at a time.
+class PlainClient {
+public:
+    explicit PlainClient(quint16 port) {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (m_socket < 0 || ::connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
+            fail("the plain client could not connect");
+        const int on = 1;
+        ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    }
+    ~PlainClient() { ::close(m_socket); }
+
+    // Sends the request and reads its whole reply; the status.
+    int exchange(const QByteArray &method, const QByteArray &path, const QByteArray &body) {
+        QByteArray request =
+            method + ' ' + path +
+            " HTTP/1.1\r\nHost: api\r\nAuthorization: Bearer t\r\nx-production-id: " + production.toUtf8() +
+            "\r\n";
+        if (!body.isEmpty())
+            request +=
+                "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+                "\r\n";
+        request += "\r\n" + body;
+        for (qsizetype sent = 0; sent < request.size();) {
+            const ssize_t n = ::write(m_socket, request.constData() + sent, size_t(request.size() - sent));
+            if (n <= 0)
+                fail("the plain client could not send");
+            sent += n;
+        }
+        qsizetype end;
+        while ((end = m_buffer.indexOf("\r\n\r\n")) < 0)
+            receive();
+        const QByteArray head = m_buffer.left(end);
+        qsizetype length = 0;
+        for (const QByteArray &line : head.split('\n')) {
+            if (line.toLower().startsWith("content-length:"))
+                length = line.mid(15).trimmed().toLongLong();
+        }
+        while (m_buffer.size() < end + 4 + length)
+            receive();
+        const int status = head.mid(9, 3).toInt();
+        m_buffer.remove(0, end + 4 + length);
+        return status;
+    }
+
+private:
+    void receive() {
+        char chunk[16384];
+        const ssize_t n = ::read(m_socket, chunk, sizeof chunk);
+        if (n <= 0)
+            fail("the plain client lost its connection");
+        m_buffer.append(chunk, n);
+    }
+
+    int m_socket;
+    QByteArray m_buffer;
+};
+
+// Replaces `target` durably: a temporary beside it written and synchronised, renamed over it, the folder
+// synchronised.
+void atomicWrite(const QByteArray &bytes, const QByteArray &target, const QByteArray &folder) {
+    const QByteArray temporary = target + ".tmp";
+    const int file = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (file < 0)
+        fail("the floor could not create its file");
+    for (qsizetype written = 0; written < bytes.size();) {
+        const ssize_t n = ::write(file, bytes.constData() + written, size_t(bytes.size() - written));
+        if (n <= 0)
+            fail("the floor could not write");
+        written += n;
+    }
+    if (::fsync(file) != 0 || ::close(file) != 0 || ::rename(temporary.constData(), target.constData()) != 0)
+        fail("the floor could not replace its file");
+    const int directory = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (directory < 0 || ::fsync(directory) != 0 || ::close(directory) != 0)
+        fail("the floor could not synchronise its folder");
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int count = argc > 1 ? QByteArray(argv[1]).toInt() : 1000;
+    if (count <= 0)
+        fail("the number of operations must be positive");
+
+    // Everything on disk lies in one temporary folder of the same volume: the vaults' data folder and the
+    // floor's file.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        fail("no temporary folder");
+    qputenv("XDG_DATA_HOME", folder.filePath(QStringLiteral("data")).toUtf8());
+    const auto secrets = std::make_shared<MemorySecrets>();
+    Secrets::setBackend(secrets);
+
+    ServiceThread service(count);
+    const double now = double(QDateTime::currentSecsSinceEpoch());
+    {
+        const Workspace day = checkedInDay(count, now);
+        Vault(owner).save(day);
+    }
+    Secrets::write(owner.toUtf8(), QStringLiteral("active-owner"));
+    Secrets::write("refresh-0", QStringLiteral("refresh"));
+    const QString workspaceFile = Vault(owner).root() + QStringLiteral("/workspace.aes");
+    const qint64 sealedSize = QFileInfo(workspaceFile).size();
+
+    // The floor: one round trip and three durable writes of the same size per operation. It runs in two
+    // halves, before and after our pass, so that a disk that grows busier or quieter meanwhile weighs on
+    // both.
+    QByteArray sealed(sealedSize, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(sealed.data()), sealed.size() / 4);
+    const QByteArray floorFolder = folder.path().toUtf8();
+    const QByteArray floorFile = floorFolder + "/floor.aes";
+    const QByteArray checkIn =
+        QJsonDocument(QJsonObject{{"sendConfirmation", true}}).toJson(QJsonDocument::Compact);
+    PlainClient client(service.service().port());
+    const auto floor = [&](int from, int to) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = from; i < to; ++i) {
+            atomicWrite(sealed, floorFile, floorFolder);
+            atomicWrite(sealed, floorFile, floorFolder);
+            const QByteArray path = "/api/session-sheets/staff-checkin/" + auditionId(i).toUtf8();
+            if (client.exchange("POST", path, checkIn) != 200)
+                fail("the floor's write was refused");
+            atomicWrite(sealed, floorFile, floorFolder);
+        }
+        return timer.nsecsElapsed();
+    };
+    qint64 floorNs = floor(0, count / 2);
+
+    // Ours: the store restores the saved workspace and syncs it. Each delivery also reads the audition
+    // before it writes, as delivery must.
+    DudidirStore::Dependencies dependencies;
+    dependencies.network = std::make_unique<LoopbackNetworkAccessManager>(service.service());
+    DudidirStore store(std::move(dependencies), true);
+    if (!store.workspace())
+        fail("the store did not open the workspace");
+    QElapsedTimer timer;
+    timer.start();
+    runTask(store.sync(false));
+    const qint64 syncNs = timer.nsecsElapsed();
+    floorNs += floor(count / 2, count);
+    if (store.pendingCount() != 0 || store.error()) {
+        std::fprintf(stderr, "sync benchmark: %d operations left, alert: %s\n", store.pendingCount(),
+                     qPrintable(store.error().value_or(QString())));
+        for (const Operation &operation : store.workspace()->operations) {
+            if (operation.state != Delivery::accepted)
+                std::fprintf(stderr, "  %s: %s\n", qPrintable(operation.auditionId),
+                             qPrintable(operation.message));
+        }
+        return 1;
+    }
+
+    const auto perOperation = [count](qint64 ns) { return double(ns) / 1e6 / count; };
+    std::printf("operations %d, people %d, sealed workspace %lld bytes\n", count, count,
+                static_cast<long long>(sealedSize));
+    std::printf("sync: %.1f operations/s (%.2f ms per operation, admission included)\n",
+                count / (double(syncNs) / 1e9), perOperation(syncNs));
+    std::printf("floor: %.1f operations/s (%.2f ms per operation)\n", count / (double(floorNs) / 1e9),
+                perOperation(floorNs));
+    std::printf("sync_vs_floor %.2f\n", double(syncNs) / double(floorNs));
+    Secrets::setBackend(nullptr);
+    return 0;
+}
