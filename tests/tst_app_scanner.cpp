@@ -1,6 +1,7 @@
 #include "CheckInCode.h"
 #include "DudidirError.h"
 #include "PictureCamera.h"
+#include "ShownCode.h"
 #include "TestSupport.h"
 #include "WorkspaceFixture.h"
 #include "platform/CheckInScanner.h"
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QPainter>
 #include <QPromise>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -37,15 +37,6 @@ const QString deskCode = QStringLiteral("orv-casting:checkin:p-1:a-scheduled");
 const QString otherCode = QStringLiteral("orv-casting:checkin:p-1:a-waiting");
 const QString phoneLink =
     QStringLiteral("https://app.example.invalid/portal/audition-checkin/0123456789abcdef01234567");
-
-// A QR code as a camera would see it held up on a sheet of paper: dark modules on a white page with margins.
-QImage shownCode(const QString &code) {
-    const QImage qr = DudidirQRImage::make(code);
-    QImage page(qr.width() + 160, qr.height() + 120, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter(&page).drawImage(80, 60, qr);
-    return page;
-}
 
 // What the frame examination gets for a named picture: "" is a page without a code, "(none)" a frame that
 // carries no picture at all.

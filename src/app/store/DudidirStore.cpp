@@ -35,6 +35,7 @@ DudidirStore::DudidirStore(Dependencies dependencies, bool restoreSaved, QObject
     , m_api(dependencies.timeouts ? std::make_unique<DudidirAPI>(m_network.get(), *dependencies.timeouts)
                                   : std::make_unique<DudidirAPI>(m_network.get()))
     , m_camera(std::move(dependencies.camera))
+    , m_scannerCamera(std::move(dependencies.scannerCamera))
     , m_browserSignIn(dependencies.browserSignIn ? std::move(dependencies.browserSignIn)
                                                  : std::make_unique<BrowserSignIn>())
     , m_appleSignInConfigured(dependencies.appleSignInConfigured)

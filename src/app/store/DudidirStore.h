@@ -34,6 +34,7 @@
 
 class QJSEngine;
 class QQmlEngine;
+class ScannerCamera;
 
 // The one store of the application: everything the screens show, and every user action. It lives on the main
 // thread; the application makes exactly one and QML reaches it as the singleton `DudidirStore`.
@@ -109,6 +110,8 @@ public:
         std::function<Vault(const QString &owner)> openVault;
         // None until the application has a camera.
         std::unique_ptr<CaptureCamera> camera;
+        // The camera the check-in scanner reads codes with; none means the machine's default camera.
+        std::shared_ptr<ScannerCamera> scannerCamera;
         std::unique_ptr<BrowserSignIn> browserSignIn;
         std::unique_ptr<NativePasskey> nativePasskey;
         bool appleSignInConfigured = AppleSignIn::isConfigured();
@@ -177,6 +180,8 @@ public:
     DudidirAPI &api() { return *m_api; }
     // Null until the application has a camera.
     CaptureCamera *camera() { return m_camera.get(); }
+    // For each scan sheet's scanner; null for the machine's default camera.
+    std::shared_ptr<ScannerCamera> scannerCamera() const { return m_scannerCamera; }
     BrowserSignIn &browserSignIn() { return *m_browserSignIn; }
     NativePasskey &nativePasskey() { return *m_nativePasskey; }
     OwnerPasswordPrompt *ownerPrompt() { return &m_ownerPrompt; }
@@ -467,6 +472,7 @@ private:
     std::unique_ptr<QNetworkAccessManager> m_network;
     std::unique_ptr<DudidirAPI> m_api;
     std::unique_ptr<CaptureCamera> m_camera;
+    std::shared_ptr<ScannerCamera> m_scannerCamera;
     std::unique_ptr<BrowserSignIn> m_browserSignIn;
     AppleSignIn m_appleSignIn;
     bool m_appleSignInConfigured;

@@ -1,5 +1,6 @@
 #include "PersonRowLogic.h"
 
+#include "ChangeRules.h"
 #include "RecordVariant.h"
 #include "Tone.h"
 #include "shell/LabelFormat.h"
@@ -26,7 +27,7 @@ PersonRowLogic::Row PersonRowLogic::decide(const Person &person, const std::opti
                                            bool busy) {
     const Arrival arrival = person.arrival();
     const bool removed = person.rosterAbsent.value_or(false);
-    const bool mayChange = !removed && production && production->canEdit && !busy;
+    const bool mayChange = !removed && ChangeRules::mayEdit(production, busy);
 
     Row row;
     row.name = person.name();

@@ -1,5 +1,6 @@
 #include "TodayViewLogic.h"
 
+#include "ChangeRules.h"
 #include "RecordVariant.h"
 #include "Tone.h"
 
@@ -29,7 +30,7 @@ TodayViewLogic::Today TodayViewLogic::decide(const QList<Person> &people, int ta
             today.dividers.append(person.id);
     }
 
-    today.recordEnabled = production && production->canEdit && !busy;
+    today.recordEnabled = ChangeRules::mayEdit(production, busy);
     today.rosterSaved = day && day->preparedAt.has_value();
     today.detailsSaved =
         !people.isEmpty() &&

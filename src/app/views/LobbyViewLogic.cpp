@@ -1,0 +1,34 @@
+#include "LobbyViewLogic.h"
+
+#include "RecordVariant.h"
+
+#include <algorithm>
+
+LobbyViewLogic::Board LobbyViewLogic::decide(const QList<Person> &people,
+                                             const std::optional<Production> &production) {
+    Board board;
+    board.production = production ? production->name : QStringLiteral("Voridez session");
+    QList<Person> waiting;
+    for (const Person &person : people) {
+        const Arrival arrival = person.arrival();
+        if (arrival == Arrival::inRoom)
+            board.inRoom.append(person.publicName());
+        else if (arrival == Arrival::waiting)
+            waiting.append(person);
+    }
+    std::stable_sort(waiting.begin(), waiting.end(), [](const Person &a, const Person &b) {
+        const int byTime = QString::compare(a.checkinTime, b.checkinTime, Qt::CaseSensitive);
+        return byTime != 0 ? byTime < 0 : QString::compare(a.id, b.id, Qt::CaseSensitive) < 0;
+    });
+    for (const Person &person : waiting)
+        board.checkedIn.append(person.publicName());
+    return board;
+}
+
+QVariantMap LobbyViewLogic::board(const QVariantList &people, const QVariant &production) const {
+    const Board decided =
+        decide(RecordVariant::records<Person>(people), RecordVariant::record<Production>(production));
+    return {{QStringLiteral("production"), decided.production},
+            {QStringLiteral("inRoom"), decided.inRoom},
+            {QStringLiteral("checkedIn"), decided.checkedIn}};
+}

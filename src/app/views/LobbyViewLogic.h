@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Person.h"
+#include "Production.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// The lobby board: who is in the audition room and who has checked in and waits, by public name only.
+class LobbyViewLogic final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    struct Board {
+        // The line under the welcome.
+        QString production;
+        QStringList inRoom;
+        QStringList checkedIn;
+    };
+
+    using QObject::QObject;
+
+    // In the room in roster order; checked in by check-in time, then id, both as plain text, so that the
+    // first to arrive leads while the stored times sort as text in time order.
+    static Board decide(const QList<Person> &people, const std::optional<Production> &production);
+
+    // The same for QML: a map with "production", "inRoom" and "checkedIn".
+    Q_INVOKABLE QVariantMap board(const QVariantList &people, const QVariant &production) const;
+};
