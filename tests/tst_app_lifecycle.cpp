@@ -9,6 +9,7 @@
 #include <QCoroSignal>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -181,6 +182,22 @@ private slots:
         QVERIFY(store.hasWorkspace());
         QCOMPARE(store.error(), std::nullopt);
         QCOMPARE(ticks, 1);
+    }
+
+    // The application's loop runs the store's live-room tick: on a prepared day it reads the room's
+    // attendance from the service.
+    void applicationLoopTicksTheRoom() {
+        const FixedClock clock(now);
+        StoreHarness harness;
+        const QString attendance = "/api/session-sheets/attendance/" + WorkspaceFixture::date;
+        harness.service.on("GET", attendance,
+                           FakeDudidirService::json(200, QJsonObject{{"auditions", QJsonArray{}}}));
+        DudidirStore &store = harness.startSignedIn();
+        harness.settle();
+        DudidirApp app(store);
+        runTask(app.loop().pass());
+        QCOMPARE(harness.service.requests("GET", attendance).size(), 1);
+        QCOMPARE(store.roomConnection(), "Live attendance · refreshes every 5 seconds");
     }
 
     // Passes follow each other an interval after the previous tick returned, never overlapping; a stop

@@ -4,6 +4,7 @@
 #include "QmlPage.h"
 #include "StoreHarness.h"
 #include "WorkspaceFixture.h"
+#include "platform/OwnerPasswordPrompt.h"
 #include "shell/DudidirApp.h"
 #include "shell/UpdatesCheck.h"
 #include "store/Screen.h"
@@ -12,16 +13,44 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
-// The window of a store: the application around it and Main loaded offscreen.
+// The device owner as the application asks them: in the window's own password dialog, proven only by
+// `password`.
+class PromptedOwner : public OwnerAuthentication {
+public:
+    bool isAvailable() override { return true; }
+    QCoro::Task<bool> authenticate(QString reason) override {
+        reasons.append(reason);
+        const std::optional<QString> typed = co_await prompt->ask(reason);
+        co_return typed == password;
+    }
+
+    // The store's prompt, once the store exists.
+    OwnerPasswordPrompt *prompt = nullptr;
+    QString password = QStringLiteral("ownersecret");
+    QStringList reasons;
+};
+
+using Start = std::function<DudidirStore &(StoreHarness &)>;
+
+// The window of a store: the application around it and Main loaded offscreen. By default the store starts
+// without a saved workspace.
 struct Window {
     StoreHarness harness;
-    DudidirStore &store = harness.start({}, false);
-    DudidirApp app{store};
+    DudidirStore &store;
+    DudidirApp app;
     QmlPage page;
 
-    Window() { page.loadWindow("Main"); }
+    explicit Window(const Start &start = [](StoreHarness &harness) -> DudidirStore & {
+        return harness.start({}, false);
+    })
+        : store(start(harness))
+        , app(store) {
+        page.loadWindow("Main");
+    }
 
     QQuickItem *item(const QString &name) {
         QQuickItem *found = page.find(name);
@@ -242,6 +271,91 @@ private slots:
         QCOMPARE(window.text("alertMessage"),
                  "Please ask a member of the casting team for help. Your change has not been confirmed.");
         QCOMPARE(*window.store.error(), "This arrival has already moved on.");
+    }
+
+    // "Explore a local rehearsal" opens the fictional day on the Today page, and "Sync saved work"
+    // (Ctrl+Shift+S) only says that a rehearsal is never sent: nothing reaches the service.
+    void rehearsalFromSignIn() {
+        Window window;
+        QVERIFY(window.page.click(window.item("rehearsalLink")));
+        QTRY_VERIFY(window.shows("statusStrip"));
+        QCOMPARE(window.store.workspace()->ownerId, Workspace::rehearsalOwner);
+        QVERIFY(StoreHarness::savedAsPublished(window.store));
+        QCOMPARE(window.store.screen(), Screen::today);
+        QCOMPARE(window.text("pageTitle"), "Your casting day");
+        QCOMPARE(window.text("footerTitle"), "Local rehearsal");
+        QCOMPARE(window.text("notice"), "Local rehearsal · fictional data · nothing is sent to ORV");
+
+        QTest::keyClick(window.page.window(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(window.text("notice"),
+                     "Rehearsal changes stay on this device. They are never sent to ORV.");
+        QVERIFY(window.harness.service.requests().isEmpty());
+    }
+
+    // "Sync saved work" in a signed-in workspace runs a full pass: the account is admitted again and the
+    // end of the pass shows in the status strip.
+    void syncSavedWork() {
+        const WorkspaceFixture::FixedClock clock;
+        Window window([](StoreHarness &harness) -> DudidirStore & { return harness.startSignedIn(); });
+        window.harness.settle();
+        const qsizetype admissions = window.harness.service.requests("GET", "/api/auth/me").size();
+        QObject *sync = window.action("syncSavedWork");
+        QVERIFY(sync->property("enabled").toBool());
+        QMetaObject::invokeMethod(sync, "trigger");
+        QTRY_COMPARE_WITH_TIMEOUT(window.text("notice"), "All queued work has been accepted by ORV.", 20000);
+        QCOMPARE(window.harness.service.requests("GET", "/api/auth/me").size(), admissions + 1);
+        QVERIFY(!window.store.syncing());
+    }
+
+    // "Staff unlock" asks the device owner in the window's password dialog. A wrong password leaves the
+    // display locked and the public reads only the fixed sentence; the owner's password opens the session
+    // room in the workspace.
+    void staffUnlock() {
+        const WorkspaceFixture::FixedClock clock;
+        PromptedOwner *owner = nullptr;
+        Window window([&owner](StoreHarness &harness) -> DudidirStore & {
+            Workspace locked = WorkspaceFixture::workspace();
+            locked.publicDisplay =
+                PublicDisplay(QStringLiteral("lobby"), WorkspaceFixture::production, WorkspaceFixture::date);
+            auto prompted = std::make_unique<PromptedOwner>();
+            owner = prompted.get();
+            DudidirStore::Dependencies dependencies;
+            dependencies.ownerAuthentication = std::move(prompted);
+            DudidirStore &store = harness.startSignedIn(locked, std::move(dependencies));
+            owner->prompt = store.ownerPrompt();
+            return store;
+        });
+        QVERIFY(window.shows("staffUnlock"));
+        QVERIFY(!window.shows("ownerPassword"));
+
+        QVERIFY(window.page.click(window.item("staffUnlock")));
+        QTRY_VERIFY(window.shows("ownerPassword"));
+        QCOMPARE(owner->reasons, QStringList{"Return to the private Voridez workspace"});
+        window.type(window.item("ownerPassword"), "guess");
+        QVERIFY(window.page.click(window.item("ownerUnlock")));
+        QTRY_VERIFY(window.shows("alertMessage"));
+        QCOMPARE(window.text("alertMessage"),
+                 "Please ask a member of the casting team for help. Your change has not been confirmed.");
+        QCOMPARE(*window.store.error(),
+                 "Device authentication was not completed. The public display is still locked.");
+        QVERIFY(!window.shows("ownerPassword"));
+        QVERIFY(window.shows("staffUnlock"));
+        QVERIFY(StoreHarness::saved()->publicDisplay);
+
+        // The owner's password, confirmed with Return in the field.
+        QVERIFY(window.page.click(window.item("alertOk")));
+        QTRY_VERIFY(!window.shows("alertMessage"));
+        QVERIFY(window.page.click(window.item("staffUnlock")));
+        QTRY_VERIFY(window.shows("ownerPassword"));
+        QCOMPARE(window.item("ownerPassword")->property("text").toString(), QString());
+        window.type(window.item("ownerPassword"), "ownersecret");
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QTRY_VERIFY(window.shows("statusStrip"));
+        QCOMPARE(window.store.screen(), Screen::roster);
+        QCOMPARE(window.text("pageTitle"), "Session room");
+        QVERIFY(!window.store.error());
+        QVERIFY(!StoreHarness::saved()->publicDisplay);
+        QVERIFY(window.shows("toolbar"));
     }
 
     void menuCommands() {

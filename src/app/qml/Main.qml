@@ -44,6 +44,7 @@ ApplicationWindow {
                 text: "Sync saved work"
                 shortcut: "Ctrl+Shift+S"
                 enabled: MenuCommands.syncSavedWork(workspace.hasWorkspace, workspace.locked)
+                onTriggered: DudidirStore.startSync(false)
             }
             MenuSeparator {}
             Action {
@@ -69,6 +70,9 @@ ApplicationWindow {
     RootView {
         anchors.fill: parent
     }
+
+    // The device owner's password, asked before a locked public display opens again.
+    OwnerPasswordDialog {}
 
     Component.onCompleted: DudidirApp.contentShown()
     onClosing: DudidirApp.windowClosed()

@@ -89,6 +89,7 @@ Item {
                 BorderedButton {
                     objectName: "staffUnlock"
                     text: "Staff unlock"
+                    onClicked: DudidirStore.startLeavePublicDisplay()
                 }
             }
 

@@ -64,7 +64,8 @@ void DudidirApp::prepareEngine(QQmlEngine &engine) {
 DudidirApp::DudidirApp(DudidirStore &store, AccessLoop::Tick tick, QObject *parent)
     : QObject(parent)
     , m_store(store)
-    , m_loop(store, std::move(tick)) {
+    , m_loop(
+          store, tick ? std::move(tick) : [&store] { return store.liveRoomTick(); }) {
     theApp = this;
     connect(&m_delegate, &DudidirAppDelegate::mayTerminate, this, &DudidirApp::terminating);
 }

@@ -38,7 +38,8 @@ public:
     // What every engine of this application needs: the module's import path and the image providers.
     static void prepareEngine(QQmlEngine &engine);
 
-    // The application around the one store, which outlives it. `tick` is the loop's live-room tick.
+    // The application around the one store, which outlives it. `tick` is the loop's live-room tick; by
+    // default the store's own.
     explicit DudidirApp(DudidirStore &store, AccessLoop::Tick tick = {}, QObject *parent = nullptr);
     ~DudidirApp() override;
 

@@ -446,6 +446,7 @@ Item {
                                     text: "Explore a local rehearsal  →"
                                     pixelSize: TextStyle.callout
                                     enabled: SignInViewLogic.rehearsalEnabled(signIn.busy, DudidirStore.isRecording)
+                                    onClicked: DudidirStore.openRehearsal()
                                 }
                                 Label {
                                     text: "Fictional data · stays on this Mac"
