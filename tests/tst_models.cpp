@@ -178,7 +178,7 @@ private slots:
         QCOMPARE(error.error, QJsonParseError::NoError);
     }
 
-    void slashesStandPlainOrEscaped_data() {
+    void textReadsBackAsWritten_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes"); // written as Base64 when not empty
         QTest::addColumn<QByteArray>("plain");
@@ -189,6 +189,11 @@ private slots:
         QTest::newRow("slashes among escapes") << QString::fromUtf8("/a//b\\c\"/\u00e9/\n") << QByteArray()
                                                << QByteArray("\"/a//b\\\\c\\\"/\xc3\xa9/\\n\"")
                                                << QByteArray("\"\\/a\\/\\/b\\\\c\\\"\\/\xc3\xa9\\/\\n\"");
+        // A lone surrogate has no UTF-8 form: escaped, it reads back as the same text.
+        QTest::newRow("lone surrogates")
+            << QString(QChar(0xD800)) + "/" + QChar(0xDFFF) + QString::fromUtf8("\xF0\x9F\x98\x80")
+            << QByteArray() << QByteArray("\"\\ud800/\\udfff\xF0\x9F\x98\x80\"")
+            << QByteArray("\"\\ud800\\/\\udfff\xF0\x9F\x98\x80\"");
         QTest::newRow("Base64 of slashes only")
             << QString() << QByteArray(3, '\xff') << QByteArray("\"////\"") << QByteArray("\"\\/\\/\\/\\/\"");
         // Long enough for the vectorised Base64 loop and its tail.
@@ -202,7 +207,7 @@ private slots:
             << QString() << QByteArray(999, '\xff') << slashes << QByteArray(slashes).replace("/", "\\/");
     }
 
-    void slashesStandPlainOrEscaped() {
+    void textReadsBackAsWritten() {
         QFETCH(QString, text);
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, plain);
