@@ -77,6 +77,8 @@ private slots:
 
     void resetEndsWaitingRequest();
     void resetDuringRefreshEndsEveryWaiterAndStartsAfresh();
+    void resetBeforeABodyGoesOut_data();
+    void resetBeforeABodyGoesOut();
     void timeoutsAsStated();
     void stalledReplyTimesOut();
     void tricklingReplyHitsTheTotalTimeout();
@@ -476,6 +478,33 @@ void ApiTransportTest::resetDuringRefreshEndsEveryWaiterAndStartsAfresh() {
     QCOMPARE(m_service->requests("GET", "/api/auth/me").size(), 1);
     QCOMPARE(m_service->requests("GET", "/api/auth/me").first().header("authorization"),
              QByteArray("Bearer t2"));
+}
+
+void ApiTransportTest::resetBeforeABodyGoesOut_data() {
+    QTest::addColumn<bool>("withToken");
+    QTest::newRow("without a token") << false;
+    QTest::newRow("with a token") << true;
+}
+
+void ApiTransportTest::resetBeforeABodyGoesOut() {
+    QFETCH(bool, withToken);
+    m_api->acceptTokens(tokens("t", "r"));
+    m_service->on("POST", "/api/x", FakeDudidirService::json(200, QJsonObject{}));
+
+    // Reset before the event loop has started sending: the request still reads its body then.
+    std::optional<DudidirError> error;
+    if (withToken) {
+        auto pending = m_api->request("/x", std::nullopt, "POST", QJsonObject{{"a", 1}});
+        m_api->reset();
+        error = failure(std::move(pending));
+    } else {
+        auto pending = m_api->anonymous("/x", QJsonObject{{"a", 1}});
+        m_api->reset();
+        error = failure(std::move(pending));
+    }
+    QVERIFY(error);
+    QCOMPARE(error->kind(), DudidirError::Kind::changed);
+    QVERIFY(handlePostedEvents());
 }
 
 void ApiTransportTest::timeoutsAsStated() {

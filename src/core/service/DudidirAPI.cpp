@@ -41,8 +41,17 @@ bool isTransportError(QNetworkReply::NetworkError code) {
 }
 
 struct LaterDeleter {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
+    void operator()(QObject *object) const { object->deleteLater(); }
 };
+
+// A request body that outlives its reply: a transfer aborted before the event loop has started it still
+// reads its body when it starts.
+std::unique_ptr<QBuffer, LaterDeleter> payloadOf(const QJsonObject &body) {
+    std::unique_ptr<QBuffer, LaterDeleter> payload(new QBuffer);
+    payload->setData(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    payload->open(QIODevice::ReadOnly);
+    return payload;
+}
 
 } // namespace
 
@@ -189,10 +198,8 @@ QCoro::Task<QJsonObject> DudidirAPI::anonymous(QString path, QJsonObject body) {
         built.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         return built;
     }();
-    QBuffer payload;
-    payload.setData(QJsonDocument(body).toJson(QJsonDocument::Compact));
-    payload.open(QIODevice::ReadOnly);
-    const Reply reply = co_await transfer(request, "POST", &payload);
+    const std::unique_ptr<QBuffer, LaterDeleter> payload = payloadOf(body);
+    const Reply reply = co_await transfer(request, "POST", payload.get());
     co_return object(decode(reply));
 }
 
@@ -220,13 +227,12 @@ QCoro::Task<QJsonValue> DudidirAPI::request(QString path, std::optional<QString>
 QCoro::Task<QJsonValue> DudidirAPI::attempt(QString path, std::optional<QString> production, QString method,
                                             std::optional<QJsonObject> body) {
     QNetworkRequest request = build(path, true, production);
-    QBuffer payload;
+    std::unique_ptr<QBuffer, LaterDeleter> payload;
     if (body) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        payload.setData(QJsonDocument(*body).toJson(QJsonDocument::Compact));
-        payload.open(QIODevice::ReadOnly);
+        payload = payloadOf(*body);
     }
-    const Reply reply = co_await transfer(request, method.toUtf8(), body ? &payload : nullptr);
+    const Reply reply = co_await transfer(request, method.toUtf8(), payload.get());
     co_return decode(reply);
 }
 
