@@ -2,6 +2,7 @@
 
 // For the application's tests only (tst_app_*): it needs the store, which the support library does not link.
 
+#include "AlertText.h"
 #include "FakeDudidirService.h"
 #include "FakeOwnerAuthentication.h"
 #include "LoopbackNetworkAccessManager.h"
@@ -13,10 +14,12 @@
 #include "WorkspaceFixture.h"
 #include "store/DudidirStore.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -130,6 +133,22 @@ public:
         store.setSyncing(guard == QLatin1String("syncing"));
         store.setPauseSync(guard == QLatin1String("pauseSync"));
         store.setIsRecording(guard == QLatin1String("isRecording"));
+    }
+
+    // What a call ends in: "ok", or the sentence the alert shows for what it threw.
+    static QString outcome(const std::function<void()> &call) {
+        try {
+            call();
+        } catch (...) {
+            return alertText(std::current_exception());
+        }
+        return QStringLiteral("ok");
+    }
+
+    // A file's bytes; nothing when it cannot be read.
+    static QByteArray contentOf(const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     // The service's side of admitting `owner`: the account and its productions, each viewable and, when

@@ -1,6 +1,7 @@
 #include "DudidirStore.h"
 
 #include "Clock.h"
+#include "DiskSpace.h"
 #include "RecordVariant.h"
 #include "platform/PamOwnerAuthentication.h"
 
@@ -45,7 +46,8 @@ DudidirStore::DudidirStore(Dependencies dependencies, bool restoreSaved, QObject
                                 ? std::move(dependencies.ownerAuthentication)
                                 : std::make_unique<PamOwnerAuthentication>(m_ownerPrompt))
     , m_openVault(dependencies.openVault ? std::move(dependencies.openVault)
-                                         : [](const QString &owner) { return Vault(owner); }) {
+                                         : [](const QString &owner) { return Vault(owner); })
+    , m_freeSpace(dependencies.freeSpace ? std::move(dependencies.freeSpace) : &DiskSpace::available) {
     theStore = this;
     if (restoreSaved)
         restore();

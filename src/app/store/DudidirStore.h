@@ -7,6 +7,7 @@
 #include "Workspace.h"
 #include "platform/AppleSignIn.h"
 #include "platform/BrowserSignIn.h"
+#include "platform/CaptureBookkeeping.h"
 #include "platform/CaptureCamera.h"
 #include "platform/NativePasskey.h"
 #include "platform/OwnerAuthentication.h"
@@ -31,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <utility>
 
 class QJSEngine;
 class QQmlEngine;
@@ -44,7 +46,7 @@ class ScannerCamera;
 // `Session` before it waits and checks it afterwards, so that a result arriving after a sign-out, a lock or a
 // reset is dropped. The flags `busy`, `syncing`, `pauseSync`, `isRecording`, `refreshingAttendance` and
 // `recovering` are the only guards against re-entry. Every failure the user must see ends in `handle`.
-class DudidirStore : public QObject {
+class DudidirStore : public QObject, public CaptureBookkeeping {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -112,6 +114,8 @@ public:
         std::unique_ptr<CaptureCamera> camera;
         // The camera the check-in scanner reads codes with; none means the machine's default camera.
         std::shared_ptr<ScannerCamera> scannerCamera;
+        // Bytes free on the volume that holds a path; nothing when unknown; throws when it cannot be read.
+        std::function<std::optional<qint64>(const QString &path)> freeSpace;
         std::unique_ptr<BrowserSignIn> browserSignIn;
         std::unique_ptr<NativePasskey> nativePasskey;
         bool appleSignInConfigured = AppleSignIn::isConfigured();
@@ -128,7 +132,7 @@ public:
 
     // --- published state ---
     const std::optional<Workspace> &workspace() const { return m_workspace; }
-    bool hasWorkspace() const { return m_workspace.has_value(); }
+    bool hasWorkspace() const override { return m_workspace.has_value(); }
     Screen::Page screen() const { return m_screen; }
     const QString &productionId() const { return m_productionId; }
     const QString &date() const { return m_date; }
@@ -146,7 +150,7 @@ public:
     bool passkeyWaiting() const { return m_passkeyWaiting; }
     const std::optional<QString> &signInStatus() const { return m_signInStatus; }
     bool showUpdates() const { return m_showUpdates; }
-    bool isRecording() const { return m_isRecording; }
+    bool isRecording() const override { return m_isRecording; }
     bool includeRecordingSlates() const { return m_includeRecordingSlates; }
     const QString &roomConnection() const { return m_roomConnection; }
 
@@ -207,7 +211,7 @@ public:
     Q_INVOKABLE void revokeAccess();
     // The one error sink: a refusal with status 401 or 403 locks the workspace first; then the alert shows
     // the error's sentence.
-    void handle(std::exception_ptr error);
+    void handle(std::exception_ptr error) override;
 
     // --- sign-in and sign-out ---
     QCoro::Task<> signIn(QString email, QString password, QString code);
@@ -256,8 +260,24 @@ public:
     // uploads and downloads. Never fails.
     void cleanPlaybackFiles();
     void closeReaderWindow();
+
+    // --- recording ---
+    // Starts a take of a person on the current day: the take, and the file in the vault to record it to. Its
+    // receipt is saved before anything is recorded. Throws, and changes nothing, when no take may start now.
+    std::pair<Take, QString> beginCapture(const Person &person, bool addSlates) override;
+    // Takes a recorded file into the workspace: checked, framed by its slates, sealed, given a still, queued
+    // for the service and saved; only then are its receipt and plain file removed. Every failure is reported
+    // and leaves the recording where it was, for a later recovery.
+    QCoro::Task<> finishCapture(Take take, QString path, bool recovered) override;
     // Finishes takes that an interrupted recording left behind.
     QCoro::Task<> recoverCaptures();
+
+    // --- plain copies for players and viewers ---
+    // A take's recording or a saved script unsealed into a "playback-" file of the vault folder, listed in
+    // `playbackFiles`. Throws DudidirError::changed, leaving nothing behind, when the sign-in changed
+    // meanwhile.
+    QCoro::Task<QString> playback(Take take);
+    QCoro::Task<QString> document(SavedDocument saved, Person person);
 
     // QML starts the asynchronous operations without waiting for them.
     Q_INVOKABLE void startSignIn(const QString &email, const QString &password, const QString &code);
@@ -401,6 +421,10 @@ private:
     QCoro::Task<> refreshPortrait();
     // What follows every opening of a saved workspace.
     QCoro::Task<> recoverAndRefresh();
+    // Unseals medium `id` of the open vault into a new "playback-" file ending in `extension` and lists it in
+    // `playbackFiles`. When the client was reset meanwhile, or `stillOpen` no longer holds, the file goes and
+    // DudidirError::changed is thrown.
+    QCoro::Task<QString> unsealedCopy(QString id, QString extension, std::function<bool()> stillOpen);
 
     // The steps of a sync pass after its entry checks, and of one operation's turn.
     // syncSteps is true when the list ran out or was paused; false when the workspace went away or the client
@@ -481,6 +505,7 @@ private:
     OwnerPasswordPrompt m_ownerPrompt;
     std::unique_ptr<OwnerAuthentication> m_ownerAuthentication;
     std::function<Vault(const QString &owner)> m_openVault;
+    std::function<std::optional<qint64>(const QString &path)> m_freeSpace;
     std::optional<Vault> m_vault;
     QStringList m_playbackFiles;
     QPointer<QWindow> m_readerWindow;
