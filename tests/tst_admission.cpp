@@ -355,7 +355,8 @@ void AdmissionTest::failedGroupAsksNothingMore() {
     const std::optional<DudidirError> error = failure(admit());
     QVERIFY(error);
     QCOMPARE(error->status(), 500);
-    QCOMPARE(m_service->held(), 1);
+    // P2's probe was sent with P1's, but may reach the service only after P1's failure ended the admission.
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->held(), 1, 30'000);
     m_service->releaseHeld();
     // Once P2's answer has reached the client, a rights probe for it would have been asked for.
     QTRY_VERIFY_WITH_TIMEOUT(m_network->isIdle(), 30'000);

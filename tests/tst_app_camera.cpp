@@ -308,7 +308,10 @@ private slots:
         QFile file(take.path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.read(12).mid(4), QByteArray("ftypqt  ")); // a QuickTime movie, not MPEG-4
-        QVERIFY2(movie.duration > 1.5 && movie.duration < 3.5, qPrintable(QString::number(movie.duration)));
+        // The take's branch joins the running capture on the capture queue, a moment after start() on a busy
+        // machine, so the movie may be shorter than the two seconds shown; it is never as long as the capture
+        // that ran before it plus the take.
+        QVERIFY2(movie.duration > 0.5 && movie.duration < 3.5, qPrintable(QString::number(movie.duration)));
         QCOMPARE(movie.videos.size(), 1);
         QCOMPARE(movie.videos[0].codec, QStringLiteral("video/x-h264"));
         QCOMPARE(QSize(movie.videos[0].width, movie.videos[0].height), QSize(640, 360));
