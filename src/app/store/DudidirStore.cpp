@@ -325,6 +325,13 @@ QVariant DudidirStore::qmlProfile() const {
     return cached("profile", [this] { return QVariant(RecordVariant::map(m_workspace->profile)); });
 }
 
+QVariantList DudidirStore::qmlEvaluations() const {
+    if (!m_workspace)
+        return {};
+    return cached("evaluations", [this] { return QVariant(RecordVariant::list(m_workspace->evaluations)); })
+        .toList();
+}
+
 QVariantList DudidirStore::qmlProductions() const {
     if (!m_workspace)
         return {};

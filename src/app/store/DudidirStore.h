@@ -60,6 +60,8 @@ class DudidirStore : public QObject, public CaptureBookkeeping {
     Q_PROPERTY(QVariantList productions READ qmlProductions NOTIFY workspaceChanged)
     // Every session day of the workspace, of all productions, in stored order.
     Q_PROPERTY(QVariantList days READ qmlDays NOTIFY workspaceChanged)
+    // Every evaluation saved on this device, of all productions, in saved order.
+    Q_PROPERTY(QVariantList evaluations READ qmlEvaluations NOTIFY workspaceChanged)
 
     // Published state. Optional texts read as null when absent.
     Q_PROPERTY(Screen::Page screen READ screen WRITE setScreen NOTIFY screenChanged)
@@ -447,6 +449,7 @@ private:
     QVariant qmlProfileDraft() const;
     QVariantList qmlProductions() const;
     QVariantList qmlDays() const;
+    QVariantList qmlEvaluations() const;
     QVariant qmlSelectedPersonId() const;
     void setQmlSelectedPersonId(const QVariant &id);
     QVariant qmlSelectedTakeId() const;

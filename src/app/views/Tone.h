@@ -12,6 +12,8 @@ inline const QString green = QStringLiteral("green");
 inline const QString blue = QStringLiteral("blue");
 // sRGB 0.5, 0.35, 0.58.
 inline const QString purple = QStringLiteral("purple");
+// Problems to look at: sRGB 0.9, 0.5, 0.05.
+inline const QString orange = QStringLiteral("orange");
 // The secondary text colour of the desktop.
 inline const QString secondary = QStringLiteral("secondary");
 

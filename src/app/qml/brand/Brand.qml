@@ -12,6 +12,9 @@ QtObject {
     // The two further colours of portraits and headline tiles.
     readonly property color blue: Qt.rgba(0.25, 0.4, 0.65, 1)
     readonly property color purple: Qt.rgba(0.5, 0.35, 0.58, 1)
+    // Recording in progress, and problems to look at.
+    readonly property color red: Qt.rgba(0.9, 0.22, 0.2, 1)
+    readonly property color orange: Qt.rgba(0.9, 0.5, 0.05, 1)
     // The desktop shows a dark appearance: its window background is darker than mid-grey.
     readonly property bool dark: palette.window.hslLightness < 0.5
 
@@ -22,6 +25,7 @@ QtObject {
         case "green": return green
         case "blue": return blue
         case "purple": return purple
+        case "orange": return orange
         case "secondary": return TextStyle.secondary
         default: return accent
         }

@@ -1,0 +1,133 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voridez
+
+// The material saved with the session for one talent: their text sides at a size chosen here, and their
+// saved PDF documents; from here the reader's window opens for the same talent.
+ColumnLayout {
+    id: page
+
+    // The sides' text size in points; starts afresh each time the page is shown.
+    property int size: ScriptViewLogic.initialSize
+
+    readonly property var person: DudidirStore.person
+    readonly property var entries: ScriptViewLogic.picker(DudidirStore.people)
+
+    spacing: 20
+
+    RowLayout {
+        spacing: 12
+        Layout.fillWidth: true
+
+        Label {
+            text: "Talent / role"
+        }
+        ComboBox {
+            objectName: "talentPicker"
+            Accessible.name: "Talent / role"
+            textRole: "label"
+            valueRole: "id"
+            model: page.entries
+            currentIndex: ScriptViewLogic.pickerIndex(DudidirStore.people, DudidirStore.selectedPersonId)
+            implicitContentWidthPolicy: ComboBox.WidestText
+            onActivated: DudidirStore.selectedPersonId = currentValue
+        }
+        Item { Layout.fillWidth: true }
+        Label {
+            text: "Text size"
+            font.pixelSize: TextStyle.caption
+        }
+        Slider {
+            objectName: "textSize"
+            from: ScriptViewLogic.smallestSize
+            to: ScriptViewLogic.largestSize
+            stepSize: 1
+            snapMode: Slider.SnapAlways
+            value: page.size
+            Layout.preferredWidth: 140
+            onMoved: page.size = ScriptViewLogic.textSize(value)
+        }
+        BorderedButton {
+            objectName: "openReader"
+            text: "Open reader window"
+            // The reader's window comes with the store's openReaderWindow(); a build without it keeps the
+            // button off.
+            enabled: page.person !== null && typeof DudidirStore.openReaderWindow === "function"
+            onClicked: DudidirStore.openReaderWindow()
+        }
+    }
+
+    Card {
+        objectName: "sides"
+        visible: ScriptViewLogic.showsSides(page.person)
+        padding: 44
+        Layout.fillWidth: true
+
+        Item {
+            implicitHeight: sides.implicitHeight
+
+            TextEdit {
+                id: sides
+
+                objectName: "sidesText"
+                width: parent.width
+                readOnly: true
+                selectByMouse: true
+                textFormat: TextEdit.PlainText
+                wrapMode: TextEdit.Wrap
+                font.family: "serif"
+                font.pixelSize: page.size
+                color: palette.text
+                selectionColor: palette.highlight
+                selectedTextColor: palette.highlightedText
+            }
+            SpacedText {
+                document: sides.textDocument
+                text: page.person?.sides ?? ""
+                lineSpacing: 12
+            }
+        }
+    }
+
+    Empty {
+        objectName: "noSides"
+        visible: !ScriptViewLogic.showsSides(page.person)
+        title: "No text sides selected"
+        detail: "Choose a talent whose sides were saved with the session."
+        icon: "doc.text"
+        Layout.fillWidth: true
+    }
+
+    Repeater {
+        model: KeyedListModel {
+            values: ScriptViewLogic.documents(page.person)
+        }
+
+        delegate: Card {
+            id: document
+
+            required property var record
+
+            objectName: "document-" + record.id
+            padding: 22
+            Layout.fillWidth: true
+
+            RowLayout {
+                spacing: 10
+
+                SymbolIcon {
+                    symbol: "doc.richtext"
+                    size: 20
+                    color: Brand.accent
+                }
+                Label {
+                    text: document.record.title
+                    font.pixelSize: TextStyle.headline
+                    font.weight: Font.DemiBold
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,92 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voridez
+
+// The day's standout talent, worked out from the evaluations saved on this machine, and the favourite takes,
+// each with the way to review it. Nothing here is sent anywhere.
+ColumnLayout {
+    id: page
+
+    readonly property var shortlist: SelectsViewLogic.shortlist(DudidirStore.evaluations, DudidirStore.productionId,
+                                                                DudidirStore.people)
+    readonly property var favorites: SelectsViewLogic.favorites(DudidirStore.takes)
+
+    spacing: 20
+
+    Card {
+        objectName: "shortlist"
+        padding: 22
+        Layout.fillWidth: true
+
+        ColumnLayout {
+            spacing: 15
+
+            Label {
+                text: "Your shortlist"
+                font.pixelSize: TextStyle.title3
+                font.weight: Font.DemiBold
+            }
+            Empty {
+                objectName: "noShortlist"
+                visible: page.shortlist.length === 0
+                title: "Standout performances live here"
+                detail: "Save an evaluation with four or five stars, Callback, or Hold. These choices remain local to this device."
+                icon: "star"
+                Layout.fillWidth: true
+            }
+            Repeater {
+                model: KeyedListModel {
+                    values: page.shortlist
+                }
+
+                delegate: PersonRow {
+                    required property var record
+
+                    person: record
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+
+    Repeater {
+        model: KeyedListModel {
+            values: page.favorites
+        }
+
+        delegate: Card {
+            id: favorite
+
+            required property var record
+
+            objectName: "favorite-" + record.id
+            padding: 22
+            Layout.fillWidth: true
+
+            RowLayout {
+                spacing: 8
+
+                SymbolIcon {
+                    symbol: "star.fill"
+                    size: 15
+                    color: Brand.accent
+                }
+                Label {
+                    objectName: "favoriteLabel-" + favorite.record.id
+                    text: favorite.record.label
+                    font.pixelSize: TextStyle.body
+                    Layout.fillWidth: true
+                }
+                BorderedButton {
+                    objectName: "reviewFavorite-" + favorite.record.id
+                    text: "Review favorite"
+                    onClicked: {
+                        DudidirStore.selectedTakeId = favorite.record.id
+                        DudidirStore.screen = Screens.page("Recordings")
+                    }
+                }
+            }
+        }
+    }
+}

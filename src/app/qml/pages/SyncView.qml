@@ -1,0 +1,256 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voridez
+
+// Where the work saved on this machine stands with the service: the pause switch and the sync button, every
+// queued operation with its delivery state, "Verify again" for those that need attention, and the way into
+// the resolve sheet for saves that were cut off while the service may have received them.
+ColumnLayout {
+    id: page
+
+    // The operation whose resolve sheet is open, or null.
+    property var resolving: null
+
+    readonly property var rows: SyncViewLogic.rows(DudidirStore.operations, DudidirStore.hasWorkspace,
+                                                   DudidirStore.days, DudidirStore.productions)
+    readonly property var resolveButtons: SyncViewLogic.resolveButtons(DudidirStore.operations,
+                                                                       DudidirStore.hasWorkspace, DudidirStore.days)
+
+    spacing: 20
+
+    Card {
+        objectName: "storage"
+        padding: 22
+        Layout.fillWidth: true
+
+        RowLayout {
+            spacing: 20
+
+            SymbolIcon {
+                symbol: "externaldrive.badge.checkmark"
+                size: 38
+                color: Brand.green
+            }
+            ColumnLayout {
+                spacing: 8
+                Layout.fillWidth: true
+
+                Label {
+                    text: "Your work is saved here"
+                    font.pixelSize: TextStyle.title2
+                    font.weight: Font.DemiBold
+                }
+                Label {
+                    text: "Session data and completed takes are encrypted on this Mac."
+                    color: TextStyle.secondary
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+            }
+            Switch {
+                objectName: "pauseSync"
+                text: "Pause sync"
+                checked: DudidirStore.pauseSync
+                onToggled: DudidirStore.pauseSync = checked
+            }
+            BorderedButton {
+                objectName: "syncNow"
+                prominent: true
+                text: SyncViewLogic.syncTitle(DudidirStore.syncing)
+                enabled: SyncViewLogic.syncEnabled(DudidirStore.syncing, DudidirStore.busy, DudidirStore.pauseSync,
+                                                   DudidirStore.rehearsal)
+                onClicked: DudidirStore.startSync(false)
+            }
+        }
+    }
+
+    Card {
+        objectName: "profileDraft"
+        visible: DudidirStore.profileDraft !== null
+        padding: 22
+        Layout.fillWidth: true
+
+        RowLayout {
+            spacing: 8
+
+            SymbolIcon {
+                symbol: "person.crop.circle.badge.exclamationmark"
+                size: 16
+                color: TextStyle.text
+            }
+            Label {
+                text: "A profile draft is saved locally"
+                Layout.fillWidth: true
+            }
+            BorderedButton {
+                objectName: "reviewDraft"
+                text: "Review draft"
+                onClicked: DudidirStore.screen = Screens.page("My profile")
+            }
+        }
+    }
+
+    Card {
+        objectName: "activity"
+        padding: 22
+        Layout.fillWidth: true
+
+        ColumnLayout {
+            spacing: 18
+
+            Label {
+                text: "Activity on this device"
+                font.pixelSize: TextStyle.title3
+                font.weight: Font.DemiBold
+            }
+
+            Empty {
+                objectName: "nothingWaiting"
+                visible: page.rows.length === 0
+                title: "Nothing waiting to sync"
+                detail: "Check-ins, evaluations, and takes appear here as soon as they are saved."
+                icon: "checkmark.circle"
+                Layout.fillWidth: true
+            }
+
+            Repeater {
+                model: KeyedListModel {
+                    values: page.rows
+                }
+
+                delegate: ColumnLayout {
+                    id: row
+
+                    required property var record
+
+                    objectName: "operation-" + record.id
+                    spacing: 14
+                    Layout.fillWidth: true
+
+                    RowLayout {
+                        spacing: 14
+                        Layout.fillWidth: true
+
+                        Item {
+                            implicitWidth: 28
+                            implicitHeight: 20
+                            Layout.alignment: Qt.AlignTop
+
+                            SymbolIcon {
+                                anchors.centerIn: parent
+                                symbol: row.record.symbol
+                                size: 18
+                                color: Brand.accent
+                            }
+                        }
+                        ColumnLayout {
+                            spacing: 5
+                            Layout.fillWidth: true
+                            Layout.alignment: Qt.AlignTop
+
+                            Label {
+                                objectName: "operationTitle-" + row.record.id
+                                text: row.record.title
+                                font.pixelSize: TextStyle.headline
+                                font.weight: Font.DemiBold
+                            }
+                            Label {
+                                objectName: "operationMessage-" + row.record.id
+                                text: row.record.message
+                                font.pixelSize: TextStyle.caption
+                                color: TextStyle.secondary
+                                wrapMode: Text.WordWrap
+                                Layout.fillWidth: true
+                            }
+                            Label {
+                                objectName: "operationProduction-" + row.record.id
+                                text: row.record.production
+                                font.pixelSize: TextStyle.caption2
+                                color: TextStyle.secondary
+                            }
+                        }
+                        Badge {
+                            objectName: "operationBadge-" + row.record.id
+                            text: row.record.badge
+                            color: Brand.tone(row.record.badgeTone)
+                            Layout.alignment: Qt.AlignTop
+                        }
+                        BorderedButton {
+                            objectName: "verify-" + row.record.id
+                            visible: row.record.attention
+                            text: "Verify again"
+                            enabled: !DudidirStore.syncing
+                            Layout.alignment: Qt.AlignTop
+                            onClicked: DudidirStore.retry(row.record.id)
+                        }
+                    }
+                    Rectangle {
+                        color: TextStyle.tertiary
+                        opacity: 0.4
+                        implicitHeight: 1
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+        }
+    }
+
+    Label {
+        text: "ORV can refuse old attendance events or changed permissions. Refused items stay here for review. Keep Voridez open until syncing finishes."
+        font.pixelSize: TextStyle.caption
+        color: TextStyle.secondary
+        wrapMode: Text.WordWrap
+        Layout.fillWidth: true
+    }
+
+    Repeater {
+        model: KeyedListModel {
+            values: page.resolveButtons
+        }
+
+        delegate: BorderedButton {
+            required property var record
+
+            objectName: "resolve-" + record.id
+            text: record.label
+            enabled: !DudidirStore.syncing
+            Layout.alignment: Qt.AlignLeft
+            onClicked: {
+                page.resolving = record.operation
+                resolveSheet.open()
+            }
+        }
+    }
+
+    Popup {
+        id: resolveSheet
+
+        objectName: "resolveSheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        padding: 0
+        closePolicy: Popup.CloseOnEscape
+        onClosed: page.resolving = null
+
+        Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.25)
+        }
+        background: Rectangle {
+            radius: 12
+            color: resolveSheet.palette.window
+            border.width: 1
+            border.color: Qt.rgba(TextStyle.text.r, TextStyle.text.g, TextStyle.text.b, 0.12)
+        }
+
+        contentItem: Loader {
+            active: page.resolving !== null
+
+            sourceComponent: ResolveView {
+                operation: page.resolving
+                onDone: resolveSheet.close()
+            }
+        }
+    }
+}

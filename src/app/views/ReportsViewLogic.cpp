@@ -1,0 +1,67 @@
+#include "ReportsViewLogic.h"
+
+#include "RecordVariant.h"
+#include "Tone.h"
+
+#include <QDir>
+#include <QStandardPaths>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <map>
+#include <string>
+
+QList<ReportsViewLogic::ArrivalLine> ReportsViewLogic::arrivals(const QList<Person> &people) {
+    QList<ArrivalLine> out;
+    for (const Arrival state : Arrivals::allCases()) {
+        ArrivalLine line;
+        line.label = Arrivals::rawValue(state);
+        line.count = int(std::count_if(people.cbegin(), people.cend(),
+                                       [state](const Person &person) { return person.arrival() == state; }));
+        line.total = people.isEmpty() ? 1 : int(people.size());
+        line.tone = state == Arrival::inRoom ? Tone::accent : Tone::green;
+        out.append(line);
+    }
+    return out;
+}
+
+QList<ReportsViewLogic::RoleLine> ReportsViewLogic::roles(const QList<Person> &people) {
+    // QString's operator< compares UTF-16 units; for the code point order, compare the UCS-4 forms.
+    std::map<std::u32string, std::pair<QString, int>> counted;
+    for (const Person &person : people) {
+        const QList<uint> points = person.role.toUcs4();
+        auto &entry = counted[std::u32string(points.cbegin(), points.cend())];
+        entry.first = person.role;
+        ++entry.second;
+    }
+    QList<RoleLine> out;
+    for (const auto &[key, entry] : counted)
+        out.append({entry.first, QString::number(entry.second) + QStringLiteral(" talent")});
+    return out;
+}
+
+QVariantList ReportsViewLogic::arrivals(const QVariantList &people) const {
+    QVariantList out;
+    for (const ArrivalLine &line : arrivals(RecordVariant::records<Person>(people)))
+        out.append(QVariantMap{{QStringLiteral("label"), line.label},
+                               {QStringLiteral("count"), line.count},
+                               {QStringLiteral("total"), line.total},
+                               {QStringLiteral("tone"), line.tone}});
+    return out;
+}
+
+QVariantList ReportsViewLogic::roles(const QVariantList &people) const {
+    QVariantList out;
+    for (const RoleLine &line : roles(RecordVariant::records<Person>(people)))
+        out.append(QVariantMap{{QStringLiteral("role"), line.role}, {QStringLiteral("count"), line.count}});
+    return out;
+}
+
+QUrl ReportsViewLogic::reportFolder() const {
+    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+}
+
+QUrl ReportsViewLogic::reportFile(const QString &name) const {
+    return QUrl::fromLocalFile(
+        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name));
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Person.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The reports page: how many people of the day are in each arrival state, with the share of each bar, and how
+// many were booked per role.
+class ReportsViewLogic final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    struct ArrivalLine {
+        QString label;
+        int count = 0;
+        // The bar's total: the number of people, or 1 when there are none.
+        int total = 1;
+        QString tone;
+
+        bool operator==(const ArrivalLine &) const = default;
+    };
+    struct RoleLine {
+        QString role;
+        QString count;
+
+        bool operator==(const RoleLine &) const = default;
+    };
+
+    using QObject::QObject;
+
+    // All five states, in their order, also those with nobody in them.
+    static QList<ArrivalLine> arrivals(const QList<Person> &people);
+    // One line per distinct role, sorted by the text's code points (case-sensitive; an empty role first).
+    static QList<RoleLine> roles(const QList<Person> &people);
+
+    // For QML: the lines as maps with the fields above.
+    Q_INVOKABLE QVariantList arrivals(const QVariantList &people) const;
+    Q_INVOKABLE QVariantList roles(const QVariantList &people) const;
+    // Where the report's save dialog starts: the documents folder, with the store's suggested name.
+    Q_INVOKABLE QUrl reportFolder() const;
+    Q_INVOKABLE QUrl reportFile(const QString &name) const;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "Person.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// The script page: the talent picker, whether the selected person's text sides show, and their saved
+// documents.
+class ScriptViewLogic final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    // The sides' text size in points: where it starts and the slider's ends.
+    Q_PROPERTY(int initialSize MEMBER initialSize CONSTANT)
+    Q_PROPERTY(int smallestSize MEMBER smallestSize CONSTANT)
+    Q_PROPERTY(int largestSize MEMBER largestSize CONSTANT)
+
+public:
+    static constexpr int initialSize = 21;
+    static constexpr int smallestSize = 16;
+    static constexpr int largestSize = 36;
+
+    using QObject::QObject;
+
+    // "Choose a talent" first, without an id, then "Name · Role" of each person in roster order.
+    static QList<std::pair<std::optional<QString>, QString>> picker(const QList<Person> &people);
+    static bool showsSides(const std::optional<Person> &person);
+    // A whole point between the smallest and the largest size.
+    Q_INVOKABLE static int textSize(double wanted);
+
+    // For QML: the picker's entries as {"id" (null for none), "label"}.
+    Q_INVOKABLE QVariantList picker(const QVariantList &people) const;
+    // The entry of the selected id; 0 ("Choose a talent") for none or an id that is not on the list.
+    Q_INVOKABLE int pickerIndex(const QVariantList &people, const QVariant &selectedId) const;
+    Q_INVOKABLE bool showsSides(const QVariant &person) const;
+    // The person's saved documents in stored order (none without a person or documents).
+    Q_INVOKABLE QVariantList documents(const QVariant &person) const;
+};

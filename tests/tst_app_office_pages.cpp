@@ -1,0 +1,576 @@
+#include "DayReport.h"
+#include "EnglishLocale.h"
+#include "FakeAuditions.h"
+#include "QmlPage.h"
+#include "StoreHarness.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+using WorkspaceFixture::operation;
+
+const QString production = WorkspaceFixture::production;
+const QString interruptedEvaluation = QStringLiteral(
+    "The earlier evaluation request was interrupted. Check ORV before retrying to avoid a duplicate.");
+
+QString text(QQuickItem *item) {
+    return item ? item->property("text").toString() : QStringLiteral("<missing>");
+}
+
+QString metric(QmlPage &page, const QString &name) {
+    QQuickItem *tile = page.find(name);
+    return text(tile ? tile->findChild<QQuickItem *>("metricValue") : nullptr);
+}
+
+// The fixture's signed-in workspace with names a person would read: one person in each room state, one off
+// the roster, and a read-only production's day.
+Workspace day() {
+    Workspace workspace = WorkspaceFixture::workspace();
+    const QList<std::tuple<QString, QString, QString, QString>> names{
+        {"a-scheduled", "Nadia", "Okafor", "Mira"},
+        {"a-waiting", "Jonas", "Berg", "Captain Hale"},
+        {"a-room", "Lena", "Ortiz", "Mira"},
+        {"a-done", "Sam", "Whitley", "Harbour master"},
+        {"a-noshow", "Priya", "Raman", "Captain Hale"},
+        {"a-absent", "Theo", "Lund", "Mira"},
+        {"r-1", "Ivo", "Brandt", "Narrator"},
+    };
+    for (const auto &[id, first, last, role] : names) {
+        Person &person = WorkspaceFixture::personOf(workspace, id);
+        person.firstName = first;
+        person.lastName = last;
+        person.role = role;
+    }
+    workspace.productions.first().name = QStringLiteral("The Quiet Harbour");
+    return workspace;
+}
+
+Operation interrupted(const QString &audition, const QString &kind, double createdAt) {
+    Operation queued = operation(audition, kind, createdAt, Delivery::attention);
+    queued.attempts = 1;
+    queued.writeStarted = true;
+    queued.message = kind == QLatin1String("take")
+                         ? QStringLiteral("Interrupted \u00B7 verify with ORV before retrying")
+                         : interruptedEvaluation;
+    return queued;
+}
+
+Take take(const QString &id, const QString &audition, const QString &talent, int number,
+          bool favorite = false) {
+    Take made(id, production, audition, talent, QStringLiteral("Mira"), number, 42, {}, {});
+    made.favorite = favorite;
+    return made;
+}
+
+// A store signed in on `workspace` at the fixture's time, and the page frame loaded offscreen on `screen`.
+struct Opened {
+    WorkspaceFixture::FixedClock clock;
+    StoreHarness harness;
+    DudidirStore *store = nullptr;
+    QmlPage page;
+
+    bool open(const Workspace &workspace, Screen::Page screen) {
+        store = &harness.startSignedIn(workspace);
+        store->setScreen(screen);
+        return page.load(QStringLiteral("ScreenView")) != nullptr;
+    }
+
+    const Operation &saved(const QString &id) const {
+        static Workspace kept;
+        kept = *StoreHarness::saved();
+        for (const Operation &operation : kept.operations) {
+            if (operation.id == id)
+                return operation;
+        }
+        qFatal("no operation %s", qPrintable(id));
+    }
+};
+
+} // namespace
+
+// The sync page with its resolve sheet, the profile, selects, wrap, reports and script pages on a signed-in
+// workspace, driven as a user drives them; each page is also saved as a picture.
+class TstAppOfficePages : public QObject {
+    Q_OBJECT
+
+    EnglishLocale m_english;
+
+private slots:
+    void sync() {
+        Workspace workspace = day();
+        const Operation pending = operation("a-scheduled", "checkIn", 1);
+        const Operation sending = operation("a-room", "start", 2, Delivery::sending);
+        const Operation evaluation = interrupted("a-waiting", "feedback", 3);
+        const Operation upload = interrupted("a-done", "take", 4);
+        Operation refused = operation("a-noshow", "noShow", 5, Delivery::attention);
+        refused.writeStarted = true;
+        refused.message = QStringLiteral("ORV refused this change.");
+        const Operation accepted = operation("a-done", "done", 6, Delivery::accepted);
+        Operation gone = operation("a-done", "done", 7);
+        gone.productionId = QStringLiteral("p-gone");
+        workspace.operations = {pending, sending, evaluation, upload, refused, accepted, gone};
+        workspace.profileDraft = workspace.profile;
+
+        Opened at;
+        QVERIFY(at.open(workspace, Screen::uploads));
+        DudidirStore &store = *at.store;
+        QmlPage &page = at.page;
+        QCOMPARE(text(page.find("pageTitle")), "Sync & storage");
+
+        // Every operation of the workspace's productions, each with its state; the one of a production that
+        // is no longer there is left out.
+        QVERIFY(!page.find("nothingWaiting")->isVisible());
+        QVERIFY(!page.find("operation-" + gone.id));
+        QCOMPARE(text(page.find("operationTitle-" + pending.id)), "Nadia Okafor · Check-in");
+        QCOMPARE(text(page.find("operationProduction-" + pending.id)), "The Quiet Harbour");
+        QCOMPARE(text(page.find("operationBadge-" + pending.id)), "On this device");
+        QCOMPARE(text(page.find("operationBadge-" + sending.id)), "On this device");
+        QCOMPARE(text(page.find("operationBadge-" + accepted.id)), "Accepted by ORV");
+        QCOMPARE(text(page.find("operationBadge-" + refused.id)), "Needs attention");
+        QCOMPARE(text(page.find("operationMessage-" + refused.id)), "ORV refused this change.");
+        QVERIFY(page.find("verify-" + refused.id)->isVisible());
+        QVERIFY(page.find("verify-" + evaluation.id)->isVisible());
+        QVERIFY(!page.find("verify-" + pending.id)->isVisible());
+        QVERIFY(!page.find("verify-" + accepted.id)->isVisible());
+        // Interrupted evaluations and uploads may be resolved; other work only verified again.
+        QCOMPARE(text(page.find("resolve-" + evaluation.id)),
+                 "Resolve interrupted evaluation for Jonas Berg · Evaluation…");
+        QCOMPARE(text(page.find("resolve-" + upload.id)),
+                 "Resolve interrupted recording upload for Sam Whitley · Recording…");
+        QVERIFY(!page.find("resolve-" + refused.id));
+        QVERIFY(page.find("profileDraft")->isVisible());
+        QCOMPARE(text(page.find("syncNow")), "Sync with ORV");
+        QVERIFY(page.find("syncNow")->isEnabled());
+        page.shot("Sync");
+
+        // Paused, nothing syncs; verifying and resolving stay.
+        QVERIFY(page.click(page.find("pauseSync")));
+        QVERIFY(store.pauseSync());
+        QVERIFY(!page.find("syncNow")->isEnabled());
+        QVERIFY(page.find("verify-" + refused.id)->isEnabled());
+        QVERIFY(page.find("resolve-" + upload.id)->isEnabled());
+        QVERIFY(page.click(page.find("pauseSync")));
+        QVERIFY(!store.pauseSync());
+
+        // While a pass runs, nothing else starts.
+        store.setSyncing(true);
+        QVERIFY(page.settle());
+        QCOMPARE(text(page.find("syncNow")), "Reconciling…");
+        QVERIFY(!page.find("syncNow")->isEnabled());
+        QVERIFY(!page.find("verify-" + refused.id)->isEnabled());
+        QVERIFY(!page.find("resolve-" + upload.id)->isEnabled());
+        store.setSyncing(false);
+        QVERIFY(page.settle());
+
+        // "Verify again" queues the refused work for the next pass, saved in the vault.
+        QVERIFY(page.click(page.find("verify-" + refused.id)));
+        QCOMPARE(at.saved(refused.id).state, Delivery::pending);
+        QCOMPARE(at.saved(refused.id).message, "Queued for verification");
+        QCOMPARE(text(page.find("operationBadge-" + refused.id)), "On this device");
+        QVERIFY(!page.find("verify-" + refused.id)->isVisible());
+
+        // "Review draft" opens the profile.
+        QVERIFY(page.click(page.find("reviewDraft")));
+        QCOMPARE(store.screen(), Screen::profile);
+    }
+
+    void emptySync() {
+        Opened at;
+        QVERIFY(at.open(day(), Screen::uploads));
+        QmlPage &page = at.page;
+        QVERIFY(page.find("nothingWaiting")->isVisible());
+        QVERIFY(!page.find("profileDraft")->isVisible());
+    }
+
+    void resolveEvaluation() {
+        Workspace workspace = day();
+        workspace.evaluations = {
+            Evaluation("e-1", production, "a-waiting", 4, "Warm", "Callback", {"Voice"})};
+        Operation evaluation = interrupted("a-waiting", "feedback", 1);
+        evaluation.entityId = QStringLiteral("e-1");
+        workspace.operations = {evaluation};
+
+        Opened at;
+        FakeAuditions auditions(at.harness.service, WorkspaceFixture::owner);
+        auditions.addRoster(workspace);
+        const QJsonObject copy{{"userId", WorkspaceFixture::owner},
+                               {"rating", 4},
+                               {"notes", "Warm"},
+                               {"strengths", QJsonArray{"Voice"}},
+                               {"category", "PERFORMANCE"}};
+        QJsonObject first = copy;
+        first.insert("id", "fb-2026-0001-7c1d9e42");
+        first.insert("createdAt", "2026-03-04T09:55:00Z");
+        QJsonObject second = copy;
+        second.insert("id", "fb-9");
+        second.insert("createdAt", "2026-03-04T09:57:12Z");
+        auditions.audition("a-waiting").insert("feedback", QJsonArray{first, second});
+        QVERIFY(at.open(workspace, Screen::uploads));
+        DudidirStore &store = *at.store;
+        QmlPage &page = at.page;
+
+        QVERIFY(page.click(page.find("resolve-" + evaluation.id)));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return page.find("useSelected") && page.find("useSelected")->isVisible(); }, 10000));
+        QQuickItem *picker = page.find("matchingSave");
+        QCOMPARE(picker->property("count").toInt(), 3);
+        QVERIFY(!page.find("noMatch")->isVisible());
+        // Nothing chosen yet: matching waits.
+        QVERIFY(!page.find("useSelected")->isEnabled());
+        QVERIFY(page.find("sendSeparate")->isEnabled());
+        QStringList labels;
+        for (int index = 0; index < 3; ++index) {
+            QString label;
+            QMetaObject::invokeMethod(picker, "textAt", Q_RETURN_ARG(QString, label), Q_ARG(int, index));
+            labels.append(label);
+        }
+        QCOMPARE(labels, (QStringList{"Choose a saved evaluation", "2026-03-04T09:55:00Z · 7c1d9e42",
+                                      "2026-03-04T09:57:12Z · fb-9"}));
+        page.shot("Resolve");
+
+        // The first copy is chosen and used: the operation is accepted with its id, and so is the evaluation.
+        picker->setProperty("currentIndex", 1);
+        QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 1));
+        QVERIFY(page.settle());
+        QVERIFY(page.find("useSelected")->isEnabled());
+        QVERIFY(page.click(page.find("useSelected")));
+        QVERIFY(QTest::qWaitFor([&] { return !page.find("useSelected"); }, 10000));
+        const Operation &matched = at.saved(evaluation.id);
+        QCOMPARE(matched.state, Delivery::accepted);
+        QCOMPARE(matched.serverId, "fb-2026-0001-7c1d9e42");
+        QCOMPARE(matched.message, "Matched to the ORV evaluation you selected");
+        QCOMPARE(StoreHarness::saved()->evaluations.first().serverId, "fb-2026-0001-7c1d9e42");
+        QVERIFY(!page.find("resolve-" + evaluation.id));
+        QCOMPARE(text(page.find("operationBadge-" + evaluation.id)), "Accepted by ORV");
+        QCOMPARE(store.error(), std::nullopt);
+    }
+
+    void resolveWithoutMatch() {
+        Workspace workspace = day();
+        workspace.evaluations = {
+            Evaluation("e-1", production, "a-waiting", 4, "Warm", "Callback", {"Voice"})};
+        Operation evaluation = interrupted("a-waiting", "feedback", 1);
+        evaluation.entityId = QStringLiteral("e-1");
+        workspace.operations = {evaluation};
+
+        Opened at;
+        FakeAuditions auditions(at.harness.service, WorkspaceFixture::owner);
+        auditions.addRoster(workspace);
+        QVERIFY(at.open(workspace, Screen::uploads));
+        DudidirStore &store = *at.store;
+        QmlPage &page = at.page;
+
+        QVERIFY(page.click(page.find("resolve-" + evaluation.id)));
+        QVERIFY(QTest::qWaitFor([&] { return page.find("noMatch") && page.find("noMatch")->isVisible(); },
+                                10000));
+        QVERIFY(!page.find("useSelected")->isVisible());
+
+        // Confirmed while a sync runs, the store refuses and the sheet says so; nothing changes.
+        store.setSyncing(true);
+        QVERIFY(page.click(page.find("sendSeparate")));
+        QVERIFY(page.click(page.find("queueSeparate")));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return text(page.find("resolveProblem")) == "Wait for sync to finish."; }, 10000));
+        QVERIFY(page.find("resolveProblem")->isVisible());
+        QCOMPARE(at.saved(evaluation.id).state, Delivery::attention);
+        store.setSyncing(false);
+
+        // Then sent again as a separate item: pending, its write no longer marked as started.
+        QVERIFY(page.click(page.find("sendSeparate")));
+        QVERIFY(page.click(page.find("queueSeparate")));
+        QVERIFY(QTest::qWaitFor([&] { return !page.find("sendSeparate"); }, 10000));
+        const Operation &separate = at.saved(evaluation.id);
+        QCOMPARE(separate.state, Delivery::pending);
+        QCOMPARE(separate.writeStarted, false);
+        QCOMPARE(separate.message, "You chose to send this as a separate item");
+        QCOMPARE(store.error(), std::nullopt);
+    }
+
+    void resolveTake() {
+        Workspace workspace = day();
+        const Operation upload = interrupted("a-done", "take", 1);
+        workspace.operations = {upload};
+        Opened at;
+        QVERIFY(at.open(workspace, Screen::uploads));
+        QmlPage &page = at.page;
+        at.harness.service.clearLog();
+
+        // A take is never matched: no picker, no "No matching" line, nothing asked of the service.
+        QVERIFY(page.click(page.find("resolve-" + upload.id)));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return page.find("sendSeparate") && page.find("sendSeparate")->isEnabled(); }, 10000));
+        QVERIFY(!page.find("noMatch")->isVisible());
+        QVERIFY(!page.find("useSelected")->isVisible());
+        QVERIFY(at.harness.service.requests("GET", "/api/auditions/a-done").isEmpty());
+
+        // "Cancel" in the warning keeps the sheet; "Cancel" in the sheet closes it without a change.
+        QVERIFY(page.click(page.find("sendSeparate")));
+        QVERIFY(page.click(page.find("confirmCancel")));
+        QVERIFY(page.find("sendSeparate"));
+        QVERIFY(page.click(page.find("resolveCancel")));
+        QVERIFY(QTest::qWaitFor([&] { return !page.find("sendSeparate"); }, 10000));
+        QCOMPARE(at.saved(upload.id), upload);
+    }
+
+    void profile() {
+        Workspace workspace = day();
+        workspace.profile.firstName = QStringLiteral("Mara");
+        workspace.profile.lastName = QStringLiteral("Lind");
+        workspace.profile.email = QStringLiteral("mara.lind@example.org");
+        workspace.profile.phone = QStringLiteral("+44 20 7946 0958");
+        workspace.profile.position = QStringLiteral("Casting associate");
+        Profile draft = workspace.profile;
+        draft.firstName = QStringLiteral("Marah");
+        draft.department = QStringLiteral("Casting");
+        workspace.profileDraft = draft;
+
+        Opened at;
+        QVERIFY(at.open(workspace, Screen::profile));
+        DudidirStore &store = *at.store;
+        QmlPage &page = at.page;
+        QCOMPARE(text(page.find("pageTitle")), "My profile");
+
+        // The draft kept on this device, not the saved profile.
+        QCOMPARE(text(page.find("field-firstName")), "Marah");
+        QCOMPARE(text(page.find("field-department")), "Casting");
+        QCOMPARE(text(page.find("profileName")), "Marah Lind");
+        QCOMPARE(text(page.find("profileEmail")), "mara.lind@example.org");
+        QCOMPARE(text(page.find("environment")), "ORV");
+        QCOMPARE(text(page.find("profileStatus")), "Draft saved locally · not yet accepted by ORV");
+        QCOMPARE(page.find("profilePortrait")->property("initials").toString(), "ML");
+        page.shot("Profile");
+
+        // Reset shows the saved profile; the draft stays.
+        QVERIFY(page.click(page.find("resetForm")));
+        QCOMPARE(text(page.find("field-firstName")), "Mara");
+        QCOMPARE(text(page.find("field-department")), "");
+        QCOMPARE(text(page.find("profileStatus")), "Draft saved locally · not yet accepted by ORV");
+
+        // A phone number of six digits is refused with the rule's sentence, and the form keeps it.
+        QQuickItem *phone = page.find("field-phone");
+        QVERIFY(page.click(phone));
+        QTest::keySequence(page.window(), QKeySequence::SelectAll);
+        for (const char digit : QByteArray("123456"))
+            QTest::keyClick(page.window(), digit);
+        QCOMPARE(text(phone), "123456");
+        at.harness.service.clearLog();
+        QVERIFY(page.click(page.find("saveProfile")));
+        QVERIFY(QTest::qWaitFor([&] { return store.error().has_value(); }, 10000));
+        QCOMPARE(*store.error(), "Enter a valid phone number.");
+        QCOMPARE(text(phone), "123456");
+        QCOMPARE(StoreHarness::saved()->profileDraft, draft);
+        store.setError(std::nullopt);
+
+        // Busy: no save; recording, busy or syncing: no sign-out.
+        store.setBusy(true);
+        QVERIFY(page.settle());
+        QVERIFY(!page.find("saveProfile")->isEnabled());
+        QVERIFY(!page.find("signOut")->isEnabled());
+        store.setBusy(false);
+        store.setSyncing(true);
+        QVERIFY(page.settle());
+        QVERIFY(page.find("saveProfile")->isEnabled());
+        QVERIFY(!page.find("signOut")->isEnabled());
+        store.setSyncing(false);
+        QVERIFY(page.settle());
+
+        // Signing out closes the workspace; the work stays in the vault.
+        QVERIFY(page.click(page.find("signOut")));
+        QVERIFY(!store.hasWorkspace());
+        QVERIFY(StoreHarness::saved().has_value());
+        QVERIFY(page.settle());
+        QCOMPARE(text(page.find("profileStatus")), "Only changed fields are sent.");
+    }
+
+    void selects() {
+        Workspace workspace = day();
+        workspace.evaluations = {
+            Evaluation("e-1", production, "a-waiting", 5, "", "Consider", {}),
+            Evaluation("e-2", production, "a-waiting", 2, "", "Pass", {}),
+            Evaluation("e-3", production, "a-room", 3, "", "Callback", {}),
+            Evaluation("e-4", production, "a-done", 4, "", "Consider", {}),
+            Evaluation("e-5", WorkspaceFixture::readOnly, "a-scheduled", 5, "", "Hold", {}),
+        };
+        workspace.takes = {take("t-1", "a-room", "Lena Ortiz", 1),
+                           take("t-2", "a-room", "Lena Ortiz", 12, true),
+                           take("t-3", "a-done", "Sam Whitley", 2, true)};
+        Opened at;
+        QVERIFY(at.open(workspace, Screen::selects));
+        DudidirStore &store = *at.store;
+        QmlPage &page = at.page;
+        QCOMPARE(text(page.find("pageTitle")), "Selects");
+
+        QVERIFY(!page.find("noShortlist")->isVisible());
+        QVERIFY(page.find("row-a-room"));
+        QVERIFY(page.find("row-a-done"));
+        QVERIFY(!page.find("row-a-waiting"));
+        QVERIFY(!page.find("row-a-scheduled"));
+        QVERIFY(!page.find("favorite-t-1"));
+        QCOMPARE(text(page.find("favoriteLabel-t-2")), "Lena Ortiz · Take 12");
+        page.shot("Selects");
+
+        QVERIFY(page.click(page.find("reviewFavorite-t-3")));
+        QCOMPARE(store.selectedTakeId(), "t-3");
+        QCOMPARE(store.screen(), Screen::recordings);
+    }
+
+    void wrap() {
+        Workspace workspace = day();
+        workspace.takes = {take("t-1", "a-room", "Lena Ortiz", 1), take("t-2", "a-done", "Sam Whitley", 1)};
+        Operation elsewhere = operation("r-1", "checkIn", 3, Delivery::attention);
+        elsewhere.productionId = WorkspaceFixture::readOnly;
+        workspace.operations = {operation("a-waiting", "checkIn", 1),
+                                operation("a-done", "done", 2, Delivery::accepted), elsewhere};
+        Opened at;
+        QVERIFY(at.open(workspace, Screen::wrap));
+        DudidirStore &store = *at.store;
+        QmlPage &page = at.page;
+        QCOMPARE(text(page.find("pageTitle")), "Wrap");
+        QCOMPARE(metric(page, "finished"), "1/6");
+        QCOMPARE(metric(page, "takesOnDevice"), "2");
+        QCOMPARE(metric(page, "awaiting"), "2");
+        QCOMPARE(text(page.find("arrivalsDetail")), "2 people still checked in or in the room");
+        QCOMPARE(text(page.find("reconcileDetail")), "Connect to confirm which items ORV accepted.");
+        page.shot("Wrap");
+
+        // The figures follow the room.
+        QVERIFY(store.actOn("done", "a-room"));
+        QVERIFY(page.settle());
+        QCOMPARE(metric(page, "finished"), "2/6");
+        QCOMPARE(text(page.find("arrivalsDetail")), "1 people still checked in or in the room");
+        QCOMPARE(metric(page, "awaiting"), "3");
+
+        QVERIFY(page.click(page.find("reconcileReview")));
+        QCOMPARE(store.screen(), Screen::uploads);
+        store.setScreen(Screen::wrap);
+        QVERIFY(page.settle());
+        QVERIFY(page.click(page.find("arrivalsReview")));
+        QCOMPARE(store.screen(), Screen::roster);
+    }
+
+    void reports() {
+        Workspace workspace = day();
+        workspace.takes = {take("t-1", "a-room", "Lena Ortiz", 1), take("t-2", "a-room", "Lena Ortiz", 2)};
+        Opened at;
+        QVERIFY(at.open(workspace, Screen::reports));
+        DudidirStore &store = *at.store;
+        QmlPage &page = at.page;
+        QCOMPARE(text(page.find("pageTitle")), "Reports");
+        QCOMPARE(text(page.find("arrivalCount-Scheduled")), "2");
+        QCOMPARE(text(page.find("arrivalCount-Checked in")), "1");
+        QCOMPARE(text(page.find("arrivalCount-In room")), "1");
+        QCOMPARE(text(page.find("arrivalCount-Done")), "1");
+        QCOMPARE(text(page.find("arrivalCount-No-show")), "1");
+        QCOMPARE(page.find("arrivalBar-In room")->property("position").toDouble(), 1.0 / 6);
+        QCOMPARE(text(page.find("roleName-0")), "Captain Hale");
+        QCOMPARE(text(page.find("roleCount-0")), "2 talent");
+        QCOMPARE(text(page.find("roleName-2")), "Mira");
+        QCOMPARE(text(page.find("roleCount-2")), "3 talent");
+        QVERIFY(!page.find("role-3"));
+        page.shot("Reports");
+
+        // The save dialog suggests the store's name; the file written is the store's report of the day. The
+        // test keeps the name and chooses a folder of its own.
+        QObject *dialog = page.root()->findChild<QObject *>("reportDialog");
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("selectedFile").toUrl().fileName(), "Voridez-2026-03-04.csv");
+        QTemporaryDir folder;
+        const QString path = folder.filePath("Voridez-2026-03-04.csv");
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
+        dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
+        QVERIFY(page.click(page.find("exportReport")));
+        QVERIFY(QTest::qWaitFor([&] { return dialog->property("visible").toBool(); }, 5000));
+        QMetaObject::invokeMethod(dialog, "accept");
+        QVERIFY(page.settle());
+        QCOMPARE(store.error(), std::nullopt);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), DayReport::csv(store.people(), store.takes()));
+        QCOMPARE(store.notice(), "Report exported");
+    }
+
+    void noDay() {
+        Opened at;
+        QVERIFY(at.open(day(), Screen::reports));
+        DudidirStore &store = *at.store;
+        QmlPage &page = at.page;
+        store.setDate(QStringLiteral("2026-03-05"));
+        QVERIFY(page.settle());
+        for (const char *state : {"Scheduled", "Checked in", "In room", "Done", "No-show"})
+            QCOMPARE(text(page.find(QString("arrivalCount-") + state)), "0");
+        QVERIFY(!page.find("role-0"));
+        QVERIFY(page.find("exportReport")->isEnabled());
+
+        store.setScreen(Screen::wrap);
+        QVERIFY(page.settle());
+        QCOMPARE(metric(page, "finished"), "0/0");
+        store.setScreen(Screen::selects);
+        QVERIFY(page.settle());
+        QVERIFY(page.find("noShortlist")->isVisible());
+        store.setScreen(Screen::script);
+        QVERIFY(page.settle());
+        QVERIFY(page.find("noSides")->isVisible());
+    }
+
+    void script() {
+        Workspace workspace = day();
+        Person &lena = WorkspaceFixture::personOf(workspace, "a-room");
+        lena.sides = QStringLiteral("MIRA: You kept the lamp lit. All winter, you kept it lit.\n\n"
+                                    "HALE: Someone had to. The boats don't care who's watching.\n\n"
+                                    "MIRA: I cared. I watched it from the hill every night, and every night "
+                                    "I thought — he's still there.");
+        lena.documents = QList{SavedDocument("d-1", "Mira — scene 4", "scene-4.pdf"),
+                               SavedDocument("d-2", "Mira — scene 9", "scene-9.pdf")};
+        WorkspaceFixture::personOf(workspace, "a-waiting").documents =
+            QList{SavedDocument("d-3", "Hale — scene 2", "scene-2.pdf")};
+        Opened at;
+        QVERIFY(at.open(workspace, Screen::script));
+        DudidirStore &store = *at.store;
+        QmlPage &page = at.page;
+        QCOMPARE(text(page.find("pageTitle")), "Script reader");
+
+        // Nothing chosen: the empty state, no documents, no reader.
+        QVERIFY(page.find("noSides")->isVisible());
+        QVERIFY(!page.find("sides")->isVisible());
+        QVERIFY(!page.find("openReader")->isEnabled());
+        QCOMPARE(page.find("talentPicker")->property("currentIndex").toInt(), 0);
+        QCOMPARE(page.find("talentPicker")->property("count").toInt(), 7);
+
+        // Chosen in the picker, the store's selection follows.
+        QQuickItem *picker = page.find("talentPicker");
+        picker->setProperty("currentIndex", 3);
+        QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 3));
+        QVERIFY(page.settle());
+        QCOMPARE(store.selectedPersonId(), "a-room");
+        QVERIFY(page.find("sides")->isVisible());
+        QVERIFY(page.find("sidesText")->property("text").toString().startsWith("MIRA: You kept"));
+        QVERIFY(page.find("document-d-1"));
+        QVERIFY(page.find("document-d-2"));
+        QCOMPARE(page.find("openReader")->isEnabled(),
+                 DudidirStore::staticMetaObject.indexOfMethod("openReaderWindow()") >= 0);
+        QCOMPARE(page.find("sidesText")->property("font").value<QFont>().pixelSize(), 21);
+        page.shot("Script");
+
+        // Documents but no sides: the empty state above the documents.
+        store.setSelectedPersonId(QStringLiteral("a-waiting"));
+        QVERIFY(page.settle());
+        QVERIFY(page.find("noSides")->isVisible());
+        QVERIFY(page.find("document-d-3"));
+        QVERIFY(!page.find("document-d-1"));
+
+        // A selection that is not on this day's roster shows nothing and keeps the id.
+        store.setSelectedPersonId(QStringLiteral("gone"));
+        QVERIFY(page.settle());
+        QVERIFY(page.find("noSides")->isVisible());
+        QVERIFY(!page.find("openReader")->isEnabled());
+        QCOMPARE(store.selectedPersonId(), "gone");
+    }
+};
+
+QTEST_MAIN(TstAppOfficePages)
+#include "tst_app_office_pages.moc"

@@ -1,0 +1,490 @@
+#include "Instant.h"
+#include "WorkspaceFixture.h"
+#include "store/RecordVariant.h"
+#include "views/ProfileViewLogic.h"
+#include "views/ReportsViewLogic.h"
+#include "views/ResolveSheet.h"
+#include "views/ScriptViewLogic.h"
+#include "views/SelectsViewLogic.h"
+#include "views/SyncViewLogic.h"
+#include "views/Tone.h"
+#include "views/WrapViewLogic.h"
+
+#include <QTest>
+
+namespace {
+
+using WorkspaceFixture::operation;
+
+const QString production = WorkspaceFixture::production;
+
+Person named(const QString &id, const QString &first, const QString &last, const QString &role = {}) {
+    Person person(id, first, last, role);
+    person.scheduledTime = formatInstant(WorkspaceFixture::now);
+    return person;
+}
+
+Operation attention(const QString &kind, std::optional<bool> writeStarted) {
+    Operation queued = operation(QStringLiteral("a-waiting"), kind, 1, Delivery::attention);
+    queued.writeStarted = writeStarted;
+    return queued;
+}
+
+Evaluation rated(const QString &audition, int rating, const QString &recommendation,
+                 const QString &productionId = WorkspaceFixture::production) {
+    return Evaluation(QStringLiteral("e-") + audition + QString::number(rating), productionId, audition,
+                      rating, {}, recommendation, {});
+}
+
+} // namespace
+
+// The decisions of the sync page and its resolve sheet, the profile page, the selects, wrap, reports and
+// script pages, as tables.
+class TstAppOfficeViews : public QObject {
+    Q_OBJECT
+
+private slots:
+    void operationTitle_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("audition");
+        QTest::addColumn<QString>("productionId");
+        QTest::addColumn<bool>("hasWorkspace");
+        QTest::addColumn<QString>("title");
+
+        QTest::newRow("check-in") << "checkIn"
+                                  << "a-waiting" << production << true << "First a-waiting Last · Check-in";
+        QTest::newRow("start") << "start"
+                               << "a-room" << production << true << "First a-room Last · Start audition";
+        QTest::newRow("done") << "done"
+                              << "a-room" << production << true << "First a-room Last · Finish audition";
+        QTest::newRow("sign out") << "signOut"
+                                  << "a-done" << production << true << "First a-done Last · Sign out";
+        QTest::newRow("no-show") << "noShow"
+                                 << "a-noshow" << production << true << "First a-noshow Last · No-show";
+        QTest::newRow("evaluation") << "feedback"
+                                    << "a-done" << production << true << "First a-done Last · Evaluation";
+        QTest::newRow("take") << "take"
+                              << "a-done" << production << true << "First a-done Last · Recording";
+        QTest::newRow("unknown kind, nobody") << "archive"
+                                              << "x-9" << production << true << "Talent · archive";
+        // The person is looked up on the days of the operation's own production only.
+        QTest::newRow("other production's day") << "take"
+                                                << "r-1" << production << true << "Talent · Recording";
+        QTest::newRow("read-only production")
+            << "take"
+            << "r-1" << WorkspaceFixture::readOnly << true << "First r-1 Last · Recording";
+        QTest::newRow("no workspace") << "take"
+                                      << "a-done" << production << false << "Talent · Recording";
+    }
+    void operationTitle() {
+        QFETCH(QString, kind);
+        QFETCH(QString, audition);
+        QFETCH(QString, productionId);
+        QFETCH(bool, hasWorkspace);
+        Operation queued = operation(audition, kind, 1);
+        queued.productionId = productionId;
+        QFETCH(QString, title);
+        QCOMPARE(SyncViewLogic::title(queued, hasWorkspace, WorkspaceFixture::workspace().days), title);
+    }
+
+    void operationRows() {
+        const Workspace workspace = WorkspaceFixture::workspace();
+        Operation pending = operation(QStringLiteral("a-waiting"), QStringLiteral("checkIn"), 1);
+        Operation sending =
+            operation(QStringLiteral("a-room"), QStringLiteral("start"), 2, Delivery::sending);
+        Operation failed = attention(QStringLiteral("feedback"), true);
+        Operation accepted =
+            operation(QStringLiteral("a-done"), QStringLiteral("take"), 4, Delivery::accepted);
+        Operation elsewhere = operation(QStringLiteral("a-done"), QStringLiteral("done"), 5);
+        elsewhere.productionId = QStringLiteral("p-gone");
+        const QList<SyncViewLogic::Row> rows = SyncViewLogic::rows(
+            {pending, sending, failed, accepted, elsewhere}, true, workspace.days, workspace.productions);
+
+        // The most recently queued first.
+        QCOMPARE(rows.size(), 5);
+        QCOMPARE(rows[0].id, elsewhere.id);
+        QCOMPARE(rows[4].id, pending.id);
+        QCOMPARE(rows[0].production, "Saved production");
+        QCOMPARE(rows[4].production, "Harbour");
+        QCOMPARE(rows[4].message, "Saved on this device");
+
+        const auto look = [](const SyncViewLogic::Row &row) {
+            return QStringList{row.symbol, row.badge, row.badgeTone, row.attention ? "verify" : "-"}.join(
+                ' ');
+        };
+        QCOMPARE(look(rows[4]), "person.badge.clock On this device green -");
+        QCOMPARE(look(rows[3]), "person.badge.clock On this device green -");
+        QCOMPARE(look(rows[2]), "text.bubble Needs attention orange verify");
+        QCOMPARE(look(rows[1]), "film Accepted by ORV green -");
+
+        // Without a workspace nothing is named.
+        const QList<SyncViewLogic::Row> bare =
+            SyncViewLogic::rows({pending}, false, workspace.days, workspace.productions);
+        QCOMPARE(bare.first().production, "Saved production");
+        QCOMPARE(bare.first().title, "Talent \u00B7 Check-in");
+    }
+
+    void resolvable_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("writeStarted"); // -1 none, 0 false, 1 true
+        QTest::addColumn<QString>("label");
+
+        QTest::newRow("evaluation")
+            << "feedback" << int(Delivery::attention) << 1
+            << "Resolve interrupted evaluation for First a-waiting Last · Evaluation…";
+        QTest::newRow("take") << "take" << int(Delivery::attention) << 1
+                              << "Resolve interrupted recording upload for First a-waiting Last · Recording…";
+        QTest::newRow("write not started") << "feedback" << int(Delivery::attention) << 0 << "";
+        QTest::newRow("write unknown") << "take" << int(Delivery::attention) << -1 << "";
+        QTest::newRow("check-in") << "checkIn" << int(Delivery::attention) << 1 << "";
+        QTest::newRow("pending") << "feedback" << int(Delivery::pending) << 1 << "";
+        QTest::newRow("sending") << "take" << int(Delivery::sending) << 1 << "";
+        QTest::newRow("accepted") << "feedback" << int(Delivery::accepted) << 1 << "";
+    }
+    void resolvable() {
+        QFETCH(QString, kind);
+        QFETCH(int, state);
+        QFETCH(int, writeStarted);
+        QFETCH(QString, label);
+        Operation queued =
+            attention(kind, writeStarted < 0 ? std::nullopt : std::optional(writeStarted == 1));
+        queued.state = Delivery(state);
+        QCOMPARE(SyncViewLogic::resolvable(queued), !label.isEmpty());
+
+        const SyncViewLogic logic;
+        const QVariantList buttons =
+            logic.resolveButtons(QVariantList{RecordVariant::map(queued)}, true,
+                                 RecordVariant::list(WorkspaceFixture::workspace().days));
+        QCOMPARE(buttons.size(), label.isEmpty() ? 0 : 1);
+        if (!label.isEmpty())
+            QCOMPARE(buttons.first().toMap().value("label").toString(), label);
+    }
+
+    void syncButton_data() {
+        QTest::addColumn<bool>("syncing");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<bool>("rehearsal");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<QString>("title");
+
+        QTest::newRow("idle") << false << false << false << false << true << "Sync with ORV";
+        QTest::newRow("syncing") << true << false << false << false << false << "Reconciling…";
+        QTest::newRow("busy") << false << true << false << false << false << "Sync with ORV";
+        QTest::newRow("paused") << false << false << true << false << false << "Sync with ORV";
+        QTest::newRow("rehearsal") << false << false << false << true << false << "Sync with ORV";
+    }
+    void syncButton() {
+        QFETCH(bool, syncing);
+        QFETCH(bool, busy);
+        QFETCH(bool, paused);
+        QFETCH(bool, rehearsal);
+        QFETCH(bool, enabled);
+        QFETCH(QString, title);
+        const SyncViewLogic logic;
+        QCOMPARE(logic.syncEnabled(syncing, busy, paused, rehearsal), enabled);
+        QCOMPARE(logic.syncTitle(syncing), title);
+    }
+
+    void resolveChoices_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("long id") << "fb-0123456789abcdef"
+                                 << "2026-03-04T09:55:00Z · 89abcdef";
+        QTest::newRow("eight") << "12345678"
+                               << "2026-03-04T09:55:00Z · 12345678";
+        QTest::newRow("short id") << "fb-9"
+                                  << "2026-03-04T09:55:00Z · fb-9";
+    }
+    void resolveChoices() {
+        QFETCH(QString, id);
+        QFETCH(QString, label);
+        QCOMPARE(ResolveSheet::choiceLabel({id, QStringLiteral("2026-03-04T09:55:00Z")}), label);
+    }
+
+    void resolveNoMatch_data() {
+        QTest::addColumn<bool>("hasChoices");
+        QTest::addColumn<bool>("loading");
+        QTest::addColumn<bool>("hasProblem");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("evaluation, nothing found") << false << false << false << "feedback" << true;
+        QTest::newRow("still loading") << false << true << false << "feedback" << false;
+        QTest::newRow("failed") << false << false << true << "feedback" << false;
+        QTest::newRow("choices") << true << false << false << "feedback" << false;
+        QTest::newRow("take") << false << false << false << "take" << false;
+    }
+    void resolveNoMatch() {
+        QFETCH(bool, hasChoices);
+        QFETCH(bool, loading);
+        QFETCH(bool, hasProblem);
+        QFETCH(QString, kind);
+        QFETCH(bool, shows);
+        QCOMPARE(ResolveSheet::showsNoMatch(hasChoices, loading, hasProblem, kind), shows);
+    }
+
+    void resolveSheetWithoutStore() {
+        // A take has nothing to load: the sheet is ready at once, and only the separate copy is offered.
+        ResolveSheet sheet(nullptr, nullptr);
+        sheet.setKind(QStringLiteral("take"));
+        QVERIFY(sheet.loading());
+        sheet.open();
+        QVERIFY(!sheet.loading());
+        QVERIFY(!sheet.showsNoMatch());
+        QVERIFY(!sheet.canUseSelected());
+        sheet.setSelected(QStringLiteral("fb-1"));
+        QCOMPARE(sheet.selected(), QVariant("fb-1"));
+        QVERIFY(sheet.canUseSelected());
+        sheet.setSelected(QVariant::fromValue(nullptr));
+        QVERIFY(!sheet.canUseSelected());
+    }
+
+    void profileOpening() {
+        Profile saved;
+        saved.firstName = QStringLiteral("Mara");
+        saved.lastName = QStringLiteral("Lind");
+        Profile draft = saved;
+        draft.firstName = QStringLiteral("Marah");
+        QCOMPARE(ProfileViewLogic::opening(draft, saved), draft);
+        QCOMPARE(ProfileViewLogic::opening(std::nullopt, saved), saved);
+        QCOMPARE(ProfileViewLogic::opening(std::nullopt, std::nullopt), Profile());
+
+        const ProfileViewLogic logic;
+        QCOMPARE(logic.openingDraft(RecordVariant::map(draft), RecordVariant::map(saved)).value("firstName"),
+                 "Marah");
+        // Reset takes the saved profile, never the draft.
+        QCOMPARE(logic.resetDraft(RecordVariant::map(saved)).value("firstName"), "Mara");
+        QCOMPARE(logic.resetDraft(QVariant::fromValue(nullptr)).value("firstName"), "");
+        QCOMPARE(logic.status(true), "Draft saved locally \u00B7 not yet accepted by ORV");
+        QCOMPARE(logic.status(false), "Only changed fields are sent.");
+        QCOMPARE(logic.badge(true), "Local rehearsal");
+        QCOMPARE(logic.badge(false), "ORV");
+        QCOMPARE(ProfileViewLogic::fields("personal").size(), 6);
+        QCOMPARE(ProfileViewLogic::fields("emergency").at(2),
+                 (ProfileViewLogic::Field{QStringLiteral("Phone"), QStringLiteral("emergencyContactPhone")}));
+    }
+
+    void profileInitials_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("initials");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("both") << "mara"
+                              << "Lind"
+                              << "mL"
+                              << "mara Lind";
+        QTest::newRow("no first name") << ""
+                                       << "Lind"
+                                       << "L"
+                                       << "Lind";
+        QTest::newRow("neither") << ""
+                                 << ""
+                                 << ""
+                                 << "";
+        // A first character is what a reader sees as one.
+        QTest::newRow("accent") << "E\u0301mile"
+                                << "Zola"
+                                << "E\u0301Z"
+                                << "E\u0301mile Zola";
+    }
+    void profileInitials() {
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, initials);
+        QFETCH(QString, name);
+        const ProfileViewLogic logic;
+        const QVariantMap draft{{"firstName", first}, {"lastName", last}};
+        QCOMPARE(logic.initials(draft), initials);
+        QCOMPARE(logic.name(draft), name);
+    }
+
+    void profileSignOut_data() {
+        QTest::addColumn<bool>("recording");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("syncing");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("idle") << false << false << false << true;
+        QTest::newRow("recording") << true << false << false << false;
+        QTest::newRow("busy") << false << true << false << false;
+        QTest::newRow("syncing") << false << false << true << false;
+    }
+    void profileSignOut() {
+        QFETCH(bool, recording);
+        QFETCH(bool, busy);
+        QFETCH(bool, syncing);
+        QFETCH(bool, enabled);
+        QCOMPARE(ProfileViewLogic().signOutEnabled(recording, busy, syncing), enabled);
+    }
+
+    void shortlist_data() {
+        QTest::addColumn<QList<Evaluation>>("evaluations");
+        QTest::addColumn<QStringList>("shortlisted");
+
+        const QString a = QStringLiteral("a-1");
+        const QString b = QStringLiteral("a-2");
+        QTest::newRow("none") << QList<Evaluation>{} << QStringList{};
+        QTest::newRow("four stars") << QList{rated(a, 4, "Pass")} << QStringList{a};
+        QTest::newRow("five then two") << QList{rated(a, 5, ""), rated(a, 2, "Consider")} << QStringList{};
+        QTest::newRow("two then four") << QList{rated(a, 2, ""), rated(a, 4, "")} << QStringList{a};
+        QTest::newRow("three with Callback") << QList{rated(a, 3, "Callback")} << QStringList{a};
+        QTest::newRow("three with Hold") << QList{rated(a, 3, "Hold")} << QStringList{a};
+        QTest::newRow("three, lower-case callback") << QList{rated(a, 3, "callback")} << QStringList{};
+        QTest::newRow("three with Consider") << QList{rated(a, 3, "Consider")} << QStringList{};
+        QTest::newRow("another production")
+            << QList{rated(a, 5, "", QStringLiteral("p-other"))} << QStringList{};
+        QTest::newRow("roster order") << QList{rated(b, 5, ""), rated(a, 4, "")} << QStringList{a, b};
+        QTest::newRow("nobody on the roster") << QList{rated(QStringLiteral("x-9"), 5, "")} << QStringList{};
+    }
+    void shortlist() {
+        QFETCH(QList<Evaluation>, evaluations);
+        QFETCH(QStringList, shortlisted);
+        const QList<Person> people{named("a-1", "Ana", "Ruiz"), named("a-2", "Ben", "Ode")};
+        QCOMPARE(SelectsViewLogic::shortlist(evaluations, production, people), shortlisted);
+    }
+
+    void favorites() {
+        Take twelve(QStringLiteral("t-1"), production, QStringLiteral("a-1"), QStringLiteral("Ana Ruiz"),
+                    QStringLiteral("Lead"), 12, 30, {}, {});
+        twelve.favorite = true;
+        Take plain = twelve;
+        plain.id = QStringLiteral("t-2");
+        plain.favorite = false;
+        QCOMPARE(SelectsViewLogic::favoriteLabel(twelve), "Ana Ruiz \u00B7 Take 12");
+        twelve.number = 1200;
+        QCOMPARE(SelectsViewLogic::favoriteLabel(twelve), "Ana Ruiz \u00B7 Take 1200");
+        const QVariantList shown = SelectsViewLogic().favorites(RecordVariant::list(QList{plain, twelve}));
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().toMap().value("id"), "t-1");
+    }
+
+    void wrap_data() {
+        QTest::addColumn<bool>("withDay");
+        QTest::addColumn<bool>("rehearsal");
+        QTest::addColumn<QStringList>("figures");
+
+        // The fixture day: one of each state, and one off the roster (scheduled).
+        QTest::newRow("fixture day") << true << false
+                                     << QStringList{"1/6", "3", "7",
+                                                    "2 people still checked in or in the room",
+                                                    "Connect to confirm which items ORV accepted."};
+        QTest::newRow("no day") << false << false
+                                << QStringList{"0/0", "3", "7", "0 people still checked in or in the room",
+                                               "Connect to confirm which items ORV accepted."};
+        QTest::newRow("rehearsal") << true << true
+                                   << QStringList{"1/6", "3", "7", "2 people still checked in or in the room",
+                                                  "Rehearsal work stays on this device."};
+    }
+    void wrap() {
+        QFETCH(bool, withDay);
+        QFETCH(bool, rehearsal);
+        QFETCH(QStringList, figures);
+        const QList<Person> people =
+            withDay ? WorkspaceFixture::workspace().days.first().people : QList<Person>{};
+        const WrapViewLogic::Wrap wrap = WrapViewLogic::decide(people, 3, 7, rehearsal);
+        QCOMPARE((QStringList{wrap.finished, wrap.takes, wrap.awaiting, wrap.arrivals, wrap.reconcile}),
+                 figures);
+    }
+
+    void arrivals() {
+        // Twelve people, three of them in the room.
+        QList<Person> people;
+        for (int index = 0; index < 12; ++index) {
+            Person person = named(QStringLiteral("p-%1").arg(index), "A", "B");
+            if (index < 3)
+                person.status = QStringLiteral("IN_PROGRESS");
+            else if (index < 5)
+                person.status = QStringLiteral("NO_SHOW");
+            people.append(person);
+        }
+        const auto describe = [](const QList<ReportsViewLogic::ArrivalLine> &lines) {
+            QStringList out;
+            for (const auto &line : lines)
+                out.append(QStringLiteral("%1 %2/%3 %4")
+                               .arg(line.label)
+                               .arg(line.count)
+                               .arg(line.total)
+                               .arg(line.tone));
+            return out;
+        };
+        QCOMPARE(describe(ReportsViewLogic::arrivals(people)),
+                 (QStringList{"Scheduled 7/12 green", "Checked in 0/12 green", "In room 3/12 accent",
+                              "Done 0/12 green", "No-show 2/12 green"}));
+        // Nobody: every state still shows, against a total of one.
+        QCOMPARE(describe(ReportsViewLogic::arrivals(QList<Person>{})),
+                 (QStringList{"Scheduled 0/1 green", "Checked in 0/1 green", "In room 0/1 accent",
+                              "Done 0/1 green", "No-show 0/1 green"}));
+    }
+
+    void roles_data() {
+        QTest::addColumn<QStringList>("roles");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("none") << QStringList{} << QStringList{};
+        QTest::newRow("counted") << QStringList{"Lead", "Chorus", "Lead"}
+                                 << QStringList{"Chorus: 1 talent", "Lead: 2 talent"};
+        QTest::newRow("case apart, capitals first")
+            << QStringList{"lead", "Lead", "Zed"}
+            << QStringList{"Lead: 1 talent", "Zed: 1 talent", "lead: 1 talent"};
+        QTest::newRow("empty role first")
+            << QStringList{"Lead", ""} << QStringList{": 1 talent", "Lead: 1 talent"};
+        // Code point order, not UTF-16 order: U+FF21 sorts before U+1F600 although its UTF-16 unit is larger.
+        QTest::newRow("beyond the basic plane")
+            << QStringList{"\U0001F600", "\uFF21"} << QStringList{"\uFF21: 1 talent", "\U0001F600: 1 talent"};
+    }
+    void roles() {
+        QFETCH(QStringList, roles);
+        QFETCH(QStringList, lines);
+        QList<Person> people;
+        for (const QString &role : roles)
+            people.append(named(QStringLiteral("p-%1").arg(people.size()), "A", "B", role));
+        QStringList shown;
+        for (const auto &line : ReportsViewLogic::roles(people))
+            shown.append(line.role + QStringLiteral(": ") + line.count);
+        QCOMPARE(shown, lines);
+    }
+
+    void script() {
+        Person ana = named("a-1", "Ana", "Ruiz", "Lead");
+        Person ben = named("a-2", "Ben", "Ode", "Chorus");
+        ben.sides = QStringLiteral("BEN: Again.");
+        ben.documents =
+            QList{SavedDocument(QStringLiteral("d-1"), QStringLiteral("Sides"), QStringLiteral("s.pdf"))};
+        const auto picker = ScriptViewLogic::picker({ana, ben});
+        QCOMPARE(picker.size(), 3);
+        QCOMPARE(picker[0].first, std::nullopt);
+        QCOMPARE(picker[0].second, "Choose a talent");
+        QCOMPARE(picker[2].first, "a-2");
+        QCOMPARE(picker[2].second, "Ben Ode \u00B7 Chorus");
+
+        QVERIFY(!ScriptViewLogic::showsSides(std::nullopt));
+        QVERIFY(!ScriptViewLogic::showsSides(ana));
+        QVERIFY(ScriptViewLogic::showsSides(ben));
+
+        const ScriptViewLogic logic;
+        const QVariantList people = RecordVariant::list(QList{ana, ben});
+        QCOMPARE(logic.pickerIndex(people, QVariant::fromValue(nullptr)), 0);
+        QCOMPARE(logic.pickerIndex(people, QStringLiteral("a-2")), 2);
+        QCOMPARE(logic.pickerIndex(people, QStringLiteral("gone")), 0);
+        QCOMPARE(logic.documents(RecordVariant::map(ben)).size(), 1);
+        QCOMPARE(logic.documents(RecordVariant::map(ana)).size(), 0);
+        QCOMPARE(logic.documents(QVariant::fromValue(nullptr)).size(), 0);
+    }
+
+    void textSize_data() {
+        QTest::addColumn<double>("wanted");
+        QTest::addColumn<int>("size");
+        QTest::newRow("start") << 21.0 << 21;
+        QTest::newRow("below") << 3.0 << 16;
+        QTest::newRow("above") << 90.0 << 36;
+        QTest::newRow("between points") << 20.6 << 21;
+        QTest::newRow("not a number") << std::nan("") << 21;
+    }
+    void textSize() {
+        QFETCH(double, wanted);
+        QFETCH(int, size);
+        QCOMPARE(ScriptViewLogic::textSize(wanted), size);
+    }
+};
+
+QTEST_MAIN(TstAppOfficeViews)
+#include "tst_app_office_views.moc"
