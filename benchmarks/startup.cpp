@@ -1,29 +1,35 @@
-// Starts the application on a restored workspace of 1,000 people and 300 takes and measures the time until
-// the window shows its first frame of the workspace; in the same run, the time until an empty Qt Quick window
-// of the same size shows its first frame. Each start is a fresh process (this program again, with "--child"),
-// both timed from just before the application object is made, and runs alternate so that both see the same
-// machine. Every figure is the median of its runs.
+// Starts the application on a restored workspace of 1,000 people and 300 takes and measures the time from the
+// start of its process until the window has shown its first frame of the workspace; in the same run, the same
+// time for a minimal Qt Quick program that shows an empty window of the same size (startup_empty, beside this
+// program, which links Qt Quick and nothing else). Both are fresh processes, timed on the monotonic clock
+// from just before this program starts them, so that loading their libraries counts; runs alternate so that
+// both see the same machine. Every figure is the median of its runs.
+//
+// The application's process is this program again ("--workspace"): it starts as the application's main()
+// does, with the same libraries and the same camera, and differs only in its keyring, which holds the items
+// this program left for it in a file instead of the desktop's Secret Service.
 //
 // usage: startup [runs, default 7]
 // The last line is `startup_vs_empty X.XX` (workspace start / empty window start).
 
 #include "Clock.h"
+#include "FirstFrame.h"
 #include "Secrets.h"
 #include "SecretsBackend.h"
 #include "Vault.h"
 #include "Workspace.h"
+#include "platform/Camera.h"
 #include "shell/DudidirApp.h"
 #include "store/DudidirStore.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QHash>
 #include <QProcess>
-#include <QQmlApplicationEngine>
-#include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,8 +42,8 @@ constexpr int people = 1000;
 constexpr int takes = 300;
 const QString owner = QStringLiteral("benchmark-owner");
 
-// The keyring of one child process: the vault key and the active owner live only as long as it does.
-class ProcessSecrets : public SecretsBackend {
+// A keyring that lives in memory and can be handed to another process as a file.
+class FileSecrets : public SecretsBackend {
 public:
     void store(const QString &service, const QString &account, const QByteArray &value) override {
         m_items.insert(service + QLatin1Char('\n') + account, value);
@@ -48,6 +54,21 @@ public:
     }
     void erase(const QString &service, const QString &account) override {
         m_items.remove(service + QLatin1Char('\n') + account);
+    }
+
+    void save(const QString &path) const {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        QDataStream out(&file);
+        out << m_items;
+    }
+    void load(const QString &path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
+        QDataStream in(&file);
+        in >> m_items;
     }
 
 private:
@@ -81,55 +102,28 @@ void leaveRestorableWorkspace() {
     Secrets::write(owner.toUtf8(), QStringLiteral("active-owner"));
 }
 
-// Waits for the first frame of the window and reports the time since `timer` started, in milliseconds.
-int reportFirstFrame(QQuickWindow *window, const QElapsedTimer &timer) {
-    if (!window) {
-        std::fprintf(stderr, "startup: no window\n");
-        return 1;
-    }
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [&timer] {
-            std::printf("%.3f\n", double(timer.nsecsElapsed()) / 1e6);
-            std::fflush(stdout);
-            QCoreApplication::exit(0);
-        },
-        Qt::SingleShotConnection);
-    QTimer::singleShot(60'000, [] { QCoreApplication::exit(2); });
-    return QGuiApplication::exec();
-}
+// The application's start, as its main() does it, on the keyring in `secretsFile`.
+int workspaceWindow(int argc, char **argv, const QString &secretsFile) {
+    auto secrets = std::make_shared<FileSecrets>();
+    secrets->load(secretsFile);
+    Secrets::setBackend(secrets);
 
-int emptyWindow(int argc, char **argv) {
-    QElapsedTimer timer;
-    timer.start();
-    QGuiApplication app(argc, argv);
-    QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nWindow { width: 1440; height: 940; visible: true }\n");
-    return reportFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)), timer);
-}
-
-int workspaceWindow(int argc, char **argv) {
-    const QTemporaryDir data;
-    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
-    Secrets::setBackend(std::make_shared<ProcessSecrets>());
-    leaveRestorableWorkspace();
-
-    // From here on, what the application does when it starts.
-    QElapsedTimer timer;
-    timer.start();
     DudidirApp::prepareProcess();
     QGuiApplication app(argc, argv);
     DudidirApp::configure();
-    DudidirStore store(DudidirStore::Dependencies{}, true);
+    DudidirStore::Dependencies dependencies;
+    dependencies.camera = std::make_unique<Camera>();
+    DudidirStore store(std::move(dependencies), true);
     if (!store.hasWorkspace()) {
         std::fprintf(stderr, "startup: the workspace did not open\n");
         return 1;
     }
     DudidirApp voridez(store);
-    QQmlApplicationEngine engine;
-    DudidirApp::prepareEngine(engine);
-    engine.loadData("import Voridez\nMain {}\n");
-    return reportFirstFrame(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)), timer);
+    int failed = 0;
+    QObject::connect(&voridez, &DudidirApp::windowOpened, &voridez,
+                     [&failed](QQuickWindow *window) { failed = FirstFrame::report(window); });
+    const int exitCode = voridez.run();
+    return failed ? failed : exitCode;
 }
 
 double median(QList<double> values) {
@@ -138,42 +132,53 @@ double median(QList<double> values) {
     return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
 }
 
-// One start of this program as a child in `mode`; its time to the first frame in milliseconds.
-double start(const QString &program, const QString &mode) {
+// One start of `program`: the milliseconds from just before it was started until its first frame.
+double start(const QString &program, const QStringList &arguments) {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(program, {QStringLiteral("--child"), mode});
+    const qint64 started = FirstFrame::now();
+    child.start(program, arguments);
     if (!child.waitForFinished(120'000) || child.exitStatus() != QProcess::NormalExit ||
         child.exitCode() != 0)
-        qFatal("the %s start failed", qPrintable(mode));
+        qFatal("the start of %s failed", qPrintable(program));
     bool ok = false;
-    const double milliseconds = child.readAllStandardOutput().trimmed().split('\n').last().toDouble(&ok);
+    const qint64 shown = child.readAllStandardOutput().trimmed().split('\n').last().toLongLong(&ok);
     if (!ok)
-        qFatal("the %s start reported no time", qPrintable(mode));
-    return milliseconds;
+        qFatal("%s reported no first frame", qPrintable(program));
+    return double(shown - started) / 1e6;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
-        if (std::strcmp(argv[2], "empty") == 0)
-            return emptyWindow(argc, argv);
-        return workspaceWindow(argc, argv);
-    }
+    if (argc == 3 && std::strcmp(argv[1], "--workspace") == 0)
+        return workspaceWindow(argc, argv, QString::fromLocal8Bit(argv[2]));
 
     QCoreApplication application(argc, argv);
     const int runs = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 7;
     const QString program = QCoreApplication::applicationFilePath();
+    const QString emptyProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_empty");
+    if (!QFile::exists(emptyProgram))
+        qFatal("%s is missing", qPrintable(emptyProgram));
+
+    // The workspace's data folder, which the children inherit, and its keyring as a file.
+    const QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    auto secrets = std::make_shared<FileSecrets>();
+    Secrets::setBackend(secrets);
+    leaveRestorableWorkspace();
+    const QString secretsFile = data.filePath(QStringLiteral("keyring"));
+    secrets->save(secretsFile);
+
     QList<double> empty;
     QList<double> workspace;
     for (int run = 0; run < runs; ++run) {
-        empty.append(start(program, QStringLiteral("empty")));
-        workspace.append(start(program, QStringLiteral("workspace")));
+        empty.append(start(emptyProgram, {}));
+        workspace.append(start(program, {QStringLiteral("--workspace"), secretsFile}));
     }
     const double emptyMs = median(empty);
     const double workspaceMs = median(workspace);
-    std::printf("platform %s, %d people, %d takes, %d runs each\n",
+    std::printf("platform %s, %d people, %d takes, %d runs each, from process start\n",
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("(default)"))), people,
                 takes, runs);
     std::printf("empty window first frame %.1f ms\n", emptyMs);

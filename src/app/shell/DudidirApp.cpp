@@ -124,5 +124,7 @@ int DudidirApp::run() {
         &engine, &QQmlApplicationEngine::objectCreationFailed, &engine, [] { QCoreApplication::exit(1); },
         Qt::QueuedConnection);
     engine.loadData("import Voridez\nMain {}\n", QUrl(QStringLiteral("qrc:/voridez/main.qml")));
+    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)))
+        emit windowOpened(window);
     return QGuiApplication::exec();
 }

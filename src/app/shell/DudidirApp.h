@@ -4,6 +4,7 @@
 #include "DudidirAppDelegate.h"
 
 #include <QObject>
+#include <QQuickWindow>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -64,6 +65,8 @@ public:
     int run();
 
 signals:
+    // The window exists and is about to be shown; nothing of it has been drawn yet.
+    void windowOpened(QQuickWindow *window);
     // The quit goes on: the application ends its event loop.
     void terminating();
 

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QQuickWindow;
+
+// The start-up benchmark's programs report when their window has shown its first frame: the time on the
+// monotonic clock, which every process of the machine shares, so that the benchmark can count from the moment
+// it started the process.
+namespace FirstFrame {
+
+// Nanoseconds on the monotonic clock.
+qint64 now();
+// Once `window` has swapped its first frame, prints now() on its own line and leaves the event loop with 0;
+// without a window, or without a frame within a minute, leaves it with a failure. Returns the event loop's
+// exit code.
+int report(QQuickWindow *window);
+
+} // namespace FirstFrame
