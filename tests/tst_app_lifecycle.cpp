@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "MediaFixtures.h"
 #include "StoreHarness.h"
 #include "TestSupport.h"
 #include "WorkspaceFixture.h"
@@ -14,9 +15,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <limits>
+#include <tuple>
 
 using WorkspaceFixture::FixedClock;
 
@@ -33,8 +36,9 @@ signals:
     void opened();
 };
 
-// A camera in the middle of a take: stopping ends the take, and the finished file is handed over when the
-// test opens the gate; the store then finishes the take in its own time.
+// A camera in the middle of a take. Stopping ends the take once the test opens the gate; the finished file
+// then goes to the store's capture bookkeeping, and the camera waits for it before shutting down, as the
+// application's camera does.
 class RecordingCamera : public CaptureCamera {
 public:
     void stop() override { calls.append("stop"); }
@@ -43,10 +47,19 @@ public:
         calls.append("stopAndSave");
         co_await qCoro(&handOver, &Gate::opened);
         calls.append("handed over");
+        if (store) {
+            auto finishing = store->finishCapture(take, path, false);
+            co_await finishing;
+        }
+        shutdown();
     }
 
     QStringList calls;
     Gate handOver;
+    // The take being recorded and its file, once a test has begun one.
+    CaptureBookkeeping *store = nullptr;
+    Take take;
+    QString path;
 };
 
 // `revoked`: -1 leaves the flag out, 0 and 1 set it false or true.
@@ -94,6 +107,7 @@ struct SignedInApp {
         camera = owned.get();
         DudidirStore::Dependencies dependencies;
         dependencies.camera = std::move(owned);
+        dependencies.freeSpace = [](const QString &) { return std::optional<qint64>(qint64(64) << 30); };
         return harness.start(std::move(dependencies));
     }
 };
@@ -268,8 +282,9 @@ private slots:
         QVERIFY(!QFile::exists(copy));
     }
 
-    // Quitting in the middle of a take: the quit waits until the camera has handed the take over and the
-    // store has finished it; only then are the playback copies removed and the quit allowed.
+    // Quitting in the middle of a take: the quit waits until the camera has stopped the take and handed the
+    // recorded movie over, and the store has finished it (checked, sealed, queued and saved); only then are
+    // the playback copies removed and the quit allowed.
     void quitWhileRecording() {
         SignedInApp signedIn;
         RecordingCamera &recorder = *signedIn.camera;
@@ -277,7 +292,25 @@ private slots:
         const QString &copy = signedIn.copy;
         DudidirApp &app = signedIn.app;
         app.contentShown();
-        store.setIsRecording(true);
+        store.setProductionId(WorkspaceFixture::production);
+        store.setDate(WorkspaceFixture::date);
+        std::tie(recorder.take, recorder.path) =
+            store.beginCapture(WorkspaceFixture::personOf(*store.workspace(), "a-room"), false);
+        recorder.store = &store;
+        QVERIFY(store.isRecording());
+        MediaFixtures::Movie recorded;
+        recorded.width = 320;
+        recorded.height = 240;
+        MediaFixtures::write(recorder.path, recorded);
+
+        // What holds at the moment the quit goes on.
+        bool finishedFirst = false;
+        connect(&app, &DudidirApp::terminating, this, [&] {
+            const std::optional<Workspace> saved = StoreHarness::saved();
+            finishedFirst = !store.isRecording() && !QFile::exists(copy) && saved &&
+                            std::any_of(saved->takes.cbegin(), saved->takes.cend(),
+                                        [&](const Take &take) { return take.id == recorder.take.id; });
+        });
         QSignalSpy terminating(&app, &DudidirApp::terminating);
 
         app.quit();
@@ -285,16 +318,23 @@ private slots:
         QCOMPARE(recorder.calls, QStringList{"stopAndSave"});
         app.quit(); // Ctrl+Q again, or the session ending: the quit already waits
         QCOMPARE(recorder.calls, QStringList{"stopAndSave"});
-
-        emit recorder.handOver.opened();
-        QTRY_COMPARE(recorder.calls, (QStringList{"stopAndSave", "handed over"}));
-        QCoreApplication::processEvents();
-        QVERIFY(terminating.isEmpty()); // the store is still finishing the take
+        QVERIFY(handlePostedEvents());
+        QVERIFY(terminating.isEmpty());
+        QVERIFY(store.isRecording());
         QVERIFY(QFile::exists(copy));
 
-        store.setIsRecording(false);
-        QTRY_COMPARE(terminating.size(), 1);
-        QVERIFY(!QFile::exists(copy));
+        emit recorder.handOver.opened();
+        QTRY_COMPARE_WITH_TIMEOUT(terminating.size(), 1, 60000);
+        QVERIFY(finishedFirst);
+        QCOMPARE(recorder.calls, (QStringList{"stopAndSave", "handed over", "shutdown"}));
+        QCOMPARE(store.error(), std::nullopt);
+        const Workspace saved = *StoreHarness::saved();
+        const Take &take = saved.takes.last();
+        QCOMPARE(take.id, recorder.take.id);
+        QVERIFY(take.duration > 0.5);
+        QCOMPARE(saved.operations.last().kind, "take");
+        QCOMPARE(saved.operations.last().entityId, take.id);
+        QVERIFY(!QFile::exists(recorder.path)); // the plain recording went once the take was saved
     }
 
     // Closing the window: the loop ends, the passkey prompt and the reader's window go, then the quit.
