@@ -10,6 +10,7 @@
 #include "platform/KeyboardScanner.h"
 #include "platform/QRFrames.h"
 #include "platform/QRImageProvider.h"
+#include "platform/VideoFrameItem.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -97,6 +98,8 @@ private slots:
     void frameExamination_data();
     void frameExamination();
 
+    void paintedPreviewPlacement_data();
+    void paintedPreviewPlacement();
     void cameraCodeIsDeliveredOnceWithItsText();
     void previewFollowsTheSinkAViewLends();
     void startFailures_data();
@@ -304,6 +307,26 @@ void ScannerTest::cameraCodeIsDeliveredOnceWithItsText() {
     QVERIFY(!scanner.ready());
     QVERIFY(stopped.wait(patience));
     QCOMPARE(deliveries.codes, QStringList{deskCode});
+}
+
+void ScannerTest::paintedPreviewPlacement_data() {
+    QTest::addColumn<QSizeF>("picture");
+    QTest::addColumn<bool>("crop");
+    QTest::addColumn<QRectF>("placed");
+    const QRectF area(10, 20, 600, 240);
+    // A 4:3 camera picture in a wide frame: fitted it leaves bars at the sides, filled it loses top and
+    // bottom.
+    QTest::newRow("fit") << QSizeF(640, 480) << false << QRectF(150, 20, 320, 240);
+    QTest::newRow("fill") << QSizeF(640, 480) << true << QRectF(10, -85, 600, 450);
+    QTest::newRow("same shape") << QSizeF(1200, 480) << true << area;
+    QTest::newRow("no picture yet") << QSizeF() << false << QRectF();
+}
+
+void ScannerTest::paintedPreviewPlacement() {
+    QFETCH(QSizeF, picture);
+    QFETCH(bool, crop);
+    QFETCH(QRectF, placed);
+    QCOMPARE(VideoFrameItem::placement(picture, QRectF(10, 20, 600, 240), crop), placed);
 }
 
 void ScannerTest::previewFollowsTheSinkAViewLends() {

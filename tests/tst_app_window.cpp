@@ -242,13 +242,14 @@ private slots:
 
     void publicDisplay_data() {
         QTest::addColumn<QString>("mode");
+        // An item only the board (its room column) or the self check-in (its name search) has.
         QTest::addColumn<QString>("page");
         QTest::newRow("lobby") << "lobby"
-                               << "Lobby board";
+                               << "inTheRoom";
         QTest::newRow("kiosk") << "kiosk"
-                               << "Self check-in";
+                               << "nameSearch";
         QTest::newRow("any other mode") << "board"
-                                        << "Self check-in";
+                                        << "nameSearch";
     }
 
     // A locked display: no frame, no "Sign out", and the public never reads an error's own text.
@@ -265,7 +266,8 @@ private slots:
         QVERIFY(window.shows("staffUnlock"));
         QVERIFY(!window.shows("toolbar"));
         QVERIFY(!window.shows("statusStrip"));
-        QCOMPARE(window.text("displayTitle"), page);
+        QVERIFY(window.shows(page));
+        QVERIFY(!window.shows(page == QLatin1String("inTheRoom") ? "nameSearch" : "inTheRoom"));
         window.store.setError(QStringLiteral("This arrival has already moved on."));
         QTRY_VERIFY(window.shows("alertMessage"));
         QCOMPARE(window.text("alertMessage"),

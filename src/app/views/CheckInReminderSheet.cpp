@@ -69,6 +69,10 @@ QString CheckInReminderSheet::sendTitle(bool sending, int count) {
     return sending ? QStringLiteral("Sending\u2026") : QStringLiteral("Send %1 reminders").arg(count);
 }
 
+QString CheckInReminderSheet::preview() {
+    return CheckInReminder::message;
+}
+
 void CheckInReminderSheet::setEmail(bool on) {
     if (m_email == on)
         return;

@@ -41,6 +41,8 @@ class CheckInReminderSheet : public QObject {
     Q_PROPERTY(QString closeTitle READ closeTitle NOTIFY changed)
     Q_PROPERTY(bool closeEnabled READ closeEnabled NOTIFY changed)
     Q_PROPERTY(bool rehearsal READ rehearsal NOTIFY changed)
+    // The fixed text every reminder carries.
+    Q_PROPERTY(QString preview READ preview CONSTANT)
     // The current candidates, each a map with "id", "label" and "selected".
     Q_PROPERTY(QVariantList candidates READ qmlCandidates NOTIFY changed)
 
@@ -64,6 +66,7 @@ public:
     static QString sendTitle(bool sending, int count);
 
     bool hasContext() const { return m_context.has_value(); }
+    static QString preview();
     bool email() const { return m_email; }
     void setEmail(bool on);
     bool sms() const { return m_sms; }

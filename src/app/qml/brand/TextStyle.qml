@@ -16,6 +16,9 @@ QtObject {
     readonly property int caption: 10
     readonly property int caption2: 10
 
+    // The family of display lines drawn in the serif design.
+    readonly property string serif: "DejaVu Serif"
+
     // Secondary and tertiary text: the window's text colour, fainter.
     readonly property color secondary: Qt.rgba(text.r, text.g, text.b, 0.62)
     readonly property color tertiary: Qt.rgba(text.r, text.g, text.b, 0.38)

@@ -10,17 +10,32 @@ Item {
 
     // The capture object's VideoPreview.
     required property QtObject preview
+    // Fitted whole by default; a scanner's picture may fill the item instead, its edges cut off.
+    property int fillMode: VideoOutput.PreserveAspectFit
+    // Corners of the painted picture.
+    property real radius: 0
+    // Drawn in software (no graphics acceleration), a VideoOutput shows nothing: the frames are painted.
+    readonly property bool software: GraphicsInfo.api === GraphicsInfo.Software
 
     VideoOutput {
         id: output
         anchors.fill: parent
-        fillMode: VideoOutput.PreserveAspectFit
+        visible: !cameraPreview.software
+        fillMode: cameraPreview.fillMode
+    }
+
+    VideoFrameItem {
+        id: painted
+        anchors.fill: parent
+        visible: cameraPreview.software
+        crop: cameraPreview.fillMode === VideoOutput.PreserveAspectCrop
+        radius: cameraPreview.radius
     }
 
     Binding {
         target: cameraPreview.preview
         property: "sink"
-        value: output.videoSink
+        value: cameraPreview.software ? painted.videoSink : output.videoSink
         // Going away leaves the preview to whichever item took it over.
         restoreMode: Binding.RestoreNone
     }

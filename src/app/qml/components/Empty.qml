@@ -35,6 +35,7 @@ Item {
             Layout.alignment: Qt.AlignHCenter
         }
         Label {
+            objectName: "emptyDetail"
             text: empty.detail
             font.pixelSize: TextStyle.callout
             color: TextStyle.secondary

@@ -129,7 +129,7 @@ Item {
         }
     }
 
-    Popup {
+    Sheet {
         id: codeSheet
 
         // The person as they were when the sheet opened; the sheet shows that code until it closes.
@@ -141,27 +141,10 @@ Item {
         }
 
         objectName: "codeSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        padding: 0
-        closePolicy: Popup.CloseOnEscape
         onClosed: presented = null
 
-        Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, 0.25)
-        }
-        background: Rectangle {
-            radius: 12
-            color: codeSheet.palette.window
-            border.width: 1
-            border.color: Qt.rgba(TextStyle.text.r, TextStyle.text.g, TextStyle.text.b, 0.12)
-        }
-
-        contentItem: Loader {
-            active: codeSheet.presented !== null
-
-            sourceComponent: CheckInCodeView {
+        content: Component {
+            CheckInCodeView {
                 person: codeSheet.presented
                 onDone: codeSheet.close()
             }

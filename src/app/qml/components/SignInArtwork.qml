@@ -64,7 +64,7 @@ Item {
                 Layout.fillWidth: true
                 text: "Your room.\nYour rhythm."
                 color: "white"
-                font.family: "DejaVu Serif"
+                font.family: TextStyle.serif
                 font.pixelSize: 52
                 font.weight: Font.Medium
                 lineHeightMode: Text.FixedHeight
@@ -73,7 +73,7 @@ Item {
 
                 FontMetrics {
                     id: headlineMetrics
-                    font.family: "DejaVu Serif"
+                    font.family: TextStyle.serif
                     font.pixelSize: 52
                 }
             }

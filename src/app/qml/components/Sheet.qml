@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Controls
+import Voridez
+
+// A modal sheet over the window, in the middle, with its content made afresh for every presentation and
+// dropped when it closes: each opening starts with its own state. Escape closes it while `closable`.
+Popup {
+    id: sheet
+
+    // What the sheet shows; built when the sheet opens.
+    property Component content: null
+    // False while the content must not be left (a request under way).
+    property bool closable: true
+    // The content while the sheet is open, else null.
+    readonly property Item shown: loader.item
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    padding: 0
+    closePolicy: closable ? Popup.CloseOnEscape : Popup.NoAutoClose
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.25)
+    }
+    background: Rectangle {
+        radius: 12
+        color: sheet.palette.window
+        border.width: 1
+        border.color: Qt.rgba(TextStyle.text.r, TextStyle.text.g, TextStyle.text.b, 0.12)
+    }
+
+    contentItem: Loader {
+        id: loader
+
+        active: sheet.visible
+        sourceComponent: sheet.content
+    }
+}

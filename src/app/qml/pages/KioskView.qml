@@ -1,0 +1,203 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voridez
+
+// Self check-in: arriving talent find their own name, or show their code to the camera, and check themselves
+// in. Only public names and call times of people who have not arrived are shown. Staff can lock the machine
+// into this page; the same page is then all the window shows.
+ColumnLayout {
+    id: page
+
+    property string search: ""
+    // The person whose check-in awaits confirmation (a result row), or null.
+    property var selected: null
+    // The last success line; it stays until the next check-in replaces it.
+    property string confirmation: ""
+
+    readonly property var results: KioskViewLogic.rows(DudidirStore.people, search)
+
+    function checkIn(person) {
+        if (DudidirStore.actOn("checkIn", person.id)) {
+            confirmation = KioskViewLogic.confirmed(person.firstName)
+            search = ""
+        }
+    }
+
+    spacing: 26
+
+    SymbolIcon {
+        symbol: "hand.wave"
+        size: 40
+        color: Brand.accent
+        Layout.topMargin: 45
+        Layout.alignment: Qt.AlignHCenter
+    }
+    Label {
+        text: "You’re in the right place."
+        font.family: TextStyle.serif
+        font.pixelSize: 36
+        font.weight: Font.Medium
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        Layout.fillWidth: true
+    }
+    Label {
+        text: "Find your name to check in for your audition."
+        font.pixelSize: TextStyle.title3
+        color: TextStyle.secondary
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        Layout.fillWidth: true
+    }
+    BorderedButton {
+        objectName: "scanMyCode"
+        prominent: true
+        text: "Scan my QR code"
+        symbol: "qrcode.viewfinder"
+        enabled: KioskViewLogic.scanEnabled(DudidirStore.production, DudidirStore.day, DudidirStore.busy)
+        Layout.alignment: Qt.AlignHCenter
+        onClicked: scanSheet.open()
+    }
+    TextField {
+        objectName: "nameSearch"
+        placeholderText: "Search your first and last name"
+        text: page.search
+        font.pixelSize: TextStyle.title3
+        topPadding: 10
+        bottomPadding: 10
+        Layout.fillWidth: true
+        Layout.maximumWidth: 440
+        Layout.alignment: Qt.AlignHCenter
+        onTextEdited: page.search = text
+    }
+    RowLayout {
+        objectName: "confirmation"
+        visible: page.confirmation !== ""
+        spacing: 8
+        Layout.alignment: Qt.AlignHCenter
+
+        SymbolIcon {
+            symbol: "checkmark.circle.fill"
+            size: 20
+            color: Brand.green
+        }
+        Label {
+            objectName: "confirmationText"
+            text: page.confirmation
+            font.pixelSize: TextStyle.title2
+            color: Brand.green
+        }
+    }
+    ColumnLayout {
+        objectName: "results"
+        spacing: 12
+        Layout.alignment: Qt.AlignHCenter
+
+        Repeater {
+            model: page.results
+
+            delegate: AbstractButton {
+                id: result
+
+                required property var modelData
+
+                objectName: "result-" + modelData.id
+                implicitWidth: 450
+                padding: 20
+                hoverEnabled: true
+                Accessible.name: modelData.publicName
+                onClicked: page.selected = modelData
+
+                background: Rectangle {
+                    radius: 12
+                    color: Qt.rgba(TextStyle.text.r, TextStyle.text.g, TextStyle.text.b,
+                                   result.down ? 0.1 : result.hovered ? 0.07 : 0.045)
+                }
+                contentItem: RowLayout {
+                    spacing: 12
+
+                    Label {
+                        text: result.modelData.publicName
+                        font.pixelSize: TextStyle.title3
+                        font.weight: Font.Medium
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        text: result.modelData.callTime
+                        color: TextStyle.secondary
+                    }
+                    SymbolIcon {
+                        symbol: "chevron.right"
+                        size: 12
+                        color: TextStyle.secondary
+                    }
+                }
+            }
+        }
+    }
+    Label {
+        text: "Your private details, evaluations, and recordings are not shown here."
+        font.pixelSize: TextStyle.caption
+        color: TextStyle.secondary
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        Layout.fillWidth: true
+    }
+    BorderedButton {
+        objectName: "startKiosk"
+        visible: DudidirStore.publicDisplay === null
+        prominent: true
+        text: "Start locked self check-in"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.bottomMargin: 24
+        onClicked: DudidirStore.startPublicDisplay("kiosk")
+    }
+
+    onSelectedChanged: selected !== null ? confirm.open() : confirm.close()
+
+    Dialog {
+        id: confirm
+
+        objectName: "confirmCheckIn"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        title: KioskViewLogic.confirmTitle(page.selected?.publicName ?? "")
+        closePolicy: Popup.CloseOnEscape
+        // Dismissed any way: nobody is selected any more.
+        onClosed: page.selected = null
+
+        footer: DialogButtonBox {
+            BorderedButton {
+                objectName: "confirmYes"
+                prominent: true
+                text: "Yes, check me in"
+                onClicked: {
+                    // The person chosen when the dialog came up.
+                    const person = page.selected
+                    page.selected = null
+                    if (person)
+                        page.checkIn(person)
+                }
+            }
+            BorderedButton {
+                objectName: "confirmCancel"
+                text: "Cancel"
+                onClicked: page.selected = null
+            }
+        }
+    }
+
+    Sheet {
+        id: scanSheet
+
+        objectName: "kioskScanSheet"
+        content: Component {
+            ScanCheckInView {
+                onDone: scanSheet.close()
+            }
+        }
+    }
+}

@@ -1,0 +1,187 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voridez
+
+// The session room: the talent booked on the current day, searched by the store's query and filtered by room
+// state, each as a person row with its room action; the scan and reminder sheets open from its toolbar. The
+// page changes no record itself, and its status filter starts on "All talent" with every visit.
+ColumnLayout {
+    id: page
+
+    property string filter: RosterViewLogic.statuses[0]
+
+    readonly property var roster: RosterViewLogic.page(DudidirStore.filteredPeople, DudidirStore.people,
+                                                       DudidirStore.production, DudidirStore.day,
+                                                       DudidirStore.busy, DudidirStore.isRecording,
+                                                       DudidirStore.rehearsal, DudidirStore.roomConnection,
+                                                       filter)
+
+    spacing: 24
+
+    RowLayout {
+        spacing: 12
+        Layout.fillWidth: true
+
+        BorderedButton {
+            objectName: "scanCode"
+            prominent: true
+            text: "Scan QR code"
+            symbol: "qrcode.viewfinder"
+            enabled: page.roster.scanEnabled
+            onClicked: scanSheet.open()
+        }
+        BorderedButton {
+            objectName: "remindTalent"
+            text: "Remind unchecked talent"
+            symbol: "paperplane"
+            enabled: page.roster.remindEnabled
+            onClicked: reminderSheet.open()
+        }
+        Label {
+            objectName: "roomStatus"
+            text: page.roster.statusLine
+            font.pixelSize: TextStyle.caption
+            color: TextStyle.secondary
+            elide: Text.ElideRight
+            Layout.fillWidth: true
+        }
+    }
+
+    RowLayout {
+        spacing: 12
+        Layout.fillWidth: true
+
+        TextField {
+            objectName: "search"
+            placeholderText: "Search talent or role"
+            text: DudidirStore.query
+            Layout.fillWidth: true
+            Layout.maximumWidth: 320
+            onTextEdited: DudidirStore.query = text
+        }
+        Item { Layout.fillWidth: true }
+        RowLayout {
+            spacing: 8
+            Layout.preferredWidth: 220
+            Layout.maximumWidth: 220
+
+            Label {
+                text: "Status"
+            }
+            ComboBox {
+                objectName: "statusFilter"
+                model: RosterViewLogic.statuses
+                Accessible.name: "Status"
+                Layout.fillWidth: true
+                onActivated: page.filter = currentText
+            }
+        }
+    }
+
+    Card {
+        objectName: "rosterCard"
+        padding: 22
+        Layout.fillWidth: true
+
+        ColumnLayout {
+            spacing: 2
+
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.bottomMargin: 14
+
+                Label {
+                    text: "TALENT / ROLE"
+                    font.pixelSize: TextStyle.caption
+                    font.weight: Font.DemiBold
+                    color: TextStyle.secondary
+                }
+                Item { Layout.fillWidth: true }
+                Label {
+                    text: "CALL TIME  ·  ARRIVAL  ·  ROOM ACTION"
+                    font.pixelSize: TextStyle.caption
+                    font.weight: Font.DemiBold
+                    color: TextStyle.secondary
+                }
+            }
+
+            Empty {
+                objectName: "noTalent"
+                visible: page.roster.shown.length === 0
+                title: "No talent to show"
+                detail: page.roster.emptyDetail
+                icon: "person.3"
+                Layout.fillWidth: true
+            }
+
+            Repeater {
+                model: KeyedListModel {
+                    values: page.roster.shown
+                }
+
+                delegate: ColumnLayout {
+                    id: entry
+
+                    required property var record
+
+                    spacing: 0
+                    Layout.fillWidth: true
+
+                    PersonRow {
+                        person: entry.record
+                        Layout.fillWidth: true
+                    }
+                    Rectangle {
+                        color: TextStyle.tertiary
+                        opacity: 0.4
+                        implicitHeight: 1
+                        Layout.fillWidth: true
+                    }
+                }
+            }
+        }
+    }
+
+    RowLayout {
+        objectName: "readOnlyNotice"
+        visible: page.roster.readOnly
+        spacing: 6
+
+        SymbolIcon {
+            symbol: "lock"
+            size: 13
+            color: TextStyle.secondary
+        }
+        Label {
+            text: "This production is available for viewing. Edit Voridez permission is required for room actions."
+            font.pixelSize: TextStyle.callout
+            color: TextStyle.secondary
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+        }
+    }
+
+    Sheet {
+        id: scanSheet
+
+        objectName: "scanSheet"
+        content: Component {
+            ScanCheckInView {
+                onDone: scanSheet.close()
+            }
+        }
+    }
+
+    Sheet {
+        id: reminderSheet
+
+        objectName: "reminderSheet"
+        closable: reminderSheet.shown ? reminderSheet.shown.closable : true
+        content: Component {
+            CheckInReminderView {
+                onDone: reminderSheet.close()
+            }
+        }
+    }
+}
