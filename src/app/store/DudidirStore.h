@@ -261,7 +261,12 @@ public:
     // Removes plain leftovers from the vault folder: playback and document copies, slate work, interrupted
     // uploads and downloads. Never fails.
     void cleanPlaybackFiles();
-    void closeReaderWindow();
+    // The reader's window of the selected person: opened (or, when open, brought to the front) on the next
+    // screen. Nothing happens without a workspace, a selected person, or a person the reader may see.
+    Q_INVOKABLE void openReaderWindow();
+    // Closes the reader's window, if any, and lets it go.
+    Q_INVOKABLE void closeReaderWindow();
+    Q_INVOKABLE void moveReaderToNextScreen();
 
     // --- recording ---
     // Starts a take of a person on the current day: the take, and the file in the vault to record it to. Its

@@ -1,0 +1,125 @@
+#include "LocalDocumentLoader.h"
+
+#include "AlertText.h"
+#include "DudidirError.h"
+#include "DudidirStore.h"
+
+#include <QFile>
+#include <QPdfDocument>
+
+#include <algorithm>
+
+LocalDocumentLoader::LocalDocumentLoader(QObject *parent)
+    : QObject(parent) {}
+
+LocalDocumentLoader::~LocalDocumentLoader() {
+    // A load still under way removes its copy when it ends.
+    ++m_generation;
+    dropFile();
+}
+
+void LocalDocumentLoader::setStore(DudidirStore *store) {
+    if (m_store == store)
+        return;
+    m_store = store;
+    emit storeChanged();
+    reload();
+}
+
+void LocalDocumentLoader::setDocumentId(const QString &id) {
+    if (m_documentId == id)
+        return;
+    m_documentId = id;
+    emit documentIdChanged();
+    reload();
+}
+
+void LocalDocumentLoader::setPersonId(const QString &id) {
+    if (m_personId == id)
+        return;
+    m_personId = id;
+    emit personIdChanged();
+    reload();
+}
+
+QUrl LocalDocumentLoader::source() const {
+    return m_file.isEmpty() ? QUrl() : QUrl::fromLocalFile(m_file);
+}
+
+void LocalDocumentLoader::componentComplete() {
+    m_complete = true;
+    reload();
+}
+
+std::optional<int> LocalDocumentLoader::usablePages(const QString &path) {
+    QPdfDocument document;
+    // A document that needs a password fails to load here, as one that is not a PDF at all.
+    if (document.load(path) != QPdfDocument::Error::None ||
+        document.status() != QPdfDocument::Status::Ready || document.pageCount() < 1)
+        return std::nullopt;
+    return document.pageCount();
+}
+
+void LocalDocumentLoader::reload() {
+    if (!m_complete)
+        return;
+    const int generation = ++m_generation;
+    dropFile();
+    m_title.clear();
+    m_pageCount = 0;
+    m_failure.clear();
+    m_loading = true;
+    emit stateChanged();
+    load(generation);
+}
+
+QCoro::Task<> LocalDocumentLoader::load(int generation) {
+    QPointer<LocalDocumentLoader> self(this);
+    QString path;
+    try {
+        if (!m_store)
+            throw DudidirError::scope();
+        const QList<Person> people = m_store->people();
+        const auto person = std::find_if(people.cbegin(), people.cend(),
+                                         [&](const Person &candidate) { return candidate.id == m_personId; });
+        if (person == people.cend() || !person->documents)
+            throw DudidirError::scope();
+        const auto document =
+            std::find_if(person->documents->cbegin(), person->documents->cend(),
+                         [&](const SavedDocument &candidate) { return candidate.id == m_documentId; });
+        if (document == person->documents->cend())
+            throw DudidirError::scope();
+        m_title = document->title;
+        emit stateChanged();
+        QCoro::Task<QString> unsealing = m_store->document(*document, *person);
+        path = co_await unsealing;
+    } catch (...) {
+        if (self && m_generation == generation) {
+            m_failure = alertText(std::current_exception());
+            m_loading = false;
+            emit stateChanged();
+        }
+        co_return;
+    }
+    // Nobody wants this copy any more.
+    if (!self || m_generation != generation) {
+        QFile::remove(path);
+        co_return;
+    }
+    m_loading = false;
+    if (const std::optional<int> pages = usablePages(path)) {
+        m_file = path;
+        m_pageCount = *pages;
+    } else {
+        QFile::remove(path);
+        m_failure = QStringLiteral("This PDF is damaged or password protected.");
+    }
+    emit stateChanged();
+}
+
+void LocalDocumentLoader::dropFile() {
+    if (m_file.isEmpty())
+        return;
+    QFile::remove(m_file);
+    m_file.clear();
+}
