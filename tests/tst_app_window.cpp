@@ -233,7 +233,7 @@ private slots:
         window.page.settle();
         QVERIFY(!window.shows("statusStrip"));
         QVERIFY(window.shows("toolbar"));
-        QCOMPARE(window.text("pageTitle"), "Record");
+        QCOMPARE(window.text("recordTitle"), "Record a take");
 
         QVERIFY(window.page.click(window.item("signOut")));
         QTRY_VERIFY(window.shows("googleButton"));

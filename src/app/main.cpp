@@ -1,4 +1,3 @@
-#include "platform/Camera.h"
 #include "shell/DudidirApp.h"
 #include "store/DudidirStore.h"
 
@@ -10,9 +9,7 @@ int main(int argc, char *argv[]) {
     DudidirApp::configure();
     // The one store, restored from the last session; QML reaches it as the singleton DudidirStore. It
     // outlives the engine and the application object.
-    DudidirStore::Dependencies dependencies;
-    dependencies.camera = std::make_unique<Camera>();
-    DudidirStore store(std::move(dependencies), true);
+    DudidirStore store(DudidirStore::Dependencies{}, true);
     DudidirApp voridez(store);
     return voridez.run();
 }

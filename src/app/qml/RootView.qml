@@ -57,7 +57,9 @@ Item {
 
     Component {
         id: recordingFace
-        ScreenView {}
+        RecordView {
+            camera: DudidirStore.camera
+        }
     }
 
     Component {

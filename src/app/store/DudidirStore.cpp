@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DiskSpace.h"
 #include "RecordVariant.h"
+#include "platform/Camera.h"
 #include "platform/PamOwnerAuthentication.h"
 
 #include <QJSEngine>
@@ -35,7 +36,7 @@ DudidirStore::DudidirStore(Dependencies dependencies, bool restoreSaved, QObject
                                      : std::make_unique<QNetworkAccessManager>())
     , m_api(dependencies.timeouts ? std::make_unique<DudidirAPI>(m_network.get(), *dependencies.timeouts)
                                   : std::make_unique<DudidirAPI>(m_network.get()))
-    , m_camera(std::move(dependencies.camera))
+    , m_camera(dependencies.camera ? std::move(dependencies.camera) : std::make_unique<Camera>())
     , m_scannerCamera(std::move(dependencies.scannerCamera))
     , m_browserSignIn(dependencies.browserSignIn ? std::move(dependencies.browserSignIn)
                                                  : std::make_unique<BrowserSignIn>())
@@ -406,6 +407,10 @@ QVariantList DudidirStore::qmlPeople() const {
 QVariantList DudidirStore::qmlFilteredPeople() const {
     return cached("filteredPeople", [this] { return QVariant(RecordVariant::list(filteredPeople())); })
         .toList();
+}
+
+Camera *DudidirStore::qmlCamera() const {
+    return dynamic_cast<Camera *>(m_camera.get());
 }
 
 QVariant DudidirStore::qmlPerson() const {

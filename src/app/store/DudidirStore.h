@@ -34,6 +34,7 @@
 #include <type_traits>
 #include <utility>
 
+class Camera;
 class QJSEngine;
 class QQmlEngine;
 class ScannerCamera;
@@ -50,6 +51,7 @@ class DudidirStore : public QObject, public CaptureBookkeeping {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
+    Q_MOC_INCLUDE("platform/Camera.h")
 
     // The open workspace, as QML reads it. Without one the sign-in screen shows.
     Q_PROPERTY(bool hasWorkspace READ hasWorkspace NOTIFY workspaceChanged)
@@ -87,6 +89,8 @@ class DudidirStore : public QObject, public CaptureBookkeeping {
     Q_PROPERTY(bool includeRecordingSlates READ includeRecordingSlates WRITE setIncludeRecordingSlates NOTIFY
                    includeRecordingSlatesChanged)
     Q_PROPERTY(QString roomConnection READ roomConnection NOTIFY roomConnectionChanged)
+    // The one camera of takes, for the recording page.
+    Q_PROPERTY(Camera *camera READ qmlCamera CONSTANT)
 
     // Derived from the state above; each signals whenever one of its inputs changes.
     Q_PROPERTY(QVariant production READ qmlProduction NOTIFY productionChanged)
@@ -112,7 +116,7 @@ public:
         std::optional<DudidirAPI::Timeouts> timeouts;
         // Opens (and on first use creates) an owner's vault.
         std::function<Vault(const QString &owner)> openVault;
-        // None until the application has a camera.
+        // The camera that records takes: the machine's own camera and microphone unless a test brings one.
         std::unique_ptr<CaptureCamera> camera;
         // The camera the check-in scanner reads codes with; none means the machine's default camera.
         std::shared_ptr<ScannerCamera> scannerCamera;
@@ -184,10 +188,11 @@ public:
     bool passkeyCancelled() const { return m_passkeyCancelled; }
     void setPasskeyCancelled(bool cancelled) { m_passkeyCancelled = cancelled; }
     DudidirAPI &api() { return *m_api; }
-    // Null until the application has a camera.
     CaptureCamera *camera() { return m_camera.get(); }
     // For each scan sheet's scanner; null for the machine's default camera.
     std::shared_ptr<ScannerCamera> scannerCamera() const { return m_scannerCamera; }
+    // The camera as the recording page drives it; null when a test gave the store a camera of its own kind.
+    Camera *qmlCamera() const;
     BrowserSignIn &browserSignIn() { return *m_browserSignIn; }
     NativePasskey &nativePasskey() { return *m_nativePasskey; }
     OwnerPasswordPrompt *ownerPrompt() { return &m_ownerPrompt; }

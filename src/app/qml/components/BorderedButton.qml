@@ -9,6 +9,8 @@ Button {
     id: button
 
     property bool prominent: false
+    // The fill of a prominent button.
+    property color tint: Brand.accent
     property string symbol: ""
     property int pixelSize: TextStyle.body
     property int weight: prominent ? Font.DemiBold : Font.Normal
@@ -47,7 +49,7 @@ Button {
         radius: 6
         opacity: button.enabled ? 1 : 0.55
         color: button.prominent
-               ? (button.down ? Qt.darker(Brand.accent, 1.15) : button.hovered ? Qt.lighter(Brand.accent, 1.08) : Brand.accent)
+               ? (button.down ? Qt.darker(button.tint, 1.15) : button.hovered ? Qt.lighter(button.tint, 1.08) : button.tint)
                : (button.down ? Qt.darker(button.palette.button, 1.08) : button.palette.base)
         border.width: button.prominent ? 0 : 1
         border.color: Qt.rgba(button.palette.buttonText.r, button.palette.buttonText.g, button.palette.buttonText.b,

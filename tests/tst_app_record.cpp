@@ -1,0 +1,527 @@
+#include "Clock.h"
+#include "MediaFixtures.h"
+#include "MediaPipeline.h"
+#include "MediaProbe.h"
+#include "QmlPage.h"
+#include "StoreHarness.h"
+#include "TestSupport.h"
+#include "VideoFrames.h"
+#include "WorkspaceFixture.h"
+#include "platform/Camera.h"
+#include "shell/DudidirAppDelegate.h"
+#include "views/RecordViewLogic.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVideoFrame>
+#include <QVideoSink>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int patience = 120000;
+
+using Page = RecordViewLogic::Page;
+using CameraState = RecordViewLogic::CameraState;
+using StoreState = RecordViewLogic::StoreState;
+
+Production production(bool canEdit = true) {
+    return Production(WorkspaceFixture::production, QStringLiteral("Harbour"), QStringLiteral("Org"),
+                      canEdit);
+}
+
+Person person() {
+    return Person(QStringLiteral("a-room"), QStringLiteral("Ada"), QStringLiteral("Okafor"),
+                  QStringLiteral("Lead"));
+}
+
+Take take(const QString &id, const QString &audition, int number, double duration = 65) {
+    return Take(id, WorkspaceFixture::production, audition, QStringLiteral("Ada Okafor"),
+                QStringLiteral("Lead"), number, duration, id + QStringLiteral(".mov"), id);
+}
+
+StoreState storeWith(const QList<Take> &takes = {}) {
+    StoreState store;
+    store.production = production();
+    store.person = person();
+    store.takes = takes;
+    return store;
+}
+
+// The camera's states, by name.
+CameraState camera(const QString &state) {
+    CameraState camera;
+    camera.ready = state != QLatin1String("off") && state != QLatin1String("enabling");
+    camera.enabling = state == QLatin1String("enabling");
+    camera.recording = state == QLatin1String("recording") || state == QLatin1String("stopping");
+    camera.stopping = state == QLatin1String("stopping");
+    return camera;
+}
+
+// A clock that runs from the fixture's morning on, so that the fixture's workspace stays open while takes
+// are recorded and timed.
+class RunningClock {
+public:
+    RunningClock() {
+        m_timer.start();
+        Clock::set([this] { return WorkspaceFixture::now + double(m_timer.nsecsElapsed()) / 1e9; });
+    }
+    ~RunningClock() { Clock::reset(); }
+    RunningClock(const RunningClock &) = delete;
+    RunningClock &operator=(const RunningClock &) = delete;
+
+private:
+    QElapsedTimer m_timer;
+};
+
+// A signed-in store with the camera of test sources, on the fixture's day, and the recording page.
+struct RecordScene {
+    RunningClock clock;
+    StoreHarness harness;
+    DudidirStore *store = nullptr;
+    Camera *camera = nullptr;
+    QmlPage page;
+    QQuickItem *view = nullptr;
+
+    explicit RecordScene(const QString &person, bool slates = false) {
+        harness.saveSignedIn(WorkspaceFixture::workspace());
+        DudidirStore::Dependencies dependencies;
+        auto owned = std::make_unique<Camera>(MediaSources::Kind::test);
+        camera = owned.get();
+        dependencies.camera = std::move(owned);
+        store = &harness.start(std::move(dependencies));
+        store->setProductionId(WorkspaceFixture::production);
+        store->setDate(WorkspaceFixture::date);
+        store->setSelectedPersonId(person.isEmpty() ? std::nullopt : std::optional(person));
+        store->setIncludeRecordingSlates(slates);
+        store->setScreen(Screen::record);
+        view = page.load(QStringLiteral("RecordView"),
+                         {{QStringLiteral("camera"), QVariant::fromValue<QObject *>(store->qmlCamera())}});
+    }
+
+    QString text(const QString &name) const {
+        QQuickItem *item = page.find(name);
+        return item ? item->property("text").toString() : QStringLiteral("(none)");
+    }
+    bool shown(const QString &name) const {
+        QQuickItem *item = page.find(name);
+        return item && item->isVisible();
+    }
+    bool enabled(const QString &name) const {
+        QQuickItem *item = page.find(name);
+        return item && item->isEnabled();
+    }
+    void space() {
+        QTest::keyClick(page.window(), Qt::Key_Space);
+        page.settle();
+    }
+
+    // Waits until the preview has shown `seconds` of pictures, by the pictures' own times.
+    bool pictures(double seconds) {
+        QVideoSink *sink = camera->preview()->sink();
+        if (!sink)
+            return false;
+        qint64 first = -1, last = -1;
+        const QMetaObject::Connection counting =
+            QObject::connect(sink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame &frame) {
+                if (first < 0)
+                    first = frame.startTime();
+                last = frame.startTime();
+            });
+        const bool shown =
+            QTest::qWaitFor([&] { return first >= 0 && last - first >= qint64(seconds * 1e6); }, patience);
+        QObject::disconnect(counting);
+        return shown;
+    }
+
+    // Enables the camera with the primary button and records a take of about `seconds`, started and stopped
+    // with Space; returns once the store has saved it.
+    std::optional<Take> record(double seconds) {
+        const qsizetype before = store->workspace()->takes.size();
+        if (!camera->ready()) {
+            if (!page.click(page.find(QStringLiteral("primary"))))
+                return std::nullopt;
+            if (!QTest::qWaitFor([&] { return camera->ready(); }, patience))
+                return std::nullopt;
+            page.settle();
+        }
+        space();
+        if (!camera->recording() || !pictures(seconds))
+            return std::nullopt;
+        space();
+        if (!QTest::qWaitFor([&] { return !store->isRecording(); }, patience))
+            return std::nullopt;
+        page.settle();
+        if (store->workspace()->takes.size() != before + 1)
+            return std::nullopt;
+        return store->workspace()->takes.last();
+    }
+};
+
+bool closeTo(double value, double low, double high) {
+    if (value >= low && value <= high)
+        return true;
+    qWarning("%f is not between %f and %f", value, low, high);
+    return false;
+}
+
+} // namespace
+
+class RecordTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { MediaPipeline::initialize(); }
+
+    void primaryButton_data() {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<bool>("storeRecording");
+        QTest::addColumn<bool>("hasTake");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("symbol");
+        QTest::addColumn<bool>("enabled");
+        QTest::addColumn<int>("action");
+        QTest::newRow("off") << "off" << false << false << "Enable camera & mic"
+                             << "video" << true << int(RecordViewLogic::Enable);
+        QTest::newRow("enabling") << "enabling" << false << false << "Opening camera…"
+                                  << "video" << false << int(RecordViewLogic::Enable);
+        QTest::newRow("ready, first take") << "ready" << false << false << "Start take"
+                                           << "record.circle" << true << int(RecordViewLogic::Start);
+        QTest::newRow("ready, after a take") << "ready" << false << true << "Record next take"
+                                             << "record.circle" << true << int(RecordViewLogic::Start);
+        QTest::newRow("recording") << "recording" << true << true << "Stop & save"
+                                   << "stop.fill" << true << int(RecordViewLogic::Stop);
+        QTest::newRow("stopping") << "stopping" << true << true << "Finishing recording…"
+                                  << "stop.fill" << false << int(RecordViewLogic::Stop);
+        QTest::newRow("saving") << "ready" << true << true << "Saving take…"
+                                << "record.circle" << false << int(RecordViewLogic::Start);
+        QTest::newRow("an import being saved, camera off")
+            << "off" << true << false << "Saving take…"
+            << "video" << false << int(RecordViewLogic::Enable);
+    }
+
+    void primaryButton() {
+        QFETCH(QString, camera);
+        QFETCH(bool, storeRecording);
+        QFETCH(bool, hasTake);
+        QFETCH(QString, title);
+        QFETCH(QString, symbol);
+        QFETCH(bool, enabled);
+        QFETCH(int, action);
+        StoreState store = storeWith(hasTake ? QList<Take>{take("t-1", "a-room", 1)} : QList<Take>{});
+        store.recording = storeRecording;
+        const Page page = RecordViewLogic::decide(::camera(camera), store);
+        QCOMPARE(page.primaryTitle, title);
+        QCOMPARE(page.primarySymbol, symbol);
+        QCOMPARE(page.primaryEnabled, enabled);
+        QCOMPARE(int(page.primaryAction), action);
+    }
+
+    void whoMayRecord_data() {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<bool>("canEdit");
+        QTest::addColumn<bool>("busy");
+        QTest::addColumn<bool>("hasProduction");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("editable") << "ready" << true << false << true << true;
+        QTest::newRow("view only: no take") << "ready" << false << false << true << false;
+        QTest::newRow("view only: no camera either") << "off" << false << false << true << false;
+        QTest::newRow("busy store") << "ready" << true << true << true << false;
+        QTest::newRow("no production") << "off" << true << false << false << false;
+        QTest::newRow("view only while recording: stop stays")
+            << "recording" << false << false << true << true;
+        QTest::newRow("busy while recording: stop stays") << "recording" << true << true << true << true;
+    }
+
+    void whoMayRecord() {
+        QFETCH(QString, camera);
+        QFETCH(bool, canEdit);
+        QFETCH(bool, busy);
+        QFETCH(bool, hasProduction);
+        QFETCH(bool, enabled);
+        StoreState store = storeWith();
+        store.production = hasProduction ? std::optional(production(canEdit)) : std::nullopt;
+        store.busy = busy;
+        store.recording = camera == QLatin1String("recording");
+        const Page page = RecordViewLogic::decide(::camera(camera), store);
+        QCOMPARE(page.primaryEnabled, enabled);
+        QCOMPARE(page.importEnabled, hasProduction && canEdit && !busy);
+    }
+
+    void pageTexts_data() {
+        QTest::addColumn<QString>("camera");
+        QTest::addColumn<bool>("storeRecording");
+        QTest::addColumn<bool>("rehearsal");
+        QTest::addColumn<QString>("mark");
+        QTest::addColumn<QString>("statusTitle");
+        QTest::addColumn<QString>("statusDetail");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<bool>("waysOff");
+        const QString offline = QStringLiteral("You can record offline and sync when you reconnect.");
+        QTest::newRow("ready") << "ready" << false << false << "internaldrive"
+                               << "Saved on this Mac" << offline << "" << true;
+        QTest::newRow("rehearsal") << "off" << false << true << "internaldrive"
+                                   << "Saved on this Mac"
+                                   << "Rehearsal takes stay on this Mac."
+                                   << "" << true;
+        QTest::newRow("recording") << "recording" << true << false << "record.circle.fill"
+                                   << "Recording locally"
+                                   << "Stop and save before returning to the session."
+                                   << "Recording" << false;
+        QTest::newRow("stopping") << "stopping" << true << true << "progress"
+                                  << "Recording locally"
+                                  << "Stop and save before returning to the session."
+                                  << "Finishing" << false;
+        QTest::newRow("saving") << "ready" << true << true << "progress"
+                                << "Saving your take"
+                                << "Finishing and protecting the recording. Keep Voridez open."
+                                << "" << false;
+    }
+
+    void pageTexts() {
+        QFETCH(QString, camera);
+        QFETCH(bool, storeRecording);
+        QFETCH(bool, rehearsal);
+        QFETCH(QString, mark);
+        QFETCH(QString, statusTitle);
+        QFETCH(QString, statusDetail);
+        QFETCH(QString, badge);
+        QFETCH(bool, waysOff);
+        StoreState store = storeWith({take("t-1", "a-room", 1)});
+        store.recording = storeRecording;
+        store.rehearsal = rehearsal;
+        const Page page = RecordViewLogic::decide(::camera(camera), store);
+        QCOMPARE(page.statusMark, mark);
+        QCOMPARE(page.statusTitle, statusTitle);
+        QCOMPARE(page.statusDetail, statusDetail);
+        QCOMPARE(page.badge, badge);
+        QCOMPARE(page.backEnabled, waysOff);
+        QCOMPARE(page.slatesEnabled, waysOff);
+        QCOMPARE(page.moreEnabled, waysOff);
+        // The last take's card stays hidden while a take is recorded or saved.
+        QCOMPARE(page.showsLastTake, !storeRecording);
+    }
+
+    void lastTake_data() {
+        QTest::addColumn<QList<Take>>("takes");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("no takes") << QList<Take>{} << "";
+        QTest::newRow("only other people's") << QList<Take>{take("t-1", "a-other", 3)} << "";
+        QTest::newRow("the greatest number")
+            << QList<Take>{take("t-1", "a-room", 1), take("t-3", "a-room", 3), take("t-2", "a-room", 2),
+                           take("t-9", "a-other", 9)}
+            << "t-3";
+        QTest::newRow("the first of equals")
+            << QList<Take>{take("t-a", "a-room", 2), take("t-b", "a-room", 2), take("t-1", "a-room", 1)}
+            << "t-a";
+    }
+
+    void lastTake() {
+        QFETCH(QList<Take>, takes);
+        QFETCH(QString, last);
+        QCOMPARE(RecordViewLogic::lastTake(takes, person()).value_or(Take()).id, last);
+        QVERIFY(!RecordViewLogic::lastTake(takes, std::nullopt));
+        const Page page = RecordViewLogic::decide(camera("ready"), storeWith(takes));
+        QCOMPARE(page.lastTakeId, last);
+        if (!last.isEmpty()) {
+            const auto found =
+                std::find_if(takes.cbegin(), takes.cend(), [&](const Take &t) { return t.id == last; });
+            QCOMPARE(page.lastTakeTitle, QStringLiteral("Take %1 saved on this Mac").arg(found->number));
+            QCOMPARE(page.lastTakeDetail, QStringLiteral("01:05 · Available offline"));
+        }
+    }
+
+    void headerAndCaptions() {
+        StoreState store = storeWith();
+        Page page = RecordViewLogic::decide(camera("off"), store);
+        QCOMPARE(page.title, QStringLiteral("Ada Okafor"));
+        QCOMPARE(page.detail, QStringLiteral("Lead · Harbour"));
+        QCOMPARE(page.slateCaption, QStringLiteral("2 seconds each · ORV logo and production details"));
+        QCOMPARE(page.previewTitle, QStringLiteral("Ready when you are"));
+        store.person->role.clear();
+        store.production->organizationLogo = QByteArray("logo");
+        page = RecordViewLogic::decide(camera("enabling"), store);
+        QCOMPARE(page.detail, QStringLiteral("Harbour"));
+        QCOMPARE(page.slateCaption,
+                 QStringLiteral("2 seconds each · organization logo saved for offline use"));
+        QCOMPARE(page.previewTitle, QStringLiteral("Opening your camera…"));
+        QVERIFY(!page.reviewEnabled);
+        store.person.reset();
+        page = RecordViewLogic::decide(camera("off"), store);
+        QCOMPARE(page.title, QStringLiteral("Record a take"));
+        QCOMPARE(RecordViewLogic::sidesText(QString()), QStringLiteral("No sides are saved for this role."));
+        QCOMPARE(RecordViewLogic::sidesText(QStringLiteral("Lines")), QStringLiteral("Lines"));
+        QCOMPARE(RecordViewLogic::sidesTitle(true), QStringLiteral("Hide sides"));
+        QCOMPARE(RecordViewLogic::sidesTitle(false), QStringLiteral("Show sides"));
+    }
+
+    void elapsed() {
+        const WorkspaceFixture::FixedClock clock;
+        RecordViewLogic logic;
+        QCOMPARE(logic.elapsed(QVariant()), QString());
+        QCOMPARE(logic.elapsed(WorkspaceFixture::now - 75.9), QStringLiteral("01:15"));
+        // A start that the clock has not reached yet reads no time at all.
+        QCOMPARE(logic.elapsed(WorkspaceFixture::now + 5), QStringLiteral("00:00"));
+    }
+
+    void withoutATalentThePageSendsBackToTheSession() {
+        RecordScene scene{QString()};
+        QVERIFY(scene.view);
+        QCOMPARE(scene.text(QStringLiteral("recordTitle")), QStringLiteral("Record a take"));
+        QVERIFY(scene.shown(QStringLiteral("chooseTalent")));
+        QVERIFY(!scene.page.find(QStringLiteral("primary")));
+        // Without a talent there is nobody to read for.
+        QVERIFY(scene.page.click(scene.page.find(QStringLiteral("readerWindow"))));
+        QVERIFY(!scene.store->readerWindow());
+        QVERIFY(scene.page.click(scene.page.find(QStringLiteral("chooseFromSession"))));
+        QCOMPARE(scene.store->screen(), Screen::roster);
+    }
+
+    void aTakeRecordedFromThePageIsSavedAndPlays() {
+        RecordScene scene(QStringLiteral("a-room"));
+        QVERIFY(scene.view);
+        QCOMPARE(scene.text(QStringLiteral("recordTitle")), QStringLiteral("First a-room Last"));
+        QCOMPARE(scene.text(QStringLiteral("primary")), QStringLiteral("Enable camera & mic"));
+        QVERIFY(!scene.shown(QStringLiteral("lastTake")));
+        // Opening the page asks for nothing.
+        QVERIFY(!scene.camera->ready() && !scene.camera->enabling());
+
+        // The sides beside the picture, for the reader.
+        QVERIFY(!scene.shown(QStringLiteral("sides")));
+        QVERIFY(scene.page.click(scene.page.find(QStringLiteral("toggleSides"))));
+        QVERIFY(scene.shown(QStringLiteral("sides")));
+        QCOMPARE(scene.text(QStringLiteral("toggleSides")), QStringLiteral("Hide sides"));
+        QCOMPARE(scene.text(QStringLiteral("sidesText")),
+                 QStringLiteral("No sides are saved for this role."));
+        QVERIFY(scene.page.click(scene.page.find(QStringLiteral("toggleSides"))));
+        QVERIFY(!scene.shown(QStringLiteral("sides")));
+
+        // The reader's window opens for the same person, beside the page.
+        QVERIFY(scene.page.click(scene.page.find(QStringLiteral("readerWindow"))));
+        QVERIFY(scene.store->readerWindow() && scene.store->readerWindow()->isVisible());
+        scene.store->closeReaderWindow();
+        scene.page.window()->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(scene.page.window()));
+
+        QVERIFY(scene.page.click(scene.page.find(QStringLiteral("primary"))));
+        QVERIFY(QTest::qWaitFor([&] { return scene.camera->ready(); }, patience));
+        QVERIFY(scene.page.settle());
+        QCOMPARE(scene.text(QStringLiteral("primary")), QStringLiteral("Start take"));
+
+        // Space starts the take and stops it again.
+        scene.space();
+        QVERIFY(scene.camera->recording());
+        QVERIFY(scene.store->isRecording());
+        QCOMPARE(scene.text(QStringLiteral("primary")), QStringLiteral("Stop & save"));
+        QCOMPARE(scene.text(QStringLiteral("statusTitle")), QStringLiteral("Recording locally"));
+        QVERIFY(scene.shown(QStringLiteral("recordingBadge")));
+        QVERIFY(scene.shown(QStringLiteral("elapsed")));
+        QVERIFY(!scene.enabled(QStringLiteral("backToSession")));
+        QVERIFY(!scene.enabled(QStringLiteral("slates")));
+        QVERIFY(scene.pictures(3));
+        QVERIFY(scene.text(QStringLiteral("elapsed")) >= QStringLiteral("00:02"));
+        // The live picture itself draws nothing under the software renderer of these tests.
+        scene.page.shot(QStringLiteral("Record"));
+
+        const QString receiptsBefore = QString::number(StoreHarness::vault().captureReceipts().size());
+        QCOMPARE(receiptsBefore, QStringLiteral("1"));
+        scene.space();
+        QVERIFY(QTest::qWaitFor([&] { return !scene.store->isRecording(); }, patience));
+        QVERIFY(scene.page.settle());
+        QCOMPARE(scene.store->error(), std::nullopt);
+
+        // The store holds the sealed take with its still and a queued upload; the plain file and the receipt
+        // are gone.
+        const Workspace workspace = *scene.store->workspace();
+        const Take saved = workspace.takes.last();
+        QCOMPARE(saved.auditionId, QStringLiteral("a-room"));
+        QCOMPARE(saved.number, 1);
+        QVERIFY(!saved.slate);
+        QVERIFY(closeTo(saved.duration, 2.8, 4.5));
+        QCOMPARE(workspace.operations.last().kind, QStringLiteral("take"));
+        QCOMPARE(workspace.operations.last().entityId, saved.id);
+        QCOMPARE(workspace.operations.last().state, Delivery::pending);
+        const Vault vault = StoreHarness::vault();
+        QVERIFY(vault.thumbnail(saved.id));
+        QVERIFY(vault.captureReceipts().isEmpty());
+        QVERIFY(!QFile::exists(vault.captureURL(saved.id)));
+
+        // It plays back.
+        const QString copy = runTask(scene.store->playback(saved));
+        const MediaInfo movie = MediaProbe::inspect(copy);
+        QVERIFY(closeTo(movie.duration, 2.8, 4.5));
+        QCOMPARE(movie.videos.size(), 1);
+        QCOMPARE(movie.audios.size(), 1);
+        QVERIFY(!VideoFrames::frameAt(copy, 1.0).isNull());
+
+        // The page shows it and offers the next take.
+        QCOMPARE(scene.text(QStringLiteral("primary")), QStringLiteral("Record next take"));
+        QVERIFY(scene.shown(QStringLiteral("lastTake")));
+        QCOMPARE(scene.text(QStringLiteral("lastTakeTitle")), QStringLiteral("Take 1 saved on this Mac"));
+        QVERIFY(
+            scene.text(QStringLiteral("lastTakeDetail")).endsWith(QStringLiteral(" · Available offline")));
+        QCOMPARE(scene.text(QStringLiteral("statusTitle")), QStringLiteral("Saved on this Mac"));
+        QVERIFY(!scene.shown(QStringLiteral("elapsed")));
+
+        // Reviewing it lets the camera go and opens the recordings on that take.
+        QVERIFY(scene.page.click(scene.page.find(QStringLiteral("reviewTake"))));
+        QCOMPARE(scene.store->screen(), Screen::recordings);
+        QCOMPARE(scene.store->selectedTakeId(), std::optional(saved.id));
+        QVERIFY(!scene.camera->ready());
+    }
+
+    void aSlatedTakeStartsWithItsSlate() {
+        RecordScene scene(QStringLiteral("a-room"), true);
+        QVERIFY(scene.view);
+        QVERIFY(scene.enabled(QStringLiteral("slates")));
+        const std::optional<Take> saved = scene.record(3);
+        QVERIFY(saved);
+        QCOMPARE(scene.store->error(), std::nullopt);
+        QVERIFY(saved->slate);
+        // Two seconds of slate before the recording and two after it.
+        QVERIFY(closeTo(saved->duration, 2.8 + 4, 4.5 + 4));
+        const QString copy = runTask(scene.store->playback(*saved));
+        QVERIFY(closeTo(MediaProbe::inspect(copy).duration, 2.8 + 4, 4.5 + 4));
+        const QImage slate = VideoFrames::frameAt(copy, 0.5);
+        const QImage recording = VideoFrames::frameAt(copy, 3.5);
+        QVERIFY(!slate.isNull() && !recording.isNull());
+        // The slate's dark ground, where the test picture has its colour bars.
+        const QColor ground = QColor::fromRgbF(0.055f, 0.09f, 0.17f);
+        const int x = slate.width() / 2, y = slate.height() / 4;
+        QVERIFY(MediaFixtures::near(MediaFixtures::colourAround(slate, x, y), ground, 30));
+        QVERIFY(!MediaFixtures::near(MediaFixtures::colourAround(recording, x, y), ground, 30));
+    }
+
+    void quittingWhileRecordingKeepsTheTake() {
+        RecordScene scene(QStringLiteral("a-room"));
+        QVERIFY(scene.view);
+        QVERIFY(scene.page.click(scene.page.find(QStringLiteral("primary"))));
+        QVERIFY(QTest::qWaitFor([&] { return scene.camera->ready(); }, patience));
+        scene.space();
+        QVERIFY(scene.camera->recording());
+        QVERIFY(scene.pictures(1));
+
+        DudidirAppDelegate delegate;
+        delegate.setStore(scene.store);
+        QSignalSpy allowed(&delegate, &DudidirAppDelegate::mayTerminate);
+        QCOMPARE(delegate.shouldTerminate(), DudidirAppDelegate::Reply::later);
+        QVERIFY(allowed.wait(patience));
+        // The take was finished before the quit went on.
+        QVERIFY(!scene.store->isRecording());
+        QCOMPARE(scene.store->error(), std::nullopt);
+        const Take saved = scene.store->workspace()->takes.last();
+        QCOMPARE(saved.auditionId, QStringLiteral("a-room"));
+        QVERIFY(StoreHarness::vault().captureReceipts().isEmpty());
+        QCOMPARE(StoreHarness::saved()->takes.last(), saved);
+        QVERIFY(!scene.camera->ready());
+    }
+};
+
+QTEST_MAIN(RecordTest)
+
+#include "tst_app_record.moc"
