@@ -369,6 +369,40 @@ private slots:
         QCOMPARE(logic.elapsed(WorkspaceFixture::now + 5), QStringLiteral("00:00"));
     }
 
+    void theWaysOffThePageWaitForTheTake_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("screen");
+        QTest::newRow("back to session") << "leave" << int(Screen::roster);
+        QTest::newRow("open recordings") << "recordings" << int(Screen::recordings);
+        QTest::newRow("review take") << "review" << int(Screen::recordings);
+    }
+
+    void theWaysOffThePageWaitForTheTake() {
+        QFETCH(QString, way);
+        QFETCH(int, screen);
+        StoreHarness harness;
+        DudidirStore &store = harness.start({}, false);
+        store.setScreen(Screen::record);
+        RecordViewLogic logic;
+        const auto go = [&] {
+            if (way == QLatin1String("leave"))
+                logic.leave(nullptr, &store);
+            else if (way == QLatin1String("recordings"))
+                logic.openRecordings(nullptr, &store);
+            else
+                logic.review(nullptr, &store, QStringLiteral("t-1"));
+        };
+        store.setIsRecording(true);
+        go();
+        QCOMPARE(store.screen(), Screen::record);
+        QCOMPARE(store.selectedTakeId(), std::nullopt);
+        store.setIsRecording(false);
+        go();
+        QCOMPARE(int(store.screen()), screen);
+        QCOMPARE(store.selectedTakeId(),
+                 way == QLatin1String("review") ? std::optional(QStringLiteral("t-1")) : std::nullopt);
+    }
+
     void withoutATalentThePageSendsBackToTheSession() {
         RecordScene scene{QString()};
         QVERIFY(scene.view);

@@ -171,29 +171,34 @@ void RecordViewLogic::primary(Camera *camera, DudidirStore *store) const {
     }
 }
 
-void RecordViewLogic::review(Camera *camera, DudidirStore *store, const QString &takeId) const {
+namespace {
+
+// Whether the page may be left now (never while the store records); when it may, the camera goes off first.
+bool mayLeave(Camera *camera, DudidirStore *store) {
     if (!store || store->isRecording())
-        return;
+        return false;
     if (camera)
         camera->shutdown();
+    return true;
+}
+
+} // namespace
+
+void RecordViewLogic::review(Camera *camera, DudidirStore *store, const QString &takeId) const {
+    if (!mayLeave(camera, store))
+        return;
     store->setSelectedTakeId(takeId);
     store->setScreen(Screen::recordings);
 }
 
 void RecordViewLogic::leave(Camera *camera, DudidirStore *store) const {
-    if (!store || store->isRecording())
-        return;
-    if (camera)
-        camera->shutdown();
-    store->setScreen(Screen::roster);
+    if (mayLeave(camera, store))
+        store->setScreen(Screen::roster);
 }
 
 void RecordViewLogic::openRecordings(Camera *camera, DudidirStore *store) const {
-    if (!store || store->isRecording())
-        return;
-    if (camera)
-        camera->shutdown();
-    store->setScreen(Screen::recordings);
+    if (mayLeave(camera, store))
+        store->setScreen(Screen::recordings);
 }
 
 void RecordViewLogic::disappeared(Camera *camera) const {
