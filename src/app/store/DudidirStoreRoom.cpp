@@ -32,15 +32,18 @@ QList<Person> attendanceRows(const QJsonValue &reply) {
 } // namespace
 
 bool DudidirStore::act(const QString &action, const Person &person) {
+    // Taken first: `person` may be the workspace's own record, which the change below replaces.
+    const QString id = person.id;
+    const QString name = person.name();
     try {
         change([&](Workspace &workspace) {
-            workspace.applyAction(action, m_productionId, person.id, m_date, Clock::now());
+            workspace.applyAction(action, m_productionId, id, m_date, Clock::now());
         });
     } catch (...) {
         handle(std::current_exception());
         return false;
     }
-    setNotice(person.name() + QStringLiteral(" \u00B7 saved on this device"));
+    setNotice(name + QStringLiteral(" \u00B7 saved on this device"));
     later([this] { return liveRoomTick(); });
     return true;
 }
