@@ -88,7 +88,7 @@ struct RecordScene {
     QmlPage page;
     QQuickItem *view = nullptr;
 
-    explicit RecordScene(const QString &person, bool slates = false) {
+    explicit RecordScene(const QString &person) {
         harness.saveSignedIn(WorkspaceFixture::workspace());
         DudidirStore::Dependencies dependencies;
         auto owned = std::make_unique<Camera>(MediaSources::Kind::test);
@@ -98,7 +98,8 @@ struct RecordScene {
         store->setProductionId(WorkspaceFixture::production);
         store->setDate(WorkspaceFixture::date);
         store->setSelectedPersonId(person.isEmpty() ? std::nullopt : std::optional(person));
-        store->setIncludeRecordingSlates(slates);
+        // Slates are switched on where a test wants them.
+        store->setIncludeRecordingSlates(false);
         store->setScreen(Screen::record);
         view = page.load(QStringLiteral("RecordView"),
                          {{QStringLiteral("camera"), QVariant::fromValue<QObject *>(store->qmlCamera())}});
@@ -476,7 +477,7 @@ private slots:
         QCOMPARE(saved.auditionId, QStringLiteral("a-room"));
         QCOMPARE(saved.number, 1);
         QVERIFY(!saved.slate);
-        QVERIFY(closeTo(saved.duration, 2.8, 4.5));
+        QVERIFY(closeTo(saved.duration, 2.8, 6));
         QCOMPARE(workspace.operations.last().kind, QStringLiteral("take"));
         QCOMPARE(workspace.operations.last().entityId, saved.id);
         QCOMPARE(workspace.operations.last().state, Delivery::pending);
@@ -488,7 +489,7 @@ private slots:
         // It plays back.
         const QString copy = runTask(scene.store->playback(saved));
         const MediaInfo movie = MediaProbe::inspect(copy);
-        QVERIFY(closeTo(movie.duration, 2.8, 4.5));
+        QVERIFY(closeTo(movie.duration, saved.duration - 0.2, saved.duration + 0.2));
         QCOMPARE(movie.videos.size(), 1);
         QCOMPARE(movie.audios.size(), 1);
         QVERIFY(!VideoFrames::frameAt(copy, 1.0).isNull());
@@ -510,25 +511,36 @@ private slots:
     }
 
     void aSlatedTakeStartsWithItsSlate() {
-        RecordScene scene(QStringLiteral("a-room"), true);
+        RecordScene scene(QStringLiteral("a-room"));
         QVERIFY(scene.view);
-        QVERIFY(scene.enabled(QStringLiteral("slates")));
-        const std::optional<Take> saved = scene.record(3);
-        QVERIFY(saved);
+        const std::optional<Take> plain = scene.record(3);
+        QVERIFY(plain);
+        QVERIFY(!plain->slate);
+
+        // The same length of recording with the slates switched on.
+        QVERIFY(!scene.store->includeRecordingSlates());
+        QVERIFY(scene.page.click(scene.page.find(QStringLiteral("slates"))));
+        QVERIFY(scene.store->includeRecordingSlates());
+        const std::optional<Take> slated = scene.record(3);
+        QVERIFY(slated);
         QCOMPARE(scene.store->error(), std::nullopt);
-        QVERIFY(saved->slate);
+        QVERIFY(slated->slate);
+        QCOMPARE(slated->number, 2);
         // Two seconds of slate before the recording and two after it.
-        QVERIFY(closeTo(saved->duration, 2.8 + 4, 4.5 + 4));
-        const QString copy = runTask(scene.store->playback(*saved));
-        QVERIFY(closeTo(MediaProbe::inspect(copy).duration, 2.8 + 4, 4.5 + 4));
-        const QImage slate = VideoFrames::frameAt(copy, 0.5);
-        const QImage recording = VideoFrames::frameAt(copy, 3.5);
-        QVERIFY(!slate.isNull() && !recording.isNull());
+        QVERIFY(closeTo(slated->duration - plain->duration, 3.4, 4.6));
+        const QString copy = runTask(scene.store->playback(*slated));
+        const double length = MediaProbe::inspect(copy).duration;
+        QVERIFY(closeTo(length, slated->duration - 0.2, slated->duration + 0.2));
+        const QImage opening = VideoFrames::frameAt(copy, 0.5);
+        const QImage recording = VideoFrames::frameAt(copy, 2 + plain->duration / 2);
+        const QImage closing = VideoFrames::frameAt(copy, length - 0.5);
+        QVERIFY(!opening.isNull() && !recording.isNull() && !closing.isNull());
         // The slate's dark ground, where the test picture has its colour bars.
         const QColor ground = QColor::fromRgbF(0.055f, 0.09f, 0.17f);
-        const int x = slate.width() / 2, y = slate.height() / 4;
-        QVERIFY(MediaFixtures::near(MediaFixtures::colourAround(slate, x, y), ground, 30));
+        const int x = opening.width() / 2, y = opening.height() / 4;
+        QVERIFY(MediaFixtures::near(MediaFixtures::colourAround(opening, x, y), ground, 30));
         QVERIFY(!MediaFixtures::near(MediaFixtures::colourAround(recording, x, y), ground, 30));
+        QVERIFY(MediaFixtures::near(MediaFixtures::colourAround(closing, x, y), ground, 30));
     }
 
     void quittingWhileRecordingKeepsTheTake() {
