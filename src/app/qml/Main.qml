@@ -74,6 +74,9 @@ ApplicationWindow {
     // The device owner's password, asked before a locked public display opens again.
     OwnerPasswordDialog {}
 
+    // Which recording to import, or where to save a copy of one.
+    MovieFileDialog {}
+
     Component.onCompleted: DudidirApp.contentShown()
     onClosing: DudidirApp.windowClosed()
 }

@@ -9,6 +9,7 @@
 #include "platform/BrowserSignIn.h"
 #include "platform/CaptureBookkeeping.h"
 #include "platform/CaptureCamera.h"
+#include "platform/MovieFilePanel.h"
 #include "platform/NativePasskey.h"
 #include "platform/OwnerAuthentication.h"
 #include "platform/OwnerPasswordPrompt.h"
@@ -107,6 +108,8 @@ class DudidirStore : public QObject, public CaptureBookkeeping {
 
     // The device owner's password dialog, open while leaving a public display asks for it.
     Q_PROPERTY(OwnerPasswordPrompt *ownerPrompt READ ownerPrompt CONSTANT)
+    // The open and save dialogs of movie files, open while an import or an export asks for a file.
+    Q_PROPERTY(MovieFilePanel *filePanel READ filePanel CONSTANT)
 
 public:
     // What the store owns and tests replace. Anything left empty gets the real one.
@@ -196,6 +199,7 @@ public:
     BrowserSignIn &browserSignIn() { return *m_browserSignIn; }
     NativePasskey &nativePasskey() { return *m_nativePasskey; }
     OwnerPasswordPrompt *ownerPrompt() { return &m_ownerPrompt; }
+    MovieFilePanel *filePanel() { return &m_filePanel; }
     const std::optional<Vault> &vault() const { return m_vault; }
     const QStringList &playbackFiles() const { return m_playbackFiles; }
     QWindow *readerWindow() const { return m_readerWindow; }
@@ -290,6 +294,19 @@ public:
     // meanwhile.
     QCoro::Task<QString> playback(Take take);
     QCoro::Task<QString> document(SavedDocument saved, Person person);
+
+    // --- takes across the vault's border ---
+    // Brings a movie file that the user chooses in as a new take of `person`, through the same bookkeeping
+    // as a camera recording (receipt, finishing, sealing, queueing) but without slates. Never throws: every
+    // failure is reported, and a file that is no playable movie changes nothing.
+    QCoro::Task<> importTake(Person person);
+    // Saves a playable plain copy of a take of the selected production where the user chooses. Never throws;
+    // the only lasting effects are the copy and the notice.
+    QCoro::Task<> exportTake(Take take);
+    // QML's calls: an import for the selected person, and an export of a take as QML holds it (a map of the
+    // record; anything else is refused as outside the production).
+    Q_INVOKABLE void startImportTake();
+    Q_INVOKABLE void startExportTake(const QVariant &take);
 
     // QML starts the asynchronous operations without waiting for them.
     Q_INVOKABLE void startSignIn(const QString &email, const QString &password, const QString &code);
@@ -516,6 +533,7 @@ private:
     std::unique_ptr<NativePasskey> m_nativePasskey;
     // Declared before the authentication, which asks through it.
     OwnerPasswordPrompt m_ownerPrompt;
+    MovieFilePanel m_filePanel;
     std::unique_ptr<OwnerAuthentication> m_ownerAuthentication;
     std::function<Vault(const QString &owner)> m_openVault;
     std::function<std::optional<qint64>(const QString &path)> m_freeSpace;

@@ -6,6 +6,7 @@
 #include "MediaProbe.h"
 #include "Text.h"
 
+#include <QFileInfo>
 #include <QPdfDocument>
 #include <QRegularExpression>
 
@@ -77,6 +78,9 @@ void validateScript(const QString &path) {
 void validateRecording(const QString &path) {
     const DudidirError unplayable = DudidirError::invalid(QStringLiteral(
         "A downloaded recording is not playable. The session has not been marked ready offline."));
+    // Only a regular file can be a recording; a pipe or a device would keep the discoverer waiting.
+    if (!QFileInfo(path).isFile())
+        throw unplayable;
     MediaInfo media;
     try {
         // The discoverer fails for a file it cannot demultiplex or whose streams have no decoder here.

@@ -367,6 +367,37 @@ QString Vault::captureURL(const QString &id) const {
     return captures + QLatin1Char('/') + id + QStringLiteral(".mov");
 }
 
+void Vault::importCapture(const QString &source, const QString &id) const {
+    const QString target = captureURL(id);
+    // Non-blocking, so that a pipe or a device chosen by mistake is refused instead of waited on.
+    FileDescriptor input(Posix::open(source, O_RDONLY | O_NONBLOCK));
+    if (!input.isOpen())
+        throw FileError(errno, "open", source);
+    struct stat info {};
+    if (::fstat(input.get(), &info) != 0)
+        throw FileError(errno, "stat", source);
+    if (!S_ISREG(info.st_mode))
+        throw FileError(EINVAL, "copy", source);
+
+    const QString tempPath =
+        m_root + QStringLiteral("/playback-import-") + Text::newUuid() + QStringLiteral(".mov");
+    FileDescriptor output(Posix::open(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0600));
+    if (!output.isOpen())
+        throw FileError(errno, "create", tempPath);
+    TemporaryFile temp(tempPath);
+    if (::fchmod(output.get(), 0600) != 0)
+        throw FileError(errno, "set permissions of", tempPath);
+
+    Posix::copyAll(input.get(), source, output.get(), tempPath);
+    Posix::syncFile(output.get(), tempPath);
+    if (output.close() != 0)
+        throw FileError(errno, "close", tempPath);
+    Posix::moveToNewName(tempPath, target);
+    temp.keep();
+    if (!Posix::syncFolder(Posix::parentFolder(target)))
+        throw FileError(EIO, "synchronise", Posix::parentFolder(target));
+}
+
 void Vault::saveCaptureReceipt(const Take &take) const {
     checkTakeId(take.id);
     atomicWrite(seal(Json::encode(take), QStringLiteral("receipt-") + take.id),

@@ -57,6 +57,11 @@ public:
     // Where the camera records a take (plain, not sealed), and receipts of captures still to finish.
     QString captureURL(const QString &id) const;
     void saveCaptureReceipt(const Take &take) const;
+    // A movie brought in from elsewhere, copied to where the camera would have recorded take `id`. The copy
+    // is streamed into a "playback-" file of the vault folder (swept if it is cut off), synchronised, and
+    // only then given the capture's name, which must not exist yet (EEXIST otherwise). Anything but a regular
+    // file is refused with EINVAL.
+    void importCapture(const QString &source, const QString &id) const;
     // Every readable receipt; a damaged one is left in place and skipped.
     QList<Take> captureReceipts() const;
     void removeCaptureReceipt(const QString &id) const;

@@ -1,0 +1,91 @@
+#include "MovieFilePanel.h"
+
+#include <QCoroFuture>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace {
+
+// Where both dialogs start: the user's movies folder, or the home folder when there is none.
+QString moviesFolder() {
+    const QString movies = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
+    return movies.isEmpty() ? QDir::homePath() : movies;
+}
+
+} // namespace
+
+MovieFilePanel::MovieFilePanel(QObject *parent)
+    : QObject(parent) {}
+
+MovieFilePanel::~MovieFilePanel() {
+    // Whoever waits must not be left with a future that never finishes.
+    m_answer.resume(std::nullopt);
+}
+
+QString MovieFilePanel::title() const {
+    return m_saving ? QStringLiteral("Save a copy of the recording") : QStringLiteral("Import a recording");
+}
+
+QStringList MovieFilePanel::nameFilters() const {
+    return {m_saving ? saveType(m_proposedName).nameFilter : openFilter()};
+}
+
+QString MovieFilePanel::defaultSuffix() const {
+    return m_saving ? saveType(m_proposedName).suffix : QString();
+}
+
+QUrl MovieFilePanel::folder() const {
+    return QUrl::fromLocalFile(moviesFolder());
+}
+
+QUrl MovieFilePanel::proposedFile() const {
+    if (!m_saving)
+        return {};
+    return QUrl::fromLocalFile(QDir(moviesFolder()).filePath(m_proposedName));
+}
+
+MovieFilePanel::SaveType MovieFilePanel::saveType(const QString &proposedName) {
+    if (proposedName.endsWith(QLatin1String(".mov")))
+        return {QStringLiteral("QuickTime movie (*.mov)"), QStringLiteral("mov")};
+    return {QStringLiteral("MPEG-4 movie (*.mp4)"), QStringLiteral("mp4")};
+}
+
+QString MovieFilePanel::openFilter() {
+    // The dialog matches letter case as written, so both cases of each extension are listed.
+    return QStringLiteral("Movies (*.mp4 *.MP4 *.m4v *.M4V *.mov *.MOV *.qt *.QT)");
+}
+
+QCoro::Task<std::optional<QString>> MovieFilePanel::chooseMovie() {
+    return ask(false, QString());
+}
+
+QCoro::Task<std::optional<QString>> MovieFilePanel::chooseSaveLocation(QString proposedName) {
+    return ask(true, std::move(proposedName));
+}
+
+QCoro::Task<std::optional<QString>> MovieFilePanel::ask(bool saving, QString proposedName) {
+    if (m_answer.isPending())
+        co_return std::nullopt;
+    m_saving = saving;
+    m_proposedName = std::move(proposedName);
+    QFuture<std::optional<QString>> answer = m_answer.begin();
+    emit openChanged();
+    co_return co_await answer;
+}
+
+void MovieFilePanel::choose(const QUrl &file) {
+    if (!file.isLocalFile() || file.toLocalFile().isEmpty()) {
+        cancel();
+        return;
+    }
+    answer(file.toLocalFile());
+}
+
+void MovieFilePanel::cancel() {
+    answer(std::nullopt);
+}
+
+void MovieFilePanel::answer(std::optional<QString> path) {
+    if (m_answer.resume(std::move(path)))
+        emit openChanged();
+}
