@@ -85,18 +85,12 @@ struct DocumentScene {
     explicit DocumentScene(const QList<QByteArray> &documents) {
         Workspace workspace = WorkspaceFixture::workspace();
         QList<SavedDocument> saved;
-        const Vault vault = StoreHarness::vault();
         for (qsizetype i = 0; i < documents.size(); ++i) {
             const QString id = Text::newUuid();
             ids.append(id);
             saved.append(
                 SavedDocument(id, QStringLiteral("Scene %1").arg(i + 1), id + QStringLiteral(".pdf")));
-            const QString plain = harness.folder.filePath(id + QStringLiteral(".pdf"));
-            QFile file(plain);
-            if (!file.open(QIODevice::WriteOnly) || file.write(documents[i]) != documents[i].size())
-                qFatal("cannot write a fixture");
-            file.close();
-            vault.encryptMedia(plain, id);
+            StoreHarness::seal(id, documents[i]);
         }
         WorkspaceFixture::personOf(workspace, QStringLiteral("a-room")).documents = saved;
         harness.saveSignedIn(workspace);
@@ -117,16 +111,6 @@ struct DocumentScene {
         return QDir(StoreHarness::vault().root()).entryList({QStringLiteral("playback-*")}, QDir::Files);
     }
 };
-
-// How many of the pages below `item` have been drawn.
-int pagesDrawn(const QQuickItem *item) {
-    int drawn = QByteArray(item->metaObject()->className()).startsWith("QQuickPdfPageImage") &&
-                item->property("status").toInt() == 1;
-    const QList<QQuickItem *> children = item->childItems();
-    for (const QQuickItem *child : children)
-        drawn += pagesDrawn(child);
-    return drawn;
-}
 
 bool settled(LocalDocumentLoader *loader) {
     return QTest::qWaitFor([&] { return !loader->loading(); }, 30000);
@@ -185,7 +169,7 @@ private slots:
         QCOMPARE(QFileInfo(loader->file()).fileName(), copies[0]);
         QVERIFY(copies[0].endsWith(QLatin1String(".pdf")));
         QCOMPARE(QFileInfo(loader->file()).permissions() & (QFile::ReadGroup | QFile::ReadOther), 0);
-        QVERIFY(QTest::qWaitFor([&] { return pagesDrawn(surface) > 0; }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return QmlPage::pdfPagesDrawn(surface) > 0; }, 30000));
         scene.page.shot(QStringLiteral("LocalDocument"));
 
         // Another document: the first copy goes, the second comes.

@@ -1,11 +1,16 @@
 #include "DayReport.h"
 #include "EnglishLocale.h"
 #include "FakeAuditions.h"
+#include "MediaFixtures.h"
 #include "QmlPage.h"
 #include "StoreHarness.h"
+#include "Text.h"
+#include "store/LocalDocumentLoader.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QPointer>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -89,6 +94,25 @@ struct Opened {
         }
         qFatal("no operation %s", qPrintable(id));
     }
+};
+
+// The sync page of a day whose evaluation of Jonas Berg was interrupted while it was being sent, with the
+// day's auditions on the service, where a test may add the service's copies of the evaluation before it
+// opens.
+struct InterruptedEvaluation : Opened {
+    Workspace workspace = day();
+    Operation evaluation = interrupted("a-waiting", "feedback", 1);
+    FakeAuditions auditions{harness.service, WorkspaceFixture::owner};
+
+    InterruptedEvaluation() {
+        workspace.evaluations = {
+            Evaluation("e-1", production, "a-waiting", 4, "Warm", "Callback", {"Voice"})};
+        evaluation.entityId = QStringLiteral("e-1");
+        workspace.operations = {evaluation};
+        auditions.addRoster(workspace);
+    }
+
+    bool open() { return Opened::open(workspace, Screen::uploads); }
 };
 
 } // namespace
@@ -188,16 +212,8 @@ private slots:
     }
 
     void resolveEvaluation() {
-        Workspace workspace = day();
-        workspace.evaluations = {
-            Evaluation("e-1", production, "a-waiting", 4, "Warm", "Callback", {"Voice"})};
-        Operation evaluation = interrupted("a-waiting", "feedback", 1);
-        evaluation.entityId = QStringLiteral("e-1");
-        workspace.operations = {evaluation};
-
-        Opened at;
-        FakeAuditions auditions(at.harness.service, WorkspaceFixture::owner);
-        auditions.addRoster(workspace);
+        InterruptedEvaluation at;
+        const Operation &evaluation = at.evaluation;
         const QJsonObject copy{{"userId", WorkspaceFixture::owner},
                                {"rating", 4},
                                {"notes", "Warm"},
@@ -209,8 +225,8 @@ private slots:
         QJsonObject second = copy;
         second.insert("id", "fb-9");
         second.insert("createdAt", "2026-03-04T09:57:12Z");
-        auditions.audition("a-waiting").insert("feedback", QJsonArray{first, second});
-        QVERIFY(at.open(workspace, Screen::uploads));
+        at.auditions.audition("a-waiting").insert("feedback", QJsonArray{first, second});
+        QVERIFY(at.open());
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
 
@@ -251,17 +267,9 @@ private slots:
     }
 
     void resolveWithoutMatch() {
-        Workspace workspace = day();
-        workspace.evaluations = {
-            Evaluation("e-1", production, "a-waiting", 4, "Warm", "Callback", {"Voice"})};
-        Operation evaluation = interrupted("a-waiting", "feedback", 1);
-        evaluation.entityId = QStringLiteral("e-1");
-        workspace.operations = {evaluation};
-
-        Opened at;
-        FakeAuditions auditions(at.harness.service, WorkspaceFixture::owner);
-        auditions.addRoster(workspace);
-        QVERIFY(at.open(workspace, Screen::uploads));
+        InterruptedEvaluation at;
+        const Operation &evaluation = at.evaluation;
+        QVERIFY(at.open());
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
 
@@ -524,24 +532,48 @@ private slots:
                                     "HALE: Someone had to. The boats don't care who's watching.\n\n"
                                     "MIRA: I cared. I watched it from the hill every night, and every night "
                                     "I thought — he's still there.");
-        lena.documents = QList{SavedDocument("d-1", "Mira — scene 4", "scene-4.pdf"),
-                               SavedDocument("d-2", "Mira — scene 9", "scene-9.pdf")};
-        WorkspaceFixture::personOf(workspace, "a-waiting").documents =
-            QList{SavedDocument("d-3", "Hale — scene 2", "scene-2.pdf")};
         Opened at;
+        // Saved PDFs, sealed in the vault as a prepared session keeps them.
+        const QString scene4 = Text::newUuid();
+        const QString scene9 = Text::newUuid();
+        const QString scene2 = Text::newUuid();
+        for (const auto &[id, title] :
+             {std::pair{scene4, "Mira — scene 4"}, std::pair{scene9, "Mira — scene 9"},
+              std::pair{scene2, "Hale — scene 2"}})
+            StoreHarness::seal(
+                id, MediaFixtures::pdf(QString::fromUtf8(title) +
+                                       "\n\nINT. LIGHTHOUSE - NIGHT\n\nThe lamp turns. MIRA climbs "
+                                       "the last stair and stops in the doorway."));
+        lena.documents = QList{SavedDocument(scene4, "Mira — scene 4", "scene-4.pdf"),
+                               SavedDocument(scene9, "Mira — scene 9", "scene-9.pdf")};
+        WorkspaceFixture::personOf(workspace, "a-waiting").documents =
+            QList{SavedDocument(scene2, "Hale — scene 2", "scene-2.pdf")};
         QVERIFY(at.open(workspace, Screen::script));
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
         QCOMPARE(text(page.find("pageTitle")), "Script reader");
+        // The loader of a document's card, once it has loaded; null without the card or after 30 seconds.
+        const auto loaded = [&](const QString &id) -> LocalDocumentLoader * {
+            QQuickItem *card = page.find("document-" + id);
+            auto *loader = card ? card->findChild<LocalDocumentLoader *>() : nullptr;
+            if (!loader || !QTest::qWaitFor([&] { return !loader->loading(); }, 30000))
+                return nullptr;
+            return loader;
+        };
+        const auto copies = [] {
+            return QDir(StoreHarness::vault().root()).entryList({QStringLiteral("playback-*")}, QDir::Files);
+        };
 
         // Nothing chosen: the empty state, no documents, no reader.
         QVERIFY(page.find("noSides")->isVisible());
         QVERIFY(!page.find("sides")->isVisible());
         QVERIFY(!page.find("openReader")->isEnabled());
+        QVERIFY(!page.find("documentContent"));
         QCOMPARE(page.find("talentPicker")->property("currentIndex").toInt(), 0);
         QCOMPARE(page.find("talentPicker")->property("count").toInt(), 7);
 
-        // Chosen in the picker, the store's selection follows.
+        // Chosen in the picker, the store's selection follows: the sides, and each saved PDF opened from its
+        // own plain copy.
         QQuickItem *picker = page.find("talentPicker");
         picker->setProperty("currentIndex", 3);
         QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 3));
@@ -549,26 +581,59 @@ private slots:
         QCOMPARE(store.selectedPersonId(), "a-room");
         QVERIFY(page.find("sides")->isVisible());
         QVERIFY(page.find("sidesText")->property("text").toString().startsWith("MIRA: You kept"));
-        QVERIFY(page.find("document-d-1"));
-        QVERIFY(page.find("document-d-2"));
-        QCOMPARE(page.find("openReader")->isEnabled(),
-                 DudidirStore::staticMetaObject.indexOfMethod("openReaderWindow()") >= 0);
         QCOMPARE(page.find("sidesText")->property("font").value<QFont>().pixelSize(), 21);
+        for (const auto &[id, title] :
+             {std::pair{scene4, "Mira — scene 4"}, std::pair{scene9, "Mira — scene 9"}}) {
+            const LocalDocumentLoader *loader = loaded(id);
+            QVERIFY(loader);
+            QCOMPARE(loader->failure(), QString());
+            QCOMPARE(loader->pageCount(), 1);
+            QCOMPARE(loader->title(), QString::fromUtf8(title));
+        }
+        QCOMPARE(copies().size(), 2);
+        QQuickItem *first = page.find("document-" + scene4);
+        QVERIFY(QTest::qWaitFor([&] { return QmlPage::pdfPagesDrawn(first) > 0; }, 30000));
+        QVERIFY(page.find("openReader")->isEnabled());
         page.shot("Script");
 
-        // Documents but no sides: the empty state above the documents.
+        // The slider sets the sides' size in whole points.
+        QQuickItem *size = page.find("textSize");
+        size->setProperty("value", 30);
+        QMetaObject::invokeMethod(size, "moved");
+        QVERIFY(page.settle());
+        QCOMPARE(page.find("sidesText")->property("font").value<QFont>().pixelSize(), 30);
+
+        // The reader's window opens for the same talent.
+        QVERIFY(page.click(page.find("openReader")));
+        QPointer<QWindow> reader = store.readerWindow();
+        QVERIFY(reader && reader->isVisible());
+        QCOMPARE(reader->findChild<QQuickItem *>("readerSubtitle")->property("text").toString(),
+                 "Lena Ortiz · Mira");
+
+        // Documents but no sides: the empty state above the documents; Lena's copies are gone with their
+        // cards, and her reader's window with her.
         store.setSelectedPersonId(QStringLiteral("a-waiting"));
         QVERIFY(page.settle());
+        QVERIFY(!store.readerWindow());
         QVERIFY(page.find("noSides")->isVisible());
-        QVERIFY(page.find("document-d-3"));
-        QVERIFY(!page.find("document-d-1"));
+        QVERIFY(!page.find("document-" + scene4));
+        QVERIFY(!page.find("document-" + scene9));
+        const LocalDocumentLoader *hale = loaded(scene2);
+        QVERIFY(hale);
+        QCOMPARE(hale->title(), "Hale — scene 2");
+        QCOMPARE(hale->pageCount(), 1);
+        QCOMPARE(copies().size(), 1);
 
-        // A selection that is not on this day's roster shows nothing and keeps the id.
-        store.setSelectedPersonId(QStringLiteral("gone"));
+        // Another day without the selected talent: nothing shows, and the selection is kept.
+        store.setDate(QStringLiteral("2026-03-05"));
         QVERIFY(page.settle());
         QVERIFY(page.find("noSides")->isVisible());
+        QVERIFY(!page.find("document-" + scene2));
         QVERIFY(!page.find("openReader")->isEnabled());
-        QCOMPARE(store.selectedPersonId(), "gone");
+        QCOMPARE(store.selectedPersonId(), "a-waiting");
+        QVERIFY(copies().isEmpty());
+        QVERIFY(QTest::qWaitFor([&] { return !reader; }));
+        QCOMPARE(store.error(), std::nullopt);
     }
 };
 

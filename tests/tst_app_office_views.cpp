@@ -468,6 +468,9 @@ private slots:
         QCOMPARE(logic.documents(RecordVariant::map(ben)).size(), 1);
         QCOMPARE(logic.documents(RecordVariant::map(ana)).size(), 0);
         QCOMPARE(logic.documents(QVariant::fromValue(nullptr)).size(), 0);
+        QVERIFY(logic.readerEnabled(RecordVariant::map(ana)));
+        QVERIFY(!logic.readerEnabled(QVariant::fromValue(nullptr)));
+        QVERIFY(!logic.readerEnabled(QVariant()));
     }
 
     void textSize_data() {

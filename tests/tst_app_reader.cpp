@@ -18,7 +18,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -420,14 +419,8 @@ private slots:
         const QString id = Text::newUuid();
         WorkspaceFixture::personOf(workspace, QStringLiteral("a-room")).documents =
             QList<SavedDocument>{SavedDocument(id, QStringLiteral("Scene 4"), id + QStringLiteral(".pdf"))};
-        QTemporaryDir folder;
-        const QString plain = folder.filePath(QStringLiteral("scene.pdf"));
-        QFile file(plain);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(MediaFixtures::pdf(QStringLiteral("Scene 4")));
-        file.close();
         ReaderScene scene(QStringLiteral("a-room"), workspace,
-                          [&] { StoreHarness::vault().encryptMedia(plain, id); });
+                          [&] { StoreHarness::seal(id, MediaFixtures::pdf(QStringLiteral("Scene 4"))); });
         scene.store->openReaderWindow();
         QVERIFY(scene.reader());
         QVERIFY(scene.page->settle());

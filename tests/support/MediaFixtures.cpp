@@ -149,7 +149,12 @@ QByteArray MediaFixtures::pdf(const QString &text) {
     {
         QPdfWriter writer(&buffer);
         QPainter painter(&writer);
-        painter.drawText(200, 200, text);
+        // Legible where a page shows it: 14-point type an inch from the page's edges.
+        painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 14));
+        const int inch = writer.resolution();
+        painter.drawText(
+            QRect(inch, inch, painter.device()->width() - 2 * inch, painter.device()->height() - 2 * inch),
+            Qt::TextWordWrap, text);
     }
     return buffer.data();
 }

@@ -100,6 +100,19 @@ public:
 
     static bool hasItem(const QString &name) { return Secrets::read(name).has_value(); }
 
+    // Seals `content` into the owner's vault as the media `id`, the way a prepared session keeps a person's
+    // saved PDF.
+    static void seal(const QString &id, const QByteArray &content,
+                     const QString &owner = WorkspaceFixture::owner) {
+        const QTemporaryDir plainFolder;
+        const QString plain = plainFolder.filePath(id);
+        QFile file(plain);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            qFatal("cannot write %s", qPrintable(plain));
+        file.close();
+        vault(owner).encryptMedia(plain, id);
+    }
+
     // A store restored on `workspace` with the fixture's production and date selected. The service admits
     // the account with the workspace's productions and renews the session on its first request.
     DudidirStore &startSignedIn(const Workspace &workspace = WorkspaceFixture::workspace(),

@@ -47,6 +47,10 @@ bool ScriptViewLogic::showsSides(const QVariant &person) const {
     return showsSides(RecordVariant::record<Person>(person));
 }
 
+bool ScriptViewLogic::readerEnabled(const QVariant &person) const {
+    return readerEnabled(RecordVariant::record<Person>(person));
+}
+
 QVariantList ScriptViewLogic::documents(const QVariant &person) const {
     const std::optional<Person> shown = RecordVariant::record<Person>(person);
     if (!shown || !shown->documents)

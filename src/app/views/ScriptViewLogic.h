@@ -11,8 +11,8 @@
 
 #include <optional>
 
-// The script page: the talent picker, whether the selected person's text sides show, and their saved
-// documents.
+// The script page: the talent picker, whether the selected person's text sides show, their saved
+// documents, and whether the reader's window can open.
 class ScriptViewLogic final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -32,6 +32,8 @@ public:
     // "Choose a talent" first, without an id, then "Name · Role" of each person in roster order.
     static QList<std::pair<std::optional<QString>, QString>> picker(const QList<Person> &people);
     static bool showsSides(const std::optional<Person> &person);
+    // The reader's window opens for the selected person of the current day, so not without one.
+    static bool readerEnabled(const std::optional<Person> &person) { return person.has_value(); }
     // A whole point between the smallest and the largest size.
     Q_INVOKABLE static int textSize(double wanted);
 
@@ -40,6 +42,7 @@ public:
     // The entry of the selected id; 0 ("Choose a talent") for none or an id that is not on the list.
     Q_INVOKABLE int pickerIndex(const QVariantList &people, const QVariant &selectedId) const;
     Q_INVOKABLE bool showsSides(const QVariant &person) const;
+    Q_INVOKABLE bool readerEnabled(const QVariant &person) const;
     // The person's saved documents in stored order (none without a person or documents).
     Q_INVOKABLE QVariantList documents(const QVariant &person) const;
 };

@@ -202,6 +202,15 @@ bool QmlPage::settle() {
     return reportWarnings();
 }
 
+int QmlPage::pdfPagesDrawn(const QQuickItem *item) {
+    int drawn = QByteArray(item->metaObject()->className()).startsWith("QQuickPdfPageImage") &&
+                item->property("status").toInt() == 1;
+    const QList<QQuickItem *> children = item->childItems();
+    for (const QQuickItem *child : children)
+        drawn += pdfPagesDrawn(child);
+    return drawn;
+}
+
 QImage QmlPage::shot(const QString &name) {
     settle();
     if (!m_window) {

@@ -17,7 +17,7 @@ Rectangle {
 
         source: surface.source
         // After the view's own reaction to the new document, which sets its scale back to 1.
-        onStatusChanged: Qt.callLater(surface.fit)
+        onStatusChanged: fitting.restart()
     }
 
     PdfMultiPageView {
@@ -28,11 +28,20 @@ Rectangle {
         document: pdf
     }
 
+    // Fits once the events in hand are done; owned by the surface, so it never fires after the surface went
+    // (a deferred call would, and find the view half torn down).
+    Timer {
+        id: fitting
+
+        interval: 0
+        onTriggered: surface.fit()
+    }
+
     function fit() {
         if (pdf.status === PdfDocument.Ready && pdf.pageCount > 0 && width > 40)
             pages.scaleToWidth(width - 40, height)
     }
 
-    onWidthChanged: Qt.callLater(fit)
-    Component.onCompleted: Qt.callLater(fit)
+    onWidthChanged: fitting.restart()
+    Component.onCompleted: fitting.restart()
 }

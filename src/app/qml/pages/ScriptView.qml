@@ -51,9 +51,7 @@ ColumnLayout {
         BorderedButton {
             objectName: "openReader"
             text: "Open reader window"
-            // The reader's window comes with the store's openReaderWindow(); a build without it keeps the
-            // button off.
-            enabled: page.person !== null && typeof DudidirStore.openReaderWindow === "function"
+            enabled: ScriptViewLogic.readerEnabled(page.person)
             onClicked: DudidirStore.openReaderWindow()
         }
     }
@@ -105,7 +103,7 @@ ColumnLayout {
         }
 
         delegate: Card {
-            id: document
+            id: documentCard
 
             required property var record
 
@@ -113,20 +111,9 @@ ColumnLayout {
             padding: 22
             Layout.fillWidth: true
 
-            RowLayout {
-                spacing: 10
-
-                SymbolIcon {
-                    symbol: "doc.richtext"
-                    size: 20
-                    color: Brand.accent
-                }
-                Label {
-                    text: document.record.title
-                    font.pixelSize: TextStyle.headline
-                    font.weight: Font.DemiBold
-                    Layout.fillWidth: true
-                }
+            LocalDocument {
+                documentId: documentCard.record.id
+                personId: page.person?.id ?? ""
             }
         }
     }
