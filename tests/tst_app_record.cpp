@@ -460,7 +460,6 @@ private slots:
         QVERIFY(!scene.enabled(QStringLiteral("slates")));
         QVERIFY(scene.pictures(3));
         QVERIFY(scene.text(QStringLiteral("elapsed")) >= QStringLiteral("00:02"));
-        // The live picture itself draws nothing under the software renderer of these tests.
         scene.page.shot(QStringLiteral("Record"));
 
         const QString receiptsBefore = QString::number(StoreHarness::vault().captureReceipts().size());
@@ -541,6 +540,12 @@ private slots:
         QVERIFY(MediaFixtures::near(MediaFixtures::colourAround(opening, x, y), ground, 30));
         QVERIFY(!MediaFixtures::near(MediaFixtures::colourAround(recording, x, y), ground, 30));
         QVERIFY(MediaFixtures::near(MediaFixtures::colourAround(closing, x, y), ground, 30));
+
+        // The page going away by any other way lets the camera go too.
+        QVERIFY(scene.camera->ready());
+        delete scene.view;
+        QVERIFY(scene.page.settle());
+        QVERIFY(!scene.camera->ready());
     }
 
     void quittingWhileRecordingKeepsTheTake() {
