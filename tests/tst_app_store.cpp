@@ -349,6 +349,12 @@ private slots:
                 property var personId: DudidirStore.selectedPersonId
                 property string production: DudidirStore.production ? DudidirStore.production.name : "-"
                 property int productions: DudidirStore.productions.length
+                property int takeCount: DudidirStore.takeCount
+                property int scheduled: TodayViewLogic.today(DudidirStore.peopleRecords, DudidirStore.takeCount,
+                                                             DudidirStore.dayRecord, DudidirStore.production,
+                                                             false).scheduled
+                property bool rosterSaved: TodayViewLogic.today(DudidirStore.peopleRecords, 0,
+                                                                DudidirStore.dayRecord, null, false).rosterSaved
                 property var error: DudidirStore.error
                 function pick(id) { DudidirStore.selectedPersonId = id }
                 function dismiss() { DudidirStore.error = null }
@@ -363,6 +369,8 @@ private slots:
         QCOMPARE(object->property("rosterCase").toInt(), int(Screen::roster));
         QCOMPARE(object->property("people").toInt(), 0);
         QVERIFY(object->property("personId").isNull());
+        QCOMPARE(object->property("scheduled").toInt(), 0);
+        QCOMPARE(object->property("rosterSaved").toBool(), false);
 
         store.setWorkspace(richWorkspace());
         store.setProductionId(WorkspaceFixture::production);
@@ -376,6 +384,11 @@ private slots:
         QCOMPARE(object->property("personName").toString(), QStringLiteral("Zoë"));
         QCOMPARE(object->property("production").toString(), QStringLiteral("Harbour"));
         QCOMPARE(object->property("productions").toInt(), 2);
+        // The handles reach the logic through QML as C++ holds them.
+        QCOMPARE(object->property("scheduled").toInt(), store.people().size());
+        QCOMPARE(object->property("rosterSaved").toBool(), store.day()->preparedAt.has_value());
+        QCOMPARE(object->property("takeCount").toInt(), store.takes().size());
+        QVERIFY(store.takes().size() > 0);
         store.setQuery(QStringLiteral("chorus"));
         QCOMPARE(object->property("people").toInt(), 1);
 

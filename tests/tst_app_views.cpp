@@ -168,6 +168,9 @@ private slots:
         QCOMPARE(frame.subtitle(page, WorkspaceFixture::date, RecordVariant::optional(production),
                                 RecordVariant::list(withRoles(roles))),
                  subtitle);
+        QCOMPARE(frame.subtitle(page, WorkspaceFixture::date, RecordVariant::optional(production),
+                                RecordVariant::handle(withRoles(roles))),
+                 subtitle);
     }
 
     void headerButtons() {
@@ -475,6 +478,10 @@ private slots:
         QCOMPARE(forQml.value("glance").toList().size(), 6);
         QCOMPARE(forQml.value("glance").toList().first().toMap().value("id").toString(), "a-scheduled");
         QCOMPARE(forQml.value("dividers").toList(), QVariantList({true, true, true, true, true, false}));
+        // The store's handles give the same as its maps.
+        QCOMPARE(today.today(RecordVariant::handle(people), 4, RecordVariant::handle(day),
+                             RecordVariant::map(editable), false),
+                 forQml);
     }
 
     void todayGlance_data() {

@@ -249,6 +249,10 @@ QList<Take> DudidirStore::takes() const {
     return found;
 }
 
+int DudidirStore::takeCount() const {
+    return int(takes().size());
+}
+
 std::optional<Take> DudidirStore::selectedTake() const {
     if (!m_selectedTakeId)
         return std::nullopt;
@@ -402,6 +406,17 @@ QVariant DudidirStore::qmlDay() const {
 
 QVariantList DudidirStore::qmlPeople() const {
     return cached("people", [this] { return QVariant(RecordVariant::list(people())); }).toList();
+}
+
+QVariant DudidirStore::qmlDayRecord() const {
+    return cached("dayRecord", [this] {
+        const std::optional<SessionDay> current = day();
+        return current ? RecordVariant::handle(*current) : QVariant::fromValue(nullptr);
+    });
+}
+
+QVariant DudidirStore::qmlPeopleRecords() const {
+    return cached("peopleRecords", [this] { return RecordVariant::handle(people()); });
 }
 
 QVariantList DudidirStore::qmlFilteredPeople() const {

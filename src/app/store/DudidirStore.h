@@ -103,6 +103,11 @@ class DudidirStore : public QObject, public CaptureBookkeeping {
     Q_PROPERTY(QVariant selectedTake READ qmlSelectedTake NOTIFY selectedTakeChanged)
     Q_PROPERTY(QVariantList operations READ qmlOperations NOTIFY operationsChanged)
     Q_PROPERTY(int pendingCount READ pendingCount NOTIFY pendingCountChanged)
+    // The day, its people and the number of takes as C++ holds them, for logic functions that need only
+    // what they add up to: QML passes the handles on without reading into them, and nothing is converted.
+    Q_PROPERTY(QVariant dayRecord READ qmlDayRecord NOTIFY dayChanged)
+    Q_PROPERTY(QVariant peopleRecords READ qmlPeopleRecords NOTIFY peopleChanged)
+    Q_PROPERTY(int takeCount READ takeCount NOTIFY takesChanged)
     // The name the save dialog of the day report suggests.
     Q_PROPERTY(QString reportFileName READ reportFileName NOTIFY dateChanged)
 
@@ -211,6 +216,7 @@ public:
     QList<Person> filteredPeople() const;
     std::optional<Person> person() const;
     QList<Take> takes() const;
+    int takeCount() const;
     std::optional<Take> selectedTake() const;
     QList<Operation> operations() const;
     int pendingCount() const;
@@ -491,6 +497,8 @@ private:
     QVariant qmlProduction() const;
     QVariant qmlDay() const;
     QVariantList qmlPeople() const;
+    QVariant qmlDayRecord() const;
+    QVariant qmlPeopleRecords() const;
     QVariantList qmlFilteredPeople() const;
     QVariant qmlPerson() const;
     QVariantList qmlTakes() const;

@@ -31,9 +31,17 @@ template <Json::Record R> QVariantList list(const QList<R> &records) {
     return out;
 }
 
-// A record back from the map QML holds; none for anything that is not a complete record (null, undefined,
-// a map with a required key missing or of the wrong type).
+// Records handed to QML as C++ holds them, for the views' logic functions that QML only passes them on to:
+// QML does not read into them, and record() and records() give them back without converting anything.
+template <class T> QVariant handle(const T &records) {
+    return QVariant::fromValue(records);
+}
+
+// A record back from the map QML holds, or from its handle; none for anything that is not a complete record
+// (null, undefined, a map with a required key missing or of the wrong type).
 template <Json::Record R> std::optional<R> record(const QVariant &value) {
+    if (value.metaType() == QMetaType::fromType<R>())
+        return value.value<R>();
     const QVariant plain =
         value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
     if (plain.typeId() != QMetaType::QVariantMap)
@@ -56,6 +64,13 @@ template <Json::Record R> QList<R> records(const QVariantList &values) {
             out.append(std::move(*one));
     }
     return out;
+}
+
+// The same for a list that QML may also hold as a handle.
+template <Json::Record R> QList<R> records(const QVariant &value) {
+    if (value.metaType() == QMetaType::fromType<QList<R>>())
+        return value.value<QList<R>>();
+    return records<R>(value.toList());
 }
 
 } // namespace RecordVariant

@@ -65,7 +65,7 @@ QString ScreenViewLogic::subtitle(Screen::Page page, const QString &date,
 }
 
 QString ScreenViewLogic::subtitle(Screen::Page page, const QString &date, const QVariant &production,
-                                  const QVariantList &people) const {
+                                  const QVariant &people) const {
     // Only the session room counts people; the others need not read them.
     return subtitle(page, date, RecordVariant::record<Production>(production),
                     page == Screen::roster ? RecordVariant::records<Person>(people) : QList<Person>());

@@ -28,9 +28,9 @@ public:
     // `people` are the people of the current day, `production` the current production, if any.
     static QString subtitle(Screen::Page page, const QString &date,
                             const std::optional<Production> &production, const QList<Person> &people);
-    // The same from the store's maps: ScreenViewLogic.subtitle(screen, date, production, people).
+    // The same from the store's maps, `people` also as its handle (peopleRecords).
     Q_INVOKABLE QString subtitle(Screen::Page page, const QString &date, const QVariant &production,
-                                 const QVariantList &people) const;
+                                 const QVariant &people) const;
 
     // Preparing and opening the room are offered on today's page, the session room and the check-in sheet.
     Q_INVOKABLE bool hasHeaderButtons(Screen::Page page) const;

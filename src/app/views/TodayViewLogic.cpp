@@ -38,16 +38,16 @@ TodayViewLogic::Today TodayViewLogic::decide(const QList<Person> &people, int ta
     return today;
 }
 
-QVariantMap TodayViewLogic::today(const QVariantList &people, int takeCount, const QVariant &day,
+QVariantMap TodayViewLogic::today(const QVariant &people, int takeCount, const QVariant &day,
                                   const QVariant &production, bool busy) const {
-    const Today today =
-        decide(RecordVariant::records<Person>(people), takeCount, RecordVariant::record<SessionDay>(day),
-               RecordVariant::record<Production>(production), busy);
+    const QList<Person> roster = RecordVariant::records<Person>(people);
+    const Today today = decide(roster, takeCount, RecordVariant::record<SessionDay>(day),
+                               RecordVariant::record<Production>(production), busy);
     QVariantList glance;
     QVariantList dividers;
-    for (const QVariant &person : people.mid(0, today.glance.size())) {
-        glance.append(person);
-        dividers.append(today.dividers.contains(person.toMap().value(QStringLiteral("id")).toString()));
+    for (const Person &person : roster.mid(0, today.glance.size())) {
+        glance.append(RecordVariant::map(person));
+        dividers.append(today.dividers.contains(person.id));
     }
     return {
         {QStringLiteral("scheduled"), today.scheduled},

@@ -47,9 +47,10 @@ public:
     // `people` of the current day, `takeCount` of the current production on every date.
     static Today decide(const QList<Person> &people, int takeCount, const std::optional<SessionDay> &day,
                         const std::optional<Production> &production, bool busy);
-    // For QML, from the store's maps: the fields of Today, with "glance" the people's own maps, "dividers"
-    // one truth value per shown person, and "inRoom" the person's map or null.
-    Q_INVOKABLE QVariantMap today(const QVariantList &people, int takeCount, const QVariant &day,
+    // For QML, from the store's maps or its handles (peopleRecords, dayRecord): the fields of Today, with
+    // "glance" the shown people's maps, "dividers" one truth value per shown person, and "inRoom" the
+    // person's map or null.
+    Q_INVOKABLE QVariantMap today(const QVariant &people, int takeCount, const QVariant &day,
                                   const QVariant &production, bool busy) const;
     // A line of the offline preparation card: its symbol and Tone.
     Q_INVOKABLE QString checkSymbol(bool holds) const;

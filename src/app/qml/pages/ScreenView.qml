@@ -49,7 +49,7 @@ ScrollView {
                 Label {
                     objectName: "pageSubtitle"
                     text: ScreenViewLogic.subtitle(frame.screen, DudidirStore.date, DudidirStore.production,
-                                                   DudidirStore.people)
+                                                   DudidirStore.peopleRecords)
                     font.pixelSize: TextStyle.callout
                     color: TextStyle.secondary
                     elide: Text.ElideRight

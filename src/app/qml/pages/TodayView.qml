@@ -8,8 +8,8 @@ import Voridez
 ColumnLayout {
     id: page
 
-    readonly property var today: TodayViewLogic.today(DudidirStore.people, DudidirStore.takes.length,
-                                                      DudidirStore.day, DudidirStore.production,
+    readonly property var today: TodayViewLogic.today(DudidirStore.peopleRecords, DudidirStore.takeCount,
+                                                      DudidirStore.dayRecord, DudidirStore.production,
                                                       DudidirStore.busy)
 
     spacing: 24
