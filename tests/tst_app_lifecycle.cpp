@@ -10,6 +10,7 @@
 #include <QCoroSignal>
 #include <QFile>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
@@ -351,6 +352,15 @@ private slots:
         QVERIFY(store.passkeyCancelled());
         QVERIFY(!store.readerWindow());
         QCOMPARE(terminating.size(), 1);
+    }
+
+    // The application's icon is the one in the resources, read when a window first shows it.
+    void applicationIcon() {
+        DudidirAppDelegate::didFinishLaunching();
+        const QIcon icon = QGuiApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        QCOMPARE(icon.availableSizes(), QList<QSize>{QSize(256, 256)});
+        QVERIFY(!icon.pixmap(64).isNull());
     }
 
     // A request to end the process reaches the main thread as a signal, not as the end of the process.

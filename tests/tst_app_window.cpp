@@ -360,6 +360,39 @@ private slots:
         QVERIFY(window.shows("toolbar"));
     }
 
+    // Each menu lists its commands in order once it opens, and only once however often it opens.
+    void menus_data() {
+        QTest::addColumn<QString>("menu");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("File") << "fileMenu"
+                              << QStringList{"Open session room", "Record a take", "Sync saved work", "",
+                                             "Quit"};
+        QTest::newRow("Help") << "helpMenu" << QStringList{"Check for Updates…"};
+    }
+
+    void menus() {
+        QFETCH(QString, menu);
+        QFETCH(QStringList, entries);
+        Window window;
+        QObject *opened = window.page.window()->findChild<QObject *>(menu);
+        QVERIFY(opened);
+        for (int time = 0; time < 2; ++time) {
+            QVERIFY(QMetaObject::invokeMethod(opened, "open"));
+            QTRY_VERIFY(opened->property("opened").toBool());
+            QStringList shown;
+            for (int i = 0; i < opened->property("count").toInt(); ++i) {
+                QQuickItem *entry = nullptr;
+                QVERIFY(QMetaObject::invokeMethod(opened, "itemAt", Q_RETURN_ARG(QQuickItem *, entry),
+                                                  Q_ARG(int, i)));
+                shown.append(entry->property("text").toString());
+            }
+            QCOMPARE(shown, entries);
+            QVERIFY(QMetaObject::invokeMethod(opened, "close"));
+            QTRY_VERIFY(!opened->property("visible").toBool());
+        }
+        QVERIFY(window.page.settle());
+    }
+
     void menuCommands() {
         Window window;
         auto enabled = [&](const char *name) { return window.action(name)->property("enabled").toBool(); };

@@ -19,51 +19,79 @@ ApplicationWindow {
     palette.highlight: Brand.accent
     palette.link: Brand.accent
 
+    // The menu commands belong to the window, so that their shortcuts work from the start; each menu makes its
+    // entries when it first opens, so that nothing of a closed menu is built before the window shows.
+    Action {
+        id: openSessionRoom
+
+        objectName: "openSessionRoom"
+        text: "Open session room"
+        shortcut: "Ctrl+1"
+        enabled: MenuCommands.openSessionRoom(workspace.hasWorkspace, workspace.locked, DudidirStore.isRecording)
+        onTriggered: DudidirStore.screen = Screens.page("Session room")
+    }
+    Action {
+        id: recordTake
+
+        objectName: "recordTake"
+        text: "Record a take"
+        shortcut: "Ctrl+Shift+R"
+        enabled: MenuCommands.recordTake(DudidirStore.person !== null, workspace.hasWorkspace, workspace.locked,
+                                         DudidirStore.isRecording)
+        onTriggered: DudidirStore.screen = Screens.page("Record")
+    }
+    Action {
+        id: syncSavedWork
+
+        objectName: "syncSavedWork"
+        text: "Sync saved work"
+        shortcut: "Ctrl+Shift+S"
+        enabled: MenuCommands.syncSavedWork(workspace.hasWorkspace, workspace.locked)
+        onTriggered: DudidirStore.startSync(false)
+    }
+    Action {
+        id: quit
+
+        objectName: "quit"
+        text: "Quit"
+        shortcut: StandardKey.Quit
+        onTriggered: DudidirApp.quit()
+    }
+    Action {
+        id: checkForUpdates
+
+        objectName: "checkForUpdates"
+        text: "Check for Updates…"
+        enabled: MenuCommands.checkForUpdates(workspace.hasWorkspace, workspace.locked, DudidirStore.isRecording)
+        onTriggered: DudidirStore.showUpdates = true
+    }
+
+    Component {
+        id: separator
+
+        MenuSeparator {}
+    }
+
     menuBar: MenuBar {
         Menu {
-            title: "&File"
+            id: fileMenu
 
-            Action {
-                objectName: "openSessionRoom"
-                text: "Open session room"
-                shortcut: "Ctrl+1"
-                enabled: MenuCommands.openSessionRoom(workspace.hasWorkspace, workspace.locked,
-                                                      DudidirStore.isRecording)
-                onTriggered: DudidirStore.screen = Screens.page("Session room")
-            }
-            Action {
-                objectName: "recordTake"
-                text: "Record a take"
-                shortcut: "Ctrl+Shift+R"
-                enabled: MenuCommands.recordTake(DudidirStore.person !== null, workspace.hasWorkspace,
-                                                 workspace.locked, DudidirStore.isRecording)
-                onTriggered: DudidirStore.screen = Screens.page("Record")
-            }
-            Action {
-                objectName: "syncSavedWork"
-                text: "Sync saved work"
-                shortcut: "Ctrl+Shift+S"
-                enabled: MenuCommands.syncSavedWork(workspace.hasWorkspace, workspace.locked)
-                onTriggered: DudidirStore.startSync(false)
-            }
-            MenuSeparator {}
-            Action {
-                objectName: "quit"
-                text: "Quit"
-                shortcut: StandardKey.Quit
-                onTriggered: DudidirApp.quit()
+            objectName: "fileMenu"
+            title: "&File"
+            onAboutToShow: {
+                if (count > 0)
+                    return
+                addAction(openSessionRoom)
+                addAction(recordTake)
+                addAction(syncSavedWork)
+                addItem(separator.createObject(fileMenu))
+                addAction(quit)
             }
         }
         Menu {
+            objectName: "helpMenu"
             title: "&Help"
-
-            Action {
-                objectName: "checkForUpdates"
-                text: "Check for Updates…"
-                enabled: MenuCommands.checkForUpdates(workspace.hasWorkspace, workspace.locked,
-                                                      DudidirStore.isRecording)
-                onTriggered: DudidirStore.showUpdates = true
-            }
+            onAboutToShow: if (count === 0) addAction(checkForUpdates)
         }
     }
 
@@ -71,8 +99,11 @@ ApplicationWindow {
         anchors.fill: parent
     }
 
-    // The device owner's password, asked before a locked public display opens again.
-    OwnerPasswordDialog {}
+    // The device owner's password, asked before a locked public display opens again; made only while asked.
+    Loader {
+        active: DudidirStore.ownerPrompt.open
+        sourceComponent: OwnerPasswordDialog {}
+    }
 
     // Which recording to import, or where to save a copy of one.
     MovieFileDialog {}

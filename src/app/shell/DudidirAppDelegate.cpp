@@ -6,7 +6,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImageReader>
-#include <QPixmap>
 
 void DudidirAppDelegate::setStore(DudidirStore *store) {
     m_store = store;
@@ -17,10 +16,10 @@ DudidirStore *DudidirAppDelegate::store() const {
 }
 
 void DudidirAppDelegate::didFinishLaunching() {
-    QImageReader reader(QStringLiteral(":/brand/Voridez.png"));
-    const QImage icon = reader.read();
-    if (!icon.isNull())
-        QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon)));
+    // Only a file that reads as a picture becomes the icon; its pixels are read when a window first shows it.
+    const QString icon = QStringLiteral(":/brand/Voridez.png");
+    if (QImageReader(icon).canRead())
+        QGuiApplication::setWindowIcon(QIcon(icon));
 }
 
 DudidirAppDelegate::Reply DudidirAppDelegate::shouldTerminate() {
