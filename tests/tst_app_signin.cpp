@@ -11,7 +11,7 @@
 #include "platform/NativePasskey.h"
 #include "platform/SecurityKeyError.h"
 #include "platform/SignInCancelled.h"
-#include "platform/WebSignInSession.h"
+#include "platform/WebSignInLibrary.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -143,6 +143,14 @@ struct WorkspaceWindow {
 };
 
 } // namespace
+
+// The sign-in window while one is shown: the test's only visible window.
+static QWindow *signInWindow() {
+    for (QWindow *window : QGuiApplication::topLevelWindows())
+        if (window->isVisible())
+            return window;
+    return nullptr;
+}
 
 class TstAppSignIn : public QObject {
     Q_OBJECT
@@ -474,13 +482,14 @@ private slots:
             return FakeDudidirService::redirect(
                 302, callbackFor(QUrl(), request.query.queryItemValue("state")).toEncoded());
         });
-        // The real sign-in window, with the web app's address sent to the fake service instead.
+        // The real sign-in window from the library the application loads, with the web app's address sent to
+        // the fake service instead.
         BrowserSignIn browser([&](const QUrl &start, BrowserSession::Completion completion) {
             QUrl local = start;
             local.setScheme(QStringLiteral("http"));
             local.setHost(QStringLiteral("127.0.0.1"));
             local.setPort(service.port());
-            return std::make_unique<WebSignInSession>(local, std::move(completion), nullptr);
+            return WebSignInLibrary::session(local, std::move(completion), nullptr);
         });
         QString error;
         const std::optional<QJsonObject> body = succeeded(browser.open(QStringLiteral("sso")), error);
@@ -502,7 +511,7 @@ private slots:
         });
         std::optional<QUrl> address;
         bool ended = false;
-        WebSignInSession session(
+        const std::unique_ptr<BrowserSession> session = WebSignInLibrary::session(
             QUrl(QStringLiteral("http://127.0.0.1:%1/login?state=s1").arg(service.port())),
             [&](const std::optional<QUrl> &callback, std::exception_ptr error) {
                 QVERIFY(!error);
@@ -510,12 +519,13 @@ private slots:
                 ended = true;
             },
             nullptr);
-        QVERIFY(session.start());
+        QVERIFY(session);
+        QVERIFY(session->start());
         QTRY_VERIFY_WITH_TIMEOUT(ended, 30000);
         QCOMPARE(address,
                  QUrl(QStringLiteral("orv-casting://auth-callback?state=s1&code=") + QString(43, 'c')));
         QCOMPARE(service.requests("GET", "/login").size(), 1);
-        QVERIFY(!session.window() || !session.window()->isVisible());
+        QCOMPARE(signInWindow(), nullptr);
     }
 
     void closingTheWebSessionIsACancellation() {
@@ -524,27 +534,31 @@ private slots:
                    FakeDudidirService::raw(200, "<html><body>Sign in</body></html>", "text/html"));
         int calls = 0;
         std::optional<QUrl> address;
-        WebSignInSession session(
+        const std::unique_ptr<BrowserSession> session = WebSignInLibrary::session(
             QUrl(QStringLiteral("http://127.0.0.1:%1/login").arg(service.port())),
             [&](const std::optional<QUrl> &callback, std::exception_ptr) {
                 ++calls;
                 address = callback;
             },
             nullptr);
-        QVERIFY(session.start());
+        QVERIFY(session);
+        QVERIFY(session->start());
         QTRY_COMPARE_WITH_TIMEOUT(service.requests("GET", "/login").size(), 1, 30000);
-        session.window()->close();
+        QWindow *window = signInWindow();
+        QVERIFY(window);
+        window->close();
         QTRY_COMPARE(calls, 1);
         QCOMPARE(address, std::nullopt);
-        session.cancel();
+        session->cancel();
         QVERIFY(handlePostedEvents());
         QCOMPARE(calls, 1);
     }
 };
 
 int main(int argc, char *argv[]) {
-    // The web engine and its callback scheme are set up before the application object, as in main().
-    WebSignInSession::prepareApplication();
+    // The process is readied for the web engine before the application object, as in main(); the engine's
+    // library and the callback scheme come with the first sign-in window.
+    WebSignInLibrary::prepareProcess();
     QGuiApplication app(argc, argv);
     TstAppSignIn test;
     return QTest::qExec(&test, argc, argv);

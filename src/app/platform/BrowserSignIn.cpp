@@ -4,7 +4,7 @@
 #include "Clock.h"
 #include "DudidirError.h"
 #include "SignInCancelled.h"
-#include "WebSignInSession.h"
+#include "WebSignInLibrary.h"
 
 #include <QCoreApplication>
 #include <QCoroFuture>
@@ -57,8 +57,8 @@ QCoro::Task<QJsonObject> BrowserSignIn::open(QString method) {
     if (m_sessionFactory)
         m_session = m_sessionFactory(start, std::move(completion));
     else
-        m_session = std::make_unique<WebSignInSession>(start, std::move(completion), anchorWindow());
-    if (!m_session->start())
+        m_session = WebSignInLibrary::session(start, std::move(completion), anchorWindow());
+    if (!m_session || !m_session->start())
         finish(std::nullopt,
                std::make_exception_ptr(
                    DudidirError::invalid(QStringLiteral("The system sign-in window could not be opened."))),

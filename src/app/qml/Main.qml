@@ -102,7 +102,7 @@ ApplicationWindow {
     // The device owner's password, asked before a locked public display opens again; made only while asked.
     Loader {
         active: DudidirStore.ownerPrompt.open
-        sourceComponent: OwnerPasswordDialog {}
+        source: "OwnerPasswordDialog.qml"
     }
 
     // Which recording to import, or where to save a copy of one.

@@ -6,7 +6,7 @@
 #include "SymbolIcons.h"
 #include "SymbolImageProvider.h"
 #include "platform/QRImageProvider.h"
-#include "platform/WebSignInSession.h"
+#include "platform/WebSignInLibrary.h"
 #include "store/DudidirStore.h"
 
 #include <QFont>
@@ -29,7 +29,7 @@ DudidirApp *theApp = nullptr;
 } // namespace
 
 void DudidirApp::prepareProcess() {
-    WebSignInSession::prepareApplication();
+    WebSignInLibrary::prepareProcess();
 }
 
 void DudidirApp::configure() {

@@ -30,7 +30,7 @@ public:
     static const QString version;
     static const QString build;
 
-    // What must happen before the application object exists: the web engine and the sign-in callback scheme.
+    // What must happen before the application object exists: what the web engine needs of the process.
     static void prepareProcess();
     // Names, version, desktop file name and icon of the application, and its look.
     static void configure();

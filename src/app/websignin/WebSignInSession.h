@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BrowserSession.h"
+#include "platform/BrowserSession.h"
 
 #include <QPointer>
 #include <QQuickWindow>
@@ -18,10 +18,8 @@ class QQuickWebEngineProfile;
 // has its own off-the-record profile, so nothing of the sign-in is kept on disk.
 class WebSignInSession final : public BrowserSession {
 public:
-    // Registers the callback scheme and readies the web engine. Call once in main(), before the application
-    // object exists.
-    static void prepareApplication();
-
+    // The process must have been prepared for the web engine before its application object was made
+    // (WebSignInLibrary::prepareProcess()).
     WebSignInSession(QUrl address, Completion completion, QWindow *anchor);
     ~WebSignInSession() override;
 

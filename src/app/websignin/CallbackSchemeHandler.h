@@ -11,7 +11,7 @@ class CallbackSchemeHandler : public QWebEngineUrlSchemeHandler {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
-    // Makes the callback scheme known to the web engine. Must run before the application object exists.
+    // Makes the callback scheme known to the web engine; it must run before the web engine first starts.
     static void registerScheme();
     static bool isRegistered();
 

@@ -8,7 +8,6 @@
 #include <QQmlEngine>
 #include <QQuickWebEngineProfile>
 #include <QQuickWindow>
-#include <QtWebEngineQuick/qtwebenginequickglobal.h>
 
 namespace {
 
@@ -35,11 +34,6 @@ Window {
 
 } // namespace
 
-void WebSignInSession::prepareApplication() {
-    CallbackSchemeHandler::registerScheme();
-    QtWebEngineQuick::initialize();
-}
-
 WebSignInSession::WebSignInSession(QUrl address, Completion completion, QWindow *anchor)
     : m_address(std::move(address))
     , m_completion(std::move(completion))
@@ -51,8 +45,11 @@ WebSignInSession::~WebSignInSession() {
 }
 
 bool WebSignInSession::start() {
-    if (m_engine || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ||
-        !CallbackSchemeHandler::isRegistered())
+    if (m_engine || !qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    // The scheme is made known before the web engine first starts, which the first profile below does.
+    CallbackSchemeHandler::registerScheme();
+    if (!CallbackSchemeHandler::isRegistered())
         return false;
 
     m_engine = new QQmlEngine;
@@ -117,4 +114,10 @@ void WebSignInSession::teardown() {
     m_profile = nullptr;
     m_handler = nullptr;
     m_engine = nullptr;
+}
+
+// The library's entry, which WebSignInLibrary looks up by this name.
+extern "C" Q_DECL_EXPORT BrowserSession *
+voridezWebSignInSession(const QUrl &address, BrowserSession::Completion *completion, QWindow *anchor) {
+    return new WebSignInSession(address, std::move(*completion), anchor);
 }
