@@ -105,8 +105,11 @@ ApplicationWindow {
         source: "OwnerPasswordDialog.qml"
     }
 
-    // Which recording to import, or where to save a copy of one.
-    MovieFileDialog {}
+    // Which recording to import, or where to save a copy of one; made only while asked.
+    Loader {
+        active: DudidirStore.filePanel.open
+        source: "MovieFileDialog.qml"
+    }
 
     Component.onCompleted: DudidirApp.contentShown()
     onClosing: DudidirApp.windowClosed()

@@ -61,6 +61,35 @@ Item {
     // The one alert, while the store holds an error.
     Loader {
         active: DudidirStore.error !== null
-        source: "ErrorAlert.qml"
+        sourceComponent: Dialog {
+            id: alert
+
+            objectName: "alert"
+            parent: Overlay.overlay
+            anchors.centerIn: parent
+            modal: true
+            focus: true
+            title: "ORV Voridez"
+            standardButtons: Dialog.Ok
+            closePolicy: Popup.CloseOnEscape
+            width: Math.min(420, root.width - 80)
+            onClosed: DudidirStore.error = null
+            Component.onCompleted: {
+                standardButton(Dialog.Ok).objectName = "alertOk"
+                open()
+            }
+
+            Label {
+                objectName: "alertMessage"
+                width: parent.width
+                text: RootViewLogic.alertMessage(DudidirStore.error ?? "", root.locked)
+                wrapMode: Text.WordWrap
+            }
+
+            Shortcut {
+                sequences: ["Return", "Enter"]
+                onActivated: alert.accept()
+            }
+        }
     }
 }
