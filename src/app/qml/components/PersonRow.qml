@@ -11,7 +11,7 @@ Item {
 
     required property var person
     // Whether the person's check-in code sheet is open.
-    readonly property bool showCode: codeSheet.visible
+    readonly property bool showCode: codeSheet.item?.visible ?? false
 
     readonly property var shown: PersonRowLogic.row(person, DudidirStore.production, DudidirStore.busy)
 
@@ -125,28 +125,37 @@ Item {
             ToolTip.visible: hovered
             ToolTip.delay: 600
             ToolTip.text: "Show check-in QR code"
-            onClicked: codeSheet.present()
+            onClicked: {
+                codeSheet.active = true
+                codeSheet.item.present()
+            }
         }
     }
 
-    Sheet {
+    // The sheet is made when it is first presented: a list of rows makes none until one is asked for.
+    Loader {
         id: codeSheet
 
-        // The person as they were when the sheet opened; the sheet shows that code until it closes.
-        property var presented: null
+        active: false
+        sourceComponent: Sheet {
+            id: sheet
 
-        function present() {
-            presented = row.person
-            open()
-        }
+            // The person as they were when the sheet opened; the sheet shows that code until it closes.
+            property var presented: null
 
-        objectName: "codeSheet"
-        onClosed: presented = null
+            function present() {
+                presented = row.person
+                open()
+            }
 
-        content: Component {
-            CheckInCodeView {
-                person: codeSheet.presented
-                onDone: codeSheet.close()
+            objectName: "codeSheet"
+            onClosed: presented = null
+
+            content: Component {
+                CheckInCodeView {
+                    person: sheet.presented
+                    onDone: sheet.close()
+                }
             }
         }
     }
