@@ -9,7 +9,7 @@ namespace {
 // Where both dialogs start: the user's movies folder, or the home folder when there is none.
 QString moviesFolder() {
     const QString movies = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    return movies.isEmpty() ? QDir::homePath() : movies;
+    return !movies.isEmpty() && QDir(movies).exists() ? movies : QDir::homePath();
 }
 
 } // namespace

@@ -1,0 +1,93 @@
+#include "RecordingsViewLogic.h"
+
+#include "LabelFormat.h"
+#include "RecordVariant.h"
+#include "store/DudidirStore.h"
+
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The narrowest a take's card gets.
+constexpr qreal cardWidth = 270;
+} // namespace
+
+QList<RecordingsViewLogic::Card> RecordingsViewLogic::cards(const QList<Take> &takes) {
+    QList<Card> out;
+    out.reserve(takes.size());
+    for (auto take = takes.crbegin(); take != takes.crend(); ++take) {
+        const QString number = QString::number(take->number);
+        out.append(Card{take->id, take->talentName,
+                        take->role + QStringLiteral(" \u00B7 Take ") + number + QStringLiteral(" \u00B7 ") +
+                            durationLabel(take->duration),
+                        status(*take),
+                        QStringLiteral("Play ") + take->talentName + QStringLiteral(", take ") + number,
+                        take->favorite});
+    }
+    return out;
+}
+
+QString RecordingsViewLogic::status(const Take &take) {
+    if (take.downloadReference)
+        return QStringLiteral("Downloaded \u00B7 available offline");
+    if (take.serverId)
+        return QStringLiteral("Accepted by ORV");
+    return QStringLiteral("Saved on this Mac");
+}
+
+RecordingsViewLogic::Choice RecordingsViewLogic::choose(const QSet<QString> &comparison,
+                                                        const QString &takeId, bool compared) {
+    QSet<QString> next = comparison;
+    if (!compared) {
+        next.remove(takeId);
+        return {next, std::nullopt};
+    }
+    if (comparison.size() >= 2)
+        return {comparison, QStringLiteral("Choose up to two takes for comparison.")};
+    next.insert(takeId);
+    return {next, std::nullopt};
+}
+
+bool RecordingsViewLogic::comparable(const QSet<QString> &comparison) {
+    return comparison.size() == 2;
+}
+
+int RecordingsViewLogic::columns(qreal width, qreal spacing) {
+    if (!(width > 0))
+        return 1;
+    return std::max(1, int(std::floor((width + spacing) / (cardWidth + spacing))));
+}
+
+QVariantList RecordingsViewLogic::cards(const QVariantList &takes) const {
+    // The maps QML holds, by id, for each card's player and thumbnail.
+    QHash<QString, QVariant> maps;
+    for (const QVariant &take : takes)
+        maps.insert(take.toMap().value(QStringLiteral("id")).toString(), take);
+    QVariantList out;
+    for (const Card &card : cards(RecordVariant::records<Take>(takes))) {
+        out.append(QVariantMap{{QStringLiteral("id"), card.id},
+                               {QStringLiteral("talentName"), card.talentName},
+                               {QStringLiteral("caption"), card.caption},
+                               {QStringLiteral("status"), card.status},
+                               {QStringLiteral("playLabel"), card.playLabel},
+                               {QStringLiteral("favorite"), card.favorite},
+                               {QStringLiteral("take"), maps.value(card.id)}});
+    }
+    return out;
+}
+
+bool RecordingsViewLogic::comparable(const QStringList &comparison) const {
+    return comparable(QSet<QString>(comparison.cbegin(), comparison.cend()));
+}
+
+void RecordingsViewLogic::setCompared(DudidirStore *store, const QString &takeId, bool compared) const {
+    if (!store)
+        return;
+    const Choice choice = choose(store->comparison(), takeId, compared);
+    if (choice.error)
+        store->setError(choice.error);
+    else
+        store->setComparison(choice.comparison);
+}
