@@ -1,6 +1,7 @@
 #include "SelectsViewLogic.h"
 
 #include "RecordVariant.h"
+#include "TakeLabels.h"
 
 #include <QHash>
 #include <QVariantMap>
@@ -26,7 +27,7 @@ QStringList SelectsViewLogic::shortlist(const QList<Evaluation> &evaluations, co
 }
 
 QString SelectsViewLogic::favoriteLabel(const Take &take) {
-    return take.talentName + QStringLiteral(" \u00B7 Take ") + QString::number(take.number);
+    return TakeLabels::title(take);
 }
 
 QVariantList SelectsViewLogic::shortlist(const QVariantList &evaluations, const QString &productionId,
