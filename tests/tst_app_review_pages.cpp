@@ -142,6 +142,16 @@ private slots:
         // The star changes the store's take.
         QVERIFY(scene.page.click(scene.page.find("favorite")));
         QVERIFY(scene.store->takes()[0].favorite);
+        // A copy saved where the user chooses.
+        QVERIFY(scene.page.click(scene.page.find("saveCopy")));
+        MovieFilePanel *panel = scene.store->filePanel();
+        QVERIFY(QTest::qWaitFor([&] { return panel->isOpen(); }, patience));
+        QVERIFY(panel->saving());
+        const QString saved = scene.harness.folder.filePath(QStringLiteral("Mara Take 1.mov"));
+        panel->choose(QUrl::fromLocalFile(saved));
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(saved) && !scene.store->notice().isEmpty(); },
+                                patience));
+        QCOMPARE(QFileInfo(saved).size(), QFileInfo(loader->file()).size());
 
         // Another take: the first copy goes before the second is asked for, and the model carries on with it.
         const QString first = loader->file();

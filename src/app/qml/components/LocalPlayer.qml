@@ -99,6 +99,11 @@ ColumnLayout {
             }
         }
         BorderedButton {
+            objectName: "saveCopy"
+            text: "Save a copy…"
+            onClicked: DudidirStore.startExportTake(local.take)
+        }
+        BorderedButton {
             id: star
 
             objectName: "favorite"
