@@ -1,7 +1,7 @@
 #include "RecordingsViewLogic.h"
 
-#include "LabelFormat.h"
 #include "RecordVariant.h"
+#include "TakeLabels.h"
 #include "store/DudidirStore.h"
 
 #include <QVariantMap>
@@ -19,10 +19,7 @@ QList<RecordingsViewLogic::Card> RecordingsViewLogic::cards(const QList<Take> &t
     out.reserve(takes.size());
     for (auto take = takes.crbegin(); take != takes.crend(); ++take) {
         const QString number = QString::number(take->number);
-        out.append(Card{take->id, take->talentName,
-                        take->role + QStringLiteral(" \u00B7 Take ") + number + QStringLiteral(" \u00B7 ") +
-                            durationLabel(take->duration),
-                        status(*take),
+        out.append(Card{take->id, take->talentName, TakeLabels::caption(*take), status(*take),
                         QStringLiteral("Play ") + take->talentName + QStringLiteral(", take ") + number,
                         take->favorite});
     }
