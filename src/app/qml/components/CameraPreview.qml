@@ -2,13 +2,13 @@ import QtQuick
 import QtMultimedia
 import Voridez
 
-// The live picture of a capture object (the camera of takes, or the check-in scanner's camera), fitted inside
-// the item with its proportions kept. The capture object owns its preview; this item borrows it while it is
-// shown, and a preview shown again takes it over from the one before.
+// The live picture of a capture object (the camera of takes, or the check-in scanner's camera), or the picture
+// of a take's player, fitted inside the item with its proportions kept. Its owner keeps the source; this item
+// borrows it while it is shown, and a source shown again takes it over from the one before.
 Item {
     id: cameraPreview
 
-    // The capture object's VideoPreview.
+    // Whatever hands its frames to a `sink`: a capture object's VideoPreview, or a ReviewPlayback.
     required property QtObject preview
     // Fitted whole by default; a scanner's picture may fill the item instead, its edges cut off.
     property int fillMode: VideoOutput.PreserveAspectFit
