@@ -37,7 +37,8 @@ ColumnLayout {
         radius: 12
         clip: true
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.max(250, width * 9 / 16)
+        // A wide picture's proportions, at least 250 high, and never so tall that the bar leaves the window.
+        Layout.preferredHeight: Math.max(250, Math.min(width * 9 / 16, 520))
 
         Loader {
             anchors.fill: parent
