@@ -2,6 +2,7 @@
 #include "MediaFixtures.h"
 #include "MediaPipeline.h"
 #include "MediaProbe.h"
+#include "PreviewPictures.h"
 #include "QmlPage.h"
 #include "StoreHarness.h"
 #include "TestSupport.h"
@@ -16,8 +17,6 @@
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <algorithm>
 #include <cmath>
@@ -123,22 +122,7 @@ struct RecordScene {
     }
 
     // Waits until the preview has shown `seconds` of pictures, by the pictures' own times.
-    bool pictures(double seconds) {
-        QVideoSink *sink = camera->preview()->sink();
-        if (!sink)
-            return false;
-        qint64 first = -1, last = -1;
-        const QMetaObject::Connection counting =
-            QObject::connect(sink, &QVideoSink::videoFrameChanged, [&](const QVideoFrame &frame) {
-                if (first < 0)
-                    first = frame.startTime();
-                last = frame.startTime();
-            });
-        const bool shown =
-            QTest::qWaitFor([&] { return first >= 0 && last - first >= qint64(seconds * 1e6); }, patience);
-        QObject::disconnect(counting);
-        return shown;
-    }
+    bool pictures(double seconds) { return showsPictures(*camera->preview(), seconds, patience); }
 
     // Enables the camera with the primary button and records a take of about `seconds`, started and stopped
     // with Space; returns once the store has saved it.

@@ -153,8 +153,9 @@ bool FakeDudidirService::handleRequest(const QHttpServerRequest &incoming, QTcpS
     }
 
     const auto route = m_routes.constFind(routeKey(request.method, request.path));
-    Reply reply =
-        route != m_routes.cend() ? (*route)(request) : json(404, QJsonObject{{"message", "No route"}});
+    Reply reply = !m_answering               ? dropped()
+                  : route != m_routes.cend() ? (*route)(request)
+                                             : json(404, QJsonObject{{"message", "No route"}});
 
     if (reply.drop) {
         socket->disconnectFromHost();

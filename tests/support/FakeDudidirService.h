@@ -85,6 +85,9 @@ public:
 
     // Keeps connections open for further requests instead of closing each after its reply.
     void setKeepAlive(bool keepAlive) { m_keepAlive = keepAlive; }
+    // While not answering, the service is out of reach: every request is logged and its connection closed
+    // without a word, whatever its route says.
+    void setAnswering(bool answering) { m_answering = answering; }
 
     // Registers (or replaces) the answer for a method and an exact path.
     void on(const QByteArray &method, const QString &path, Reply reply);
@@ -120,4 +123,5 @@ private:
     int m_inFlight = 0;
     int m_peakInFlight = 0;
     bool m_keepAlive = false;
+    bool m_answering = true;
 };
