@@ -596,6 +596,13 @@ private slots:
         QVERIFY(page.find("openReader")->isEnabled());
         page.shot("Script");
 
+        // A change elsewhere in the workspace leaves the open documents as they are.
+        const QString shown = loaded(scene4)->file();
+        QVERIFY(store.actOn("checkIn", "a-scheduled"));
+        QVERIFY(page.settle());
+        QCOMPARE(loaded(scene4)->file(), shown);
+        QCOMPARE(copies().size(), 2);
+
         // The slider sets the sides' size in whole points.
         QQuickItem *size = page.find("textSize");
         size->setProperty("value", 30);
