@@ -3,6 +3,7 @@
 #include "StoreHarness.h"
 #include "Text.h"
 #include "WorkspaceFixture.h"
+#include "platform/PdfPageProvider.h"
 #include "store/LocalDocumentLoader.h"
 
 #include <QBuffer>
@@ -13,7 +14,9 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 namespace {
 
@@ -143,6 +146,61 @@ private slots:
         file.write(content);
         file.close();
         QCOMPARE(LocalDocumentLoader::usablePages(path).value_or(0), pages);
+    }
+
+    void pageImages_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QSize>("requested");
+        QTest::addColumn<QSize>("drawn");
+        // The fixture's pages are A4: 595.28 by 841.89 points.
+        QTest::newRow("at its size in points") << "three pages" << 0 << QSize() << QSize(595, 842);
+        QTest::newRow("a width asked for") << "three pages" << 0 << QSize(300, 0) << QSize(300, 425);
+        QTest::newRow("a height asked for") << "three pages" << 1 << QSize(0, 421) << QSize(298, 421);
+        QTest::newRow("the last page") << "three pages" << 2 << QSize(300, 0) << QSize(300, 425);
+        QTest::newRow("past the last page") << "three pages" << 3 << QSize(300, 0) << QSize(0, 0);
+        QTest::newRow("before the first page") << "three pages" << -1 << QSize(300, 0) << QSize(0, 0);
+        QTest::newRow("larger than is drawn") << "three pages" << 0 << QSize(20000, 0) << QSize(0, 0);
+        QTest::newRow("a file that is gone") << "gone" << 0 << QSize(300, 0) << QSize(0, 0);
+        QTest::newRow("not a PDF") << "not a PDF" << 0 << QSize(300, 0) << QSize(0, 0);
+    }
+
+    // Each page is drawn from the file itself, so a view that goes away takes nothing from a page still being
+    // drawn; what cannot be drawn gives no image.
+    void pageImages() {
+        QFETCH(QString, file);
+        QFETCH(int, page);
+        QFETCH(QSize, requested);
+        QFETCH(QSize, drawn);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("script.pdf"));
+        if (file != QLatin1String("gone")) {
+            QFile written(path);
+            QVERIFY(written.open(QIODevice::WriteOnly));
+            written.write(file == QLatin1String("not a PDF") ? QByteArray("%PDF-1.4\nno document")
+                                                             : pdfOfPages(3));
+        }
+        PdfPageProvider provider;
+        const QString id = QString::number(page) + QLatin1Char('/') +
+                           QString::fromLatin1(QUrl::toPercentEncoding(QUrl::fromLocalFile(path).toString()));
+        QSize size(-1, -1);
+        const QImage image = provider.requestImage(id, &size, requested);
+        QCOMPARE(image.size(), drawn);
+        QCOMPARE(size, drawn);
+        if (!drawn.isEmpty()) {
+            // The page's number is drawn on it, and nothing in its corner.
+            const auto inked = [&](int x, int y) {
+                const QColor colour = image.pixelColor(x, y);
+                return colour.alpha() > 200 && colour.lightness() < 100;
+            };
+            QVERIFY(!inked(2, 2));
+            bool ink = false;
+            for (int y = 0; y < image.height() && !ink; y += 2) {
+                for (int x = 0; x < image.width() && !ink; x += 2)
+                    ink = inked(x, y);
+            }
+            QVERIFY(ink);
+        }
     }
 
     void aSavedPdfOpensWithItsPages() {

@@ -5,6 +5,7 @@
 #include "QuitSignals.h"
 #include "SymbolIcons.h"
 #include "SymbolImageProvider.h"
+#include "platform/PdfPageProvider.h"
 #include "platform/QRImageProvider.h"
 #include "platform/WebSignInLibrary.h"
 #include "store/DudidirStore.h"
@@ -59,6 +60,7 @@ void DudidirApp::prepareEngine(QQmlEngine &engine) {
     engine.addImageProvider(BrandImageProvider::id, new BrandImageProvider);
     engine.addImageProvider(QRImageProvider::name, new QRImageProvider);
     engine.addImageProvider(PortraitImageProvider::id, new PortraitImageProvider);
+    engine.addImageProvider(PdfPageProvider::name, new PdfPageProvider);
 }
 
 DudidirApp::DudidirApp(DudidirStore &store, AccessLoop::Tick tick, QObject *parent)

@@ -203,8 +203,7 @@ bool QmlPage::settle() {
 }
 
 int QmlPage::pdfPagesDrawn(const QQuickItem *item) {
-    int drawn = QByteArray(item->metaObject()->className()).startsWith("QQuickPdfPageImage") &&
-                item->property("status").toInt() == 1;
+    int drawn = item->objectName() == QLatin1String("pdfPage") && item->property("status").toInt() == 1;
     const QList<QQuickItem *> children = item->childItems();
     for (const QQuickItem *child : children)
         drawn += pdfPagesDrawn(child);

@@ -58,7 +58,7 @@ public:
     // Renders the window, saves it as screenshots/<name>.png and returns the picture.
     QImage shot(const QString &name);
 
-    // How many PDF pages below `item` have been drawn (PDF pages render on threads of their own).
+    // How many PDF pages below `item` have been drawn (PDF pages are drawn on a thread of their own).
     static int pdfPagesDrawn(const QQuickItem *item);
 
     // The QML warnings seen so far.
