@@ -272,6 +272,26 @@ private slots:
         QCOMPARE(MediaFixtures::near(middle, Qt::red), shown);
     }
 
+    void aThumbnailShownForAnotherTakeReadsItsStill() {
+        const FixedClock clock;
+        StoreHarness harness;
+        Workspace workspace = recorded();
+        storeStill(harness.vault(), harness.folder.path(), idB,
+                   jpeg(halves(QSize(160, 90), Qt::red, Qt::blue)));
+        DudidirStore &store = harness.startSignedIn(workspace);
+        QmlPage page(QSize(270, 130));
+        QQuickItem *item =
+            page.load(QStringLiteral("TakeThumbnail"), {{"store", QVariant::fromValue(&store)},
+                                                        {"take", RecordVariant::map(workspace.takes[0])}});
+        QVERIFY(item);
+        QVERIFY(!item->property("loaded").toBool());
+        QCOMPARE(item->implicitHeight(), 0.0);
+
+        item->setProperty("take", RecordVariant::map(workspace.takes[1]));
+        QVERIFY(item->property("loaded").toBool());
+        QCOMPARE(item->implicitHeight(), 130.0);
+    }
+
     void aStillFillsItsFrameWithoutBars_data() {
         QTest::addColumn<QSize>("size");
         QTest::newRow("wide") << QSize(480, 90);
