@@ -59,13 +59,17 @@ QImage halves(const QSize &size, const QColor &first, const QColor &second) {
     return picture;
 }
 
-// Seals a small medium for take `id` and its still, as a finished take leaves them in the vault.
-void storeStill(const Vault &vault, const QString &folder, const QString &id, const QByteArray &still) {
-    const QString medium = folder + QStringLiteral("/medium-") + id;
-    QFile file(medium);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("medium");
-    file.close();
+// Seals a medium for take `id` and its still, as a finished take leaves them in the vault: a few bytes, or
+// the movie at `movie`.
+void storeStill(const Vault &vault, const QString &folder, const QString &id, const QByteArray &still,
+                const QString &movie = {}) {
+    QString medium = movie;
+    if (medium.isEmpty()) {
+        medium = folder + QStringLiteral("/medium-") + id;
+        QFile file(medium);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("medium");
+    }
     vault.encryptMedia(medium, id);
     vault.saveThumbnail(still, id);
 }
@@ -330,9 +334,16 @@ private slots:
         const QList<std::pair<QString, QColor>> stills{{idA, QColor(0xC0, 0x5A, 0x2A)},
                                                        {idB, QColor(0x2C, 0x6B, 0x59)},
                                                        {idC, QColor(0x3B, 0x5B, 0x8C)}};
+        // Take B can be played.
+        const QString movie = harness.folder.filePath("take-b.mp4");
+        MediaFixtures::Movie shortMovie;
+        shortMovie.width = 320;
+        shortMovie.height = 180;
+        MediaFixtures::write(movie, shortMovie);
         for (const auto &[id, colour] : stills)
             storeStill(vault, harness.folder.path(), id,
-                       jpeg(halves(QSize(480, 270), colour, colour.darker(160))));
+                       jpeg(halves(QSize(480, 270), colour, colour.darker(160))),
+                       id == idB ? movie : QString());
         DudidirStore &store = harness.startSignedIn(workspace);
         store.setScreen(Screen::recordings);
         QmlPage page;
@@ -374,18 +385,30 @@ private slots:
         QVERIFY(page.find("compare-" + idA)->property("checked").toBool());
         QVERIFY(!page.find("compare-" + idB)->property("checked").toBool());
 
-        // The play button chooses the take for the player; the star marks a favourite.
-        QVERIFY(page.click(page.find("play-" + idB)));
-        QCOMPARE(store.selectedTakeId(), std::optional(idB));
+        // The star marks a favourite; the play button chooses the take for the player above the cards.
         QCOMPARE(page.find("favoriteSymbol-" + idA)->property("symbol").toString(), QStringLiteral("star"));
         QVERIFY(page.click(page.find("favorite-" + idA)));
         QVERIFY(store.workspace()->takes[0].favorite);
         QVERIFY(page.settle());
         QCOMPARE(page.find("favoriteSymbol-" + idA)->property("symbol").toString(),
                  QStringLiteral("star.fill"));
+        QVERIFY(!page.find("playerCard")->isVisible());
         page.shot(QStringLiteral("Recordings"));
+        QVERIFY(page.click(page.find("play-" + idB)));
+        QCOMPARE(store.selectedTakeId(), std::optional(idB));
+        QVERIFY(page.find("playerCard")->isVisible());
+        QQuickItem *player = page.find("player");
+        QVERIFY(player);
+        QCOMPARE(player->property("take").toMap().value("id").toString(), idB);
+        // It plays take B from the vault.
+        QTRY_VERIFY_WITH_TIMEOUT(page.find("video"), 30'000);
+        const QObject *model = player->property("model").value<QObject *>();
+        QVERIFY(model);
+        QTRY_VERIFY_WITH_TIMEOUT(model->property("ready").toBool(), 30'000);
+        page.shot(QStringLiteral("RecordingsPlayer"));
 
-        QVERIFY(page.click(open));
+        // Below the fold now.
+        QVERIFY(QMetaObject::invokeMethod(open, "clicked"));
         QCOMPARE(store.screen(), Screen::compare);
     }
 

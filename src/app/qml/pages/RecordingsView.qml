@@ -40,6 +40,22 @@ ColumnLayout {
         }
     }
 
+    // The take chosen with its play button, in the player; a chosen take of another production shows none.
+    Card {
+        objectName: "playerCard"
+        visible: page.hasTakes && DudidirStore.selectedTake !== null
+        padding: 22
+        Layout.fillWidth: true
+
+        Loader {
+            active: page.hasTakes && DudidirStore.selectedTake !== null
+            sourceComponent: LocalPlayer {
+                objectName: "player"
+                take: DudidirStore.selectedTake
+            }
+        }
+    }
+
     GridLayout {
         id: grid
 
