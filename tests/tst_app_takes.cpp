@@ -471,6 +471,35 @@ private slots:
         QCOMPARE(entries(root, {"playback-*"}), QStringList());
     }
 
+    void aResetDuringTheImportCopyLeavesTheCaptureForRecovery() {
+        const FixedClock clock;
+        StoreHarness harness;
+        DudidirStore &store = open(harness);
+        const QString source = harness.folder.filePath("audition.mp4");
+        QVERIFY(QFile::copy(m_movie, source));
+        const Workspace before = *store.workspace();
+        const Vault vault = harness.vault();
+
+        HeldCopy held(vault.root());
+        QCoro::Task<> importing = importAnswered(store, "a-room", source);
+        // The copy is written and about to be synchronised off the main thread when the client is reset.
+        QTRY_VERIFY_WITH_TIMEOUT(held.reached(), 30'000);
+        QVERIFY(store.isRecording());
+        store.api().reset();
+        held.release();
+        runTask(std::move(importing));
+
+        QCOMPARE(store.error(), std::optional(DudidirError::changed().errorDescription()));
+        QVERIFY(!store.isRecording());
+        QCOMPARE(*store.workspace(), before);
+        // The copy is in place with its receipt, for the next recovery to finish.
+        const QList<Take> receipts = vault.captureReceipts();
+        QCOMPARE(receipts.size(), 1);
+        QCOMPARE(receipts[0].fileName, "dudidir-" + receipts[0].id + ".mp4");
+        QCOMPARE(sha256(vault.captureURL(receipts[0].id)), sha256(m_movie));
+        QCOMPARE(entries(vault.root(), {"playback-*"}), QStringList());
+    }
+
     void theVaultTakesAnImportDurablyUnderANewNameOnly() {
         StoreHarness harness;
         const Vault vault = harness.vault();
