@@ -29,7 +29,7 @@ Item {
                 ToolButton {
                     objectName: "signOut"
                     text: "Sign out"
-                    icon.name: SymbolIcons.name("rectangle.portrait.and.arrow.right")
+                    icon.source: SymbolIcons.source("rectangle.portrait.and.arrow.right")
                     display: AbstractButton.TextBesideIcon
                     enabled: RootViewLogic.signOutEnabled(DudidirStore.isRecording, DudidirStore.busy,
                                                           DudidirStore.syncing)

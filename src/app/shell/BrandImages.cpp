@@ -1,5 +1,6 @@
 #include "BrandImages.h"
 
+#include <QFile>
 #include <QImageReader>
 
 namespace {
@@ -8,9 +9,36 @@ const QString darkName = QStringLiteral("DudidirMarkDark");
 const QString googleName = QStringLiteral("GoogleG");
 } // namespace
 
+namespace {
+
+// Sets `reader` to read `file` as PNG; false when the file cannot be opened, which a reader told the format
+// would report as a warning.
+bool openPng(QFile &file, QImageReader &reader) {
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    reader.setDevice(&file);
+    reader.setFormat("png");
+    reader.setAutoDetectImageFormat(false);
+    return true;
+}
+
+} // namespace
+
+QImage BrandImages::readPng(const QString &path) {
+    QFile file(path);
+    QImageReader reader;
+    return openPng(file, reader) ? reader.read() : QImage();
+}
+
+bool BrandImages::isPng(const QString &path) {
+    QFile file(path);
+    QImageReader reader;
+    return openPng(file, reader) && reader.canRead();
+}
+
 QImage BrandImages::load(const QString &name) {
-    QImageReader reader(QStringLiteral(":/brand/") + name + QStringLiteral(".png"), "png");
-    return reader.read(); // null when the file is absent or not an image
+    return readPng(QStringLiteral(":/brand/") + name +
+                   QStringLiteral(".png")); // null when absent or no image
 }
 
 const QImage &BrandImages::light() {

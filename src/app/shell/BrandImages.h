@@ -25,6 +25,11 @@ public:
     static const QImage &google();
     // The image of a resource name ("DudidirMark", "DudidirMarkDark", "GoogleG"); null for any other name.
     static QImage named(const QString &name);
+    // Our resource images are PNG files, read as such, so that Qt does not ask every image format plugin
+    // whether it knows the file, which loads them all. A missing file or one that is no PNG reads as null;
+    // isPng() tells without reading the pixels.
+    static QImage readPng(const QString &path);
+    static bool isPng(const QString &path);
 
     QUrl lightSource() const;
     QUrl darkSource() const;

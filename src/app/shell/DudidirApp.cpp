@@ -3,6 +3,7 @@
 #include "BrandImageProvider.h"
 #include "PortraitImageProvider.h"
 #include "QuitSignals.h"
+#include "StyleImageProvider.h"
 #include "SymbolIcons.h"
 #include "SymbolImageProvider.h"
 #include "platform/PdfPageProvider.h"
@@ -61,6 +62,7 @@ void DudidirApp::prepareEngine(QQmlEngine &engine) {
     engine.addImageProvider(QRImageProvider::name, new QRImageProvider);
     engine.addImageProvider(PortraitImageProvider::id, new PortraitImageProvider);
     engine.addImageProvider(PdfPageProvider::name, new PdfPageProvider);
+    engine.addImageProvider(StyleImageProvider::id, new StyleImageProvider);
 }
 
 DudidirApp::DudidirApp(DudidirStore &store, AccessLoop::Tick tick, QObject *parent)

@@ -1,11 +1,12 @@
 #include "DudidirAppDelegate.h"
 
+#include "AppIconEngine.h"
+#include "BrandImages.h"
 #include "store/DudidirStore.h"
 
 #include <QCoroTimer>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImageReader>
 
 void DudidirAppDelegate::setStore(DudidirStore *store) {
     m_store = store;
@@ -18,8 +19,8 @@ DudidirStore *DudidirAppDelegate::store() const {
 void DudidirAppDelegate::didFinishLaunching() {
     // Only a file that reads as a picture becomes the icon; its pixels are read when a window first shows it.
     const QString icon = QStringLiteral(":/brand/Voridez.png");
-    if (QImageReader(icon).canRead())
-        QGuiApplication::setWindowIcon(QIcon(icon));
+    if (BrandImages::isPng(icon))
+        QGuiApplication::setWindowIcon(QIcon(new AppIconEngine(icon)));
 }
 
 DudidirAppDelegate::Reply DudidirAppDelegate::shouldTerminate() {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.impl
 import QtQuick.Layouts
 import Voridez
 
@@ -22,6 +23,16 @@ RowLayout {
         enabled: RootViewLogic.productionPickerEnabled(DudidirStore.isRecording, DudidirStore.busy)
         implicitContentWidthPolicy: ComboBox.WidestText
         Layout.maximumWidth: 270
+        // The style's own arrow, drawn as the style draws it, from the image provider.
+        indicator: ColorImage {
+            x: picker.mirrored ? picker.padding : picker.width - width - picker.padding
+            y: picker.topPadding + (picker.availableHeight - height) / 2
+            color: picker.editable ? picker.palette.text : picker.palette.buttonText
+            source: "image://style/arrow"
+            sourceSize: Qt.size(10, 6)
+            width: 20
+            fillMode: Image.Pad
+        }
         onActivated: {
             DudidirStore.selectProduction(currentValue)
             currentIndex = Qt.binding(() => RootViewLogic.productionIndex(DudidirStore.productions,
