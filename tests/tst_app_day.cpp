@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -128,6 +130,27 @@ class TstAppDay : public QObject {
         return item ? item->property("text").toString() : QStringLiteral("(no %1)").arg(name);
     }
 
+    // Scrolls the page, as a person would, until the item lies inside the window.
+    void reveal(QQuickItem *item) {
+        const QRectF window(QPointF(0, 0), m_page->window()->size());
+        for (QQuickItem *outer = item ? item->parentItem() : nullptr; outer; outer = outer->parentItem()) {
+            if (window.contains(item->mapRectToScene(item->boundingRect())))
+                return;
+            if (!outer->inherits("QQuickFlickable"))
+                continue;
+            auto *content = qvariant_cast<QQuickItem *>(outer->property("contentItem"));
+            const double top = item->mapRectToItem(content, item->boundingRect()).top();
+            const double most = std::max(0.0, outer->property("contentHeight").toDouble() - outer->height());
+            outer->setProperty("contentY", std::clamp(top - 40, 0.0, most));
+            m_page->settle();
+        }
+    }
+
+    bool press(QQuickItem *item) {
+        reveal(item);
+        return m_page->click(item);
+    }
+
     // Waits for the item to be shown and usable, then clicks it.
     bool click(const QString &name) {
         if (!QTest::qWaitFor(
@@ -139,7 +162,19 @@ class TstAppDay : public QObject {
             qWarning("%s is not there to click", qPrintable(name));
             return false;
         }
-        return m_page->click(find(name));
+        return press(find(name));
+    }
+
+    // The item called `name` inside the one called `outer`.
+    QQuickItem *within(const QString &outer, const QString &name) {
+        QList<QQuickItem *> all;
+        collect(find(outer), all);
+        for (QQuickItem *item : std::as_const(all)) {
+            if (item->objectName() == name)
+                return item;
+        }
+        qWarning("No %s in %s", qPrintable(name), qPrintable(outer));
+        return nullptr;
     }
 
     // The shown button (or menu entry, or list entry) whose text is `label`.
@@ -454,6 +489,81 @@ private slots:
         QCOMPARE(evaluation.notes, notes);
         QCOMPARE(evaluation.strengths, (QStringList{"Great delivery", "Natural timing"}));
         shot("evaluated");
+    }
+
+    // The two takes of the first talent (the self-tape saved with the day and the one from the room) chosen
+    // on the recordings page, played side by side, and the room's take saved as a copy through the dialog.
+    void reviewTakes() {
+        QList<Take> takes;
+        for (const Take &take : store().workspace()->takes) {
+            if (take.auditionId == talent.at(0).id)
+                takes.append(take);
+        }
+        QCOMPARE(takes.size(), 2);
+        const Take &earlier = takes.at(0);
+        const Take &room = takes.at(1);
+        QVERIFY(earlier.downloadReference && !room.downloadReference);
+
+        QVERIFY(click("page:Recordings"));
+        QCOMPARE(text("status-" + earlier.id), "Downloaded · available offline");
+        QCOMPARE(text("status-" + room.id), "Saved on this Mac");
+        QVERIFY(click("compare-" + earlier.id));
+        QVERIFY(click("compare-" + room.id));
+        QCOMPARE(store().comparison(), (QSet<QString>{earlier.id, room.id}));
+        shot("recordings");
+
+        QVERIFY(click("openComparison"));
+        QCOMPARE(text("pageTitle"), "Compare");
+        QObject *left = m_page->window()->findChild<QObject *>("leftPlayback");
+        QObject *right = m_page->window()->findChild<QObject *>("rightPlayback");
+        QVERIFY(left && right);
+        QTRY_VERIFY_WITH_TIMEOUT(left->property("ready").toBool() && right->property("ready").toBool(),
+                                 patience);
+        QCOMPARE(std::round(left->property("duration").toDouble()), std::round(earlier.duration));
+        QVERIFY(std::abs(right->property("duration").toDouble() - room.duration) < 0.5);
+        QVERIFY(click("playBoth"));
+        QTRY_VERIFY_WITH_TIMEOUT(left->property("position").toDouble() > 0.5 &&
+                                     right->property("position").toDouble() > 0.5,
+                                 patience);
+        shot("compare");
+        QVERIFY(click("pauseBoth"));
+        QTRY_VERIFY_WITH_TIMEOUT(!left->property("playing").toBool() && !right->property("playing").toBool(),
+                                 patience);
+
+        // A copy of the room's take, from its own player in the right column.
+        QVERIFY(press(within("rightPlayer", "saveCopy")));
+        QObject *dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = m_page->window()->findChild<QObject *>("movieDialog")) &&
+                                     dialog->property("visible").toBool(),
+                                 patience);
+        QCOMPARE(dialog->property("selectedFile").toUrl().fileName(), room.fileName);
+        // The test's own folder, and the proposed name typed into the dialog's name field.
+        const QString copy = m_files.filePath(room.fileName);
+        dialog->setProperty("currentFolder", QUrl::fromLocalFile(m_files.path()));
+        m_page->settle();
+        QQuickItem *nameField = nullptr;
+        QList<QQuickItem *> all;
+        collect(m_page->window()->contentItem(), all);
+        for (QQuickItem *item : std::as_const(all)) {
+            if (item->inherits("QQuickTextField") && item->isVisible() && item->isEnabled())
+                nameField = item;
+        }
+        QVERIFY(nameField);
+        nameField->setProperty("text", QString());
+        QVERIFY(m_page->click(nameField));
+        for (const QChar c : room.fileName)
+            QTest::keyClick(m_page->window(), c.toLatin1());
+        shot("save-copy-dialog");
+        // Return takes the typed name, as in any save dialog.
+        QTest::keyClick(m_page->window(), Qt::Key_Return);
+        m_page->settle();
+        if (dialog->property("visible").toBool())
+            QVERIFY(clickButton("Open"));
+        QTRY_COMPARE_WITH_TIMEOUT(text("notice"), "Recording copy saved to " + room.fileName, patience);
+        const MediaInfo saved = MediaProbe::inspect(copy);
+        QCOMPARE(saved.videos.size(), 1);
+        QVERIFY(std::abs(saved.duration - room.duration) < 0.5);
+        shot("copy-saved");
     }
 
     // The day's report saved as CSV through the save dialog: the suggested name in a folder of the test's

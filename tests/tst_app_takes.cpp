@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 #include "Text.h"
 #include "WorkspaceFixture.h"
+#include "platform/ChosenFile.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -347,6 +348,31 @@ private slots:
         QCOMPARE(runTask(panel.chooseMovie()), std::nullopt);
         panel.choose(QUrl::fromLocalFile("/tmp/" + name));
         QCOMPARE(runTask(std::move(asking)), std::optional<QString>("/tmp/" + name));
+        QVERIFY(!panel.isOpen());
+    }
+
+    // What a dialog hands back names a local file as a file: address, or as the bare absolute path the
+    // dialog's name field gives; nothing else does, and the question then ends as cancelled.
+    void aChosenAddressIsALocalFileOrNothing_data() {
+        QTest::addColumn<QUrl>("chosen");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("picked from the list")
+            << QUrl::fromLocalFile("/tmp/take copy.mp4") << "/tmp/take copy.mp4";
+        QTest::newRow("typed into the name field") << QUrl("/tmp/take copy.mp4") << "/tmp/take copy.mp4";
+        QTest::newRow("a relative name") << QUrl("take.mp4") << "";
+        QTest::newRow("another scheme") << QUrl("https://example.com/take.mp4") << "";
+        QTest::newRow("a host without a scheme") << QUrl("//example.com/take.mp4") << "";
+        QTest::newRow("nothing") << QUrl() << "";
+    }
+
+    void aChosenAddressIsALocalFileOrNothing() {
+        QFETCH(QUrl, chosen);
+        QFETCH(QString, path);
+        QCOMPARE(ChosenFile::localPath(chosen), path);
+        MovieFilePanel panel;
+        QCoro::Task<std::optional<QString>> asking = panel.chooseSaveLocation("take.mp4");
+        panel.choose(chosen);
+        QCOMPARE(runTask(std::move(asking)), path.isEmpty() ? std::nullopt : std::optional<QString>(path));
         QVERIFY(!panel.isOpen());
     }
 

@@ -1,5 +1,7 @@
 #include "MovieFilePanel.h"
 
+#include "ChosenFile.h"
+
 #include <QCoroFuture>
 #include <QDir>
 #include <QStandardPaths>
@@ -74,11 +76,12 @@ QCoro::Task<std::optional<QString>> MovieFilePanel::ask(bool saving, QString pro
 }
 
 void MovieFilePanel::choose(const QUrl &file) {
-    if (!file.isLocalFile() || file.toLocalFile().isEmpty()) {
+    const QString path = ChosenFile::localPath(file);
+    if (path.isEmpty()) {
         cancel();
         return;
     }
-    answer(file.toLocalFile());
+    answer(path);
 }
 
 void MovieFilePanel::cancel() {

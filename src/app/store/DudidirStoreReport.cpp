@@ -1,6 +1,7 @@
 #include "DudidirStore.h"
 
 #include "DayReport.h"
+#include "platform/ChosenFile.h"
 
 QString DudidirStore::reportFileName() const {
     return DayReport::fileName(m_date);
@@ -19,6 +20,5 @@ void DudidirStore::exportReport(const QString &path) {
 }
 
 void DudidirStore::exportReport(const QUrl &file) {
-    if (file.isLocalFile())
-        exportReport(file.toLocalFile());
+    exportReport(ChosenFile::localPath(file));
 }
