@@ -8,6 +8,7 @@
 #include "shell/QuitSignals.h"
 
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
@@ -226,10 +227,9 @@ private slots:
             store,
             [&]() -> QCoro::Task<> {
                 most = std::max(most, ++running);
-                QTimer slow;
-                slow.setSingleShot(true);
-                slow.start(30);
-                co_await qCoro(&slow, &QTimer::timeout);
+                // QCoro's own sleep: a queued connection to QTimer::timeout would hand its private
+                // argument over as a null reference.
+                co_await QCoro::sleepFor(std::chrono::milliseconds(30));
                 --running;
             },
             std::chrono::milliseconds(1));

@@ -178,6 +178,12 @@ int main(int argc, char *argv[]) {
     // pam_wrapper must be loaded before anything else: start again under it when it is not.
     if (qEnvironmentVariable("PAM_WRAPPER") != QLatin1String("1")) {
         QByteArray preload = PAM_WRAPPER_LIBRARY;
+#ifdef SANITIZER_RUNTIME
+        // AddressSanitizer's runtime has to be the first library of the process, ahead of pam_wrapper; and it
+        // refuses the deep binding that pam_wrapper would load the system's PAM library with.
+        preload = SANITIZER_RUNTIME ":" + preload;
+        ::setenv("UID_WRAPPER_DISABLE_DEEPBIND", "1", 1); // pam_wrapper reads it under uid_wrapper's name
+#endif
         if (const char *earlier = std::getenv("LD_PRELOAD"); earlier && *earlier)
             preload += ':' + QByteArray(earlier);
         ::setenv("LD_PRELOAD", preload.constData(), 1);
