@@ -123,6 +123,13 @@ private slots:
             environment.insert(QString::fromLatin1(folder), path);
         }
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // In the sanitize build, LeakSanitizer cannot tell which library the X platform's software OpenGL
+        // driver keeps its memory in, so the program's leak check is off here; its other checks stay on, and
+        // the offscreen tests check our own code for leaks.
+        if (environment.contains(QStringLiteral("ASAN_OPTIONS")))
+            environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                               environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                                   QStringLiteral(":detect_leaks=0"));
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(VORIDEZ_PROGRAM), {});
