@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -475,6 +476,12 @@ private slots:
         QTest::keyClick(window.page.window(), Qt::Key_1, Qt::ControlModifier);
         window.page.settle();
         QCOMPARE(window.store.screen(), Screen::record);
+
+        // Ctrl+Q quits on every desktop, whatever its platform theme binds to the standard quit key.
+        window.store.setIsRecording(false);
+        QSignalSpy terminating(&window.app, &DudidirApp::terminating);
+        QTest::keyClick(window.page.window(), Qt::Key_Q, Qt::ControlModifier);
+        QTRY_COMPARE(terminating.size(), 1);
     }
 
     void updatesSheet() {

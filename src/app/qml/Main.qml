@@ -54,7 +54,7 @@ ApplicationWindow {
 
         objectName: "quit"
         text: "Quit"
-        shortcut: StandardKey.Quit
+        shortcut: "Ctrl+Q"
         onTriggered: DudidirApp.quit()
     }
     Action {
@@ -84,7 +84,7 @@ ApplicationWindow {
                 addAction(openSessionRoom)
                 addAction(recordTake)
                 addAction(syncSavedWork)
-                addItem(separator.createObject(fileMenu))
+                addItem(separator.createObject(fileMenu.contentItem))
                 addAction(quit)
             }
         }
