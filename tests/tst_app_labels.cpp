@@ -122,9 +122,13 @@ private slots:
         qputenv("TZ", "UTC");
         tzset();
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        const QString german = ::clockLabel("2026-03-04T15:07:00Z");
+        const QString german = ::clockLabel("2026-03-04T15:07:42Z");
+        // The C locale's short time has seconds; the label still shows hours and minutes.
+        QLocale::setDefault(QLocale::c());
+        const QString plain = ::clockLabel("2026-03-04T15:07:42Z");
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         QCOMPARE(german, "15:07");
+        QCOMPARE(plain, "15:07");
     }
 
     void durationLabel_data() {

@@ -27,7 +27,12 @@ QString clockLabel(const QString &instant) {
         return QStringLiteral("—");
     const QDateTime local =
         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::floor(*seconds * 1000)), Qt::LocalTime);
-    return QLocale().toString(local.time(), QLocale::ShortFormat);
+    // Some locales, the C locale among them, count seconds in their short time; the label shows hours and
+    // minutes only, in the locale's own order and 12- or 24-hour convention.
+    static const QRegularExpression secondsField(QStringLiteral("[:.]?s{1,2}(\\.z{1,3})?"));
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(secondsField);
+    return QLocale().toString(local.time(), format);
 }
 
 QString durationLabel(double seconds) {
