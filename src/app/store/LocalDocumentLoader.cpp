@@ -12,11 +12,8 @@
 LocalDocumentLoader::LocalDocumentLoader(QObject *parent)
     : QObject(parent) {}
 
-LocalDocumentLoader::~LocalDocumentLoader() {
-    // A load still under way removes its copy when it ends.
-    ++m_generation;
-    dropFile();
-}
+// The copy goes with the loader; a load still under way removes its copy when it ends.
+LocalDocumentLoader::~LocalDocumentLoader() = default;
 
 void LocalDocumentLoader::setStore(DudidirStore *store) {
     if (m_store == store)
@@ -43,7 +40,7 @@ void LocalDocumentLoader::setPersonId(const QString &id) {
 }
 
 QUrl LocalDocumentLoader::source() const {
-    return m_file.isEmpty() ? QUrl() : QUrl::fromLocalFile(m_file);
+    return m_copy.path().isEmpty() ? QUrl() : QUrl::fromLocalFile(m_copy.path());
 }
 
 void LocalDocumentLoader::componentComplete() {
@@ -63,17 +60,16 @@ std::optional<int> LocalDocumentLoader::usablePages(const QString &path) {
 void LocalDocumentLoader::reload() {
     if (!m_complete)
         return;
-    const int generation = ++m_generation;
-    dropFile();
+    const int request = m_copy.renew();
     m_title.clear();
     m_pageCount = 0;
     m_failure.clear();
     m_loading = true;
     emit stateChanged();
-    load(generation);
+    load(request);
 }
 
-QCoro::Task<> LocalDocumentLoader::load(int generation) {
+QCoro::Task<> LocalDocumentLoader::load(int request) {
     QPointer<LocalDocumentLoader> self(this);
     QString path;
     try {
@@ -94,7 +90,7 @@ QCoro::Task<> LocalDocumentLoader::load(int generation) {
         QCoro::Task<QString> unsealing = m_store->document(*document, *person);
         path = co_await unsealing;
     } catch (...) {
-        if (self && m_generation == generation) {
+        if (self && m_copy.current(request)) {
             m_failure = alertText(std::current_exception());
             m_loading = false;
             emit stateChanged();
@@ -102,24 +98,18 @@ QCoro::Task<> LocalDocumentLoader::load(int generation) {
         co_return;
     }
     // Nobody wants this copy any more.
-    if (!self || m_generation != generation) {
+    if (!self) {
         QFile::remove(path);
         co_return;
     }
+    if (!m_copy.keep(request, path))
+        co_return;
     m_loading = false;
     if (const std::optional<int> pages = usablePages(path)) {
-        m_file = path;
         m_pageCount = *pages;
     } else {
-        QFile::remove(path);
+        m_copy.drop();
         m_failure = QStringLiteral("This PDF is damaged or password protected.");
     }
     emit stateChanged();
-}
-
-void LocalDocumentLoader::dropFile() {
-    if (m_file.isEmpty())
-        return;
-    QFile::remove(m_file);
-    m_file.clear();
 }

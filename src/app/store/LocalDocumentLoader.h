@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WorkingCopy.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
@@ -47,7 +49,7 @@ public:
     const QString &title() const { return m_title; }
     QUrl source() const;
     // The copy's path; empty until there is one.
-    const QString &file() const { return m_file; }
+    const QString &file() const { return m_copy.path(); }
     int pageCount() const { return m_pageCount; }
     const QString &failure() const { return m_failure; }
     bool loading() const { return m_loading; }
@@ -68,18 +70,16 @@ signals:
 private:
     // Lets the current copy go and asks for the document again.
     void reload();
-    QCoro::Task<> load(int generation);
-    void dropFile();
+    QCoro::Task<> load(int request);
 
     QPointer<DudidirStore> m_store;
     QString m_documentId;
     QString m_personId;
     QString m_title;
-    QString m_file;
     int m_pageCount = 0;
     QString m_failure;
     bool m_loading = false;
     bool m_complete = false;
-    // Moves on with every new load; a load that finds it moved on is no longer wanted.
-    int m_generation = 0;
+    // Each load is a new request for it; a load that finds itself outdated is no longer wanted.
+    WorkingCopy m_copy;
 };

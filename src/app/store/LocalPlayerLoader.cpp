@@ -12,11 +12,10 @@ LocalPlayerLoader::LocalPlayerLoader(QObject *parent)
     : QObject(parent) {}
 
 LocalPlayerLoader::~LocalPlayerLoader() {
-    // A load still under way removes its copy when it ends.
-    ++m_generation;
+    // The player lets the file go before the copy goes with the loader; a load still under way removes its
+    // copy when it ends.
     if (m_playback)
         m_playback->close();
-    dropFile();
 }
 
 void LocalPlayerLoader::setStore(DudidirStore *store) {
@@ -56,16 +55,15 @@ void LocalPlayerLoader::componentComplete() {
 void LocalPlayerLoader::reload() {
     if (!m_complete)
         return;
-    const int generation = ++m_generation;
     if (m_playback)
         m_playback->close();
+    const int request = m_copy.renew();
     setFailure(QString());
-    dropFile();
     if (m_take && m_playback)
-        load(generation, *m_take);
+        load(request, *m_take);
 }
 
-QCoro::Task<> LocalPlayerLoader::load(int generation, Take take) {
+QCoro::Task<> LocalPlayerLoader::load(int request, Take take) {
     QPointer<LocalPlayerLoader> self(this);
     QString path;
     try {
@@ -75,16 +73,17 @@ QCoro::Task<> LocalPlayerLoader::load(int generation, Take take) {
         path = co_await unsealing;
     } catch (...) {
         // Only the newest load speaks: a message about an earlier take would stand over this one.
-        if (self && m_generation == generation)
+        if (self && m_copy.current(request))
             setFailure(alertText(std::current_exception()));
         co_return;
     }
     // Nobody wants this copy any more.
-    if (!self || m_generation != generation || !m_playback) {
+    if (!self || !m_playback) {
         QFile::remove(path);
         co_return;
     }
-    m_file = path;
+    if (!m_copy.keep(request, path))
+        co_return;
     m_playback->open(path);
     setFailure(QString());
 }
@@ -94,11 +93,4 @@ void LocalPlayerLoader::setFailure(const QString &failure) {
         return;
     m_failure = failure;
     emit failureChanged();
-}
-
-void LocalPlayerLoader::dropFile() {
-    if (m_file.isEmpty())
-        return;
-    QFile::remove(m_file);
-    m_file.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Take.h"
+#include "WorkingCopy.h"
 
 #include <QObject>
 #include <QPointer>
@@ -43,7 +44,7 @@ public:
     void setPlayback(ReviewPlayback *playback);
     const QString &failure() const { return m_failure; }
     // The copy being played; empty while there is none.
-    const QString &file() const { return m_file; }
+    const QString &file() const { return m_copy.path(); }
 
     void classBegin() override {}
     void componentComplete() override;
@@ -56,17 +57,15 @@ signals:
 
 private:
     void reload();
-    QCoro::Task<> load(int generation, Take take);
+    QCoro::Task<> load(int request, Take take);
     void setFailure(const QString &failure);
-    void dropFile();
 
     QPointer<DudidirStore> m_store;
     QVariant m_takeValue;
     std::optional<Take> m_take;
     QPointer<ReviewPlayback> m_playback;
     QString m_failure;
-    QString m_file;
     bool m_complete = false;
-    // Moves on with every new load; a load that finds it moved on is no longer wanted.
-    int m_generation = 0;
+    // Each load is a new request for it; a load that finds itself outdated is no longer wanted.
+    WorkingCopy m_copy;
 };
