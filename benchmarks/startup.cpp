@@ -5,6 +5,11 @@
 // from just before this program starts them, so that loading their libraries counts; runs alternate so that
 // both see the same machine. Every figure is the median of its runs.
 //
+// For reference it also times the least window the application can show (startup_empty --menu-bar: Qt Quick
+// Controls' application window in the application's style, with the File and Help menus in its menu bar and
+// nothing else), as a share of the empty window: how much of the ratio the toolkit's own window takes before
+// any of the workspace is drawn.
+//
 // The application's process is this program again ("--workspace"): it starts as the application's main()
 // does, with the same libraries and the same camera, and differs only in its keyring, which holds the items
 // this program left for it in a file instead of the desktop's Secret Service.
@@ -171,17 +176,22 @@ int main(int argc, char **argv) {
     secrets->save(secretsFile);
 
     QList<double> empty;
+    QList<double> menuBar;
     QList<double> workspace;
     for (int run = 0; run < runs; ++run) {
         empty.append(start(emptyProgram, {}));
+        menuBar.append(start(emptyProgram, {QStringLiteral("--menu-bar")}));
         workspace.append(start(program, {QStringLiteral("--workspace"), secretsFile}));
     }
     const double emptyMs = median(empty);
+    const double menuBarMs = median(menuBar);
     const double workspaceMs = median(workspace);
     std::printf("platform %s, %d people, %d takes, %d runs each, from process start\n",
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("(default)"))), people,
                 takes, runs);
     std::printf("empty window first frame %.1f ms\n", emptyMs);
+    std::printf("menu-bar window first frame %.1f ms (%.2f of the empty window)\n", menuBarMs,
+                menuBarMs / emptyMs);
     std::printf("workspace first frame %.1f ms\n", workspaceMs);
     std::printf("startup_vs_empty %.2f\n", workspaceMs / emptyMs);
     return 0;

@@ -1,5 +1,7 @@
-// The floor of the start-up benchmark: a minimal Qt Quick program (Qt Quick and nothing else) that shows an
-// empty window of the application's size and reports its first frame.
+// The floors of the start-up benchmark: a minimal Qt Quick program (Qt Quick and nothing else) that shows an
+// empty window of the application's size and reports its first frame; with --menu-bar, the window is instead
+// Qt Quick Controls' application window in the application's style with a File and a Help menu in its menu
+// bar, and nothing else: the least window the application can show.
 
 #include "FirstFrame.h"
 
@@ -7,10 +9,17 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 
+#include <cstring>
+
 int main(int argc, char **argv) {
+    const bool menuBar = argc == 2 && std::strcmp(argv[1], "--menu-bar") == 0;
     QGuiApplication app(argc, argv);
     QQmlApplicationEngine engine;
-    engine.loadData("import QtQuick\nWindow { width: 1440; height: 940; visible: true }\n");
+    engine.loadData(menuBar
+                        ? "import QtQuick\nimport QtQuick.Controls.Fusion\n"
+                          "ApplicationWindow { width: 1440; height: 940; visible: true\n"
+                          "    menuBar: MenuBar { Menu { title: \"&File\" } Menu { title: \"&Help\" } } }\n"
+                        : "import QtQuick\nWindow { width: 1440; height: 940; visible: true }\n");
     if (const int failed = FirstFrame::report(qobject_cast<QQuickWindow *>(engine.rootObjects().value(0))))
         return failed;
     return QGuiApplication::exec();
