@@ -41,22 +41,12 @@ Workspace playableWorkspace() {
     return workspace;
 }
 
-void seal(const Vault &vault, const QString &folder, const QString &id, const QByteArray &bytes) {
-    const QString source = folder + QStringLiteral("/") + id;
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    file.close();
-    vault.encryptMedia(source, id);
-}
-
 // The fixture signed in and restored, with its media sealed in the vault.
 DudidirStore &open(StoreHarness &harness) {
     harness.saveSignedIn(playableWorkspace());
-    const Vault vault = harness.vault();
     for (const QString &id : {takeMedia, otherMedia})
-        seal(vault, harness.folder.path(), id, takeBytes);
-    seal(vault, harness.folder.path(), scriptMedia, scriptBytes);
+        StoreHarness::seal(id, takeBytes);
+    StoreHarness::seal(scriptMedia, scriptBytes);
     DudidirStore &store = harness.start();
     handlePostedEvents();
     return store;

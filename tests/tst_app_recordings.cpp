@@ -61,16 +61,12 @@ QImage halves(const QSize &size, const QColor &first, const QColor &second) {
 
 // Seals a medium for take `id` and its still, as a finished take leaves them in the vault: a few bytes, or
 // the movie at `movie`.
-void storeStill(const Vault &vault, const QString &folder, const QString &id, const QByteArray &still,
-                const QString &movie = {}) {
-    QString medium = movie;
-    if (medium.isEmpty()) {
-        medium = folder + QStringLiteral("/medium-") + id;
-        QFile file(medium);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("medium");
-    }
-    vault.encryptMedia(medium, id);
+void storeStill(const QString &id, const QByteArray &still, const QString &movie = {}) {
+    const Vault vault = StoreHarness::vault();
+    if (movie.isEmpty())
+        StoreHarness::seal(id, "medium");
+    else
+        vault.encryptMedia(movie, id);
     vault.saveThumbnail(still, id);
 }
 
@@ -239,8 +235,8 @@ private slots:
         const Vault vault = harness.vault();
         const QImage picture = halves(QSize(160, 90), Qt::red, Qt::blue);
         for (const QString &id : {idA, idOther})
-            storeStill(vault, harness.folder.path(), id, jpeg(picture));
-        storeStill(vault, harness.folder.path(), idB, "no picture");
+            storeStill(id, jpeg(picture));
+        storeStill(idB, "no picture");
         DudidirStore &store = harness.startSignedIn(workspace);
 
         Take shownTake = workspace.takes[0];
@@ -280,8 +276,7 @@ private slots:
         const FixedClock clock;
         StoreHarness harness;
         Workspace workspace = recorded();
-        storeStill(harness.vault(), harness.folder.path(), idB,
-                   jpeg(halves(QSize(160, 90), Qt::red, Qt::blue)));
+        storeStill(idB, jpeg(halves(QSize(160, 90), Qt::red, Qt::blue)));
         DudidirStore &store = harness.startSignedIn(workspace);
         QmlPage page(QSize(270, 130));
         QQuickItem *item =
@@ -307,7 +302,7 @@ private slots:
         const FixedClock clock;
         StoreHarness harness;
         Workspace workspace = recorded();
-        storeStill(harness.vault(), harness.folder.path(), idA, jpeg(halves(size, Qt::red, Qt::blue)));
+        storeStill(idA, jpeg(halves(size, Qt::red, Qt::blue)));
         DudidirStore &store = harness.startSignedIn(workspace);
 
         const QImage frame = drawn(store, workspace.takes[0], QSize(270, 130));
@@ -330,7 +325,6 @@ private slots:
         const FixedClock clock;
         StoreHarness harness;
         const Workspace workspace = recorded();
-        const Vault vault = harness.vault();
         const QList<std::pair<QString, QColor>> stills{{idA, QColor(0xC0, 0x5A, 0x2A)},
                                                        {idB, QColor(0x2C, 0x6B, 0x59)},
                                                        {idC, QColor(0x3B, 0x5B, 0x8C)}};
@@ -341,8 +335,7 @@ private slots:
         shortMovie.height = 180;
         MediaFixtures::write(movie, shortMovie);
         for (const auto &[id, colour] : stills)
-            storeStill(vault, harness.folder.path(), id,
-                       jpeg(halves(QSize(480, 270), colour, colour.darker(160))),
+            storeStill(id, jpeg(halves(QSize(480, 270), colour, colour.darker(160))),
                        id == idB ? movie : QString());
         DudidirStore &store = harness.startSignedIn(workspace);
         store.setScreen(Screen::recordings);
@@ -451,8 +444,7 @@ private slots:
         const FixedClock clock;
         StoreHarness harness;
         const Workspace workspace = recorded();
-        storeStill(harness.vault(), harness.folder.path(), idA,
-                   jpeg(halves(QSize(160, 90), Qt::red, Qt::blue)));
+        storeStill(idA, jpeg(halves(QSize(160, 90), Qt::red, Qt::blue)));
         DudidirStore &store = harness.startSignedIn(workspace);
         // A home of the test's own, with a movies folder where the dialogs start.
         const QByteArray home = qgetenv("HOME");
