@@ -23,13 +23,9 @@ const QString production = WorkspaceFixture::production;
 const QString interruptedEvaluation = QStringLiteral(
     "The earlier evaluation request was interrupted. Check ORV before retrying to avoid a duplicate.");
 
-QString text(QQuickItem *item) {
-    return item ? item->property("text").toString() : QStringLiteral("<missing>");
-}
-
 QString metric(QmlPage &page, const QString &name) {
     QQuickItem *tile = page.find(name);
-    return text(tile ? tile->findChild<QQuickItem *>("metricValue") : nullptr);
+    return QmlPage::text(tile ? tile->findChild<QQuickItem *>("metricValue") : nullptr);
 }
 
 // The fixture's signed-in workspace with names a person would read: one person in each room state, one off
@@ -144,31 +140,31 @@ private slots:
         QVERIFY(at.open(workspace, Screen::uploads));
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
-        QCOMPARE(text(page.find("pageTitle")), "Sync & storage");
+        QCOMPARE(page.text("pageTitle"), "Sync & storage");
 
         // Every operation of the workspace's productions, each with its state; the one of a production that
         // is no longer there is left out.
         QVERIFY(!page.find("nothingWaiting")->isVisible());
         QVERIFY(!page.find("operation-" + gone.id));
-        QCOMPARE(text(page.find("operationTitle-" + pending.id)), "Nadia Okafor · Check-in");
-        QCOMPARE(text(page.find("operationProduction-" + pending.id)), "The Quiet Harbour");
-        QCOMPARE(text(page.find("operationBadge-" + pending.id)), "On this device");
-        QCOMPARE(text(page.find("operationBadge-" + sending.id)), "On this device");
-        QCOMPARE(text(page.find("operationBadge-" + accepted.id)), "Accepted by ORV");
-        QCOMPARE(text(page.find("operationBadge-" + refused.id)), "Needs attention");
-        QCOMPARE(text(page.find("operationMessage-" + refused.id)), "ORV refused this change.");
+        QCOMPARE(page.text("operationTitle-" + pending.id), "Nadia Okafor · Check-in");
+        QCOMPARE(page.text("operationProduction-" + pending.id), "The Quiet Harbour");
+        QCOMPARE(page.text("operationBadge-" + pending.id), "On this device");
+        QCOMPARE(page.text("operationBadge-" + sending.id), "On this device");
+        QCOMPARE(page.text("operationBadge-" + accepted.id), "Accepted by ORV");
+        QCOMPARE(page.text("operationBadge-" + refused.id), "Needs attention");
+        QCOMPARE(page.text("operationMessage-" + refused.id), "ORV refused this change.");
         QVERIFY(page.find("verify-" + refused.id)->isVisible());
         QVERIFY(page.find("verify-" + evaluation.id)->isVisible());
         QVERIFY(!page.find("verify-" + pending.id)->isVisible());
         QVERIFY(!page.find("verify-" + accepted.id)->isVisible());
         // Interrupted evaluations and uploads may be resolved; other work only verified again.
-        QCOMPARE(text(page.find("resolve-" + evaluation.id)),
+        QCOMPARE(page.text("resolve-" + evaluation.id),
                  "Resolve interrupted evaluation for Jonas Berg · Evaluation…");
-        QCOMPARE(text(page.find("resolve-" + upload.id)),
+        QCOMPARE(page.text("resolve-" + upload.id),
                  "Resolve interrupted recording upload for Sam Whitley · Recording…");
         QVERIFY(!page.find("resolve-" + refused.id));
         QVERIFY(page.find("profileDraft")->isVisible());
-        QCOMPARE(text(page.find("syncNow")), "Sync with ORV");
+        QCOMPARE(page.text("syncNow"), "Sync with ORV");
         QVERIFY(page.find("syncNow")->isEnabled());
         page.shot("Sync");
 
@@ -184,7 +180,7 @@ private slots:
         // While a pass runs, nothing else starts.
         store.setSyncing(true);
         QVERIFY(page.settle());
-        QCOMPARE(text(page.find("syncNow")), "Reconciling…");
+        QCOMPARE(page.text("syncNow"), "Reconciling…");
         QVERIFY(!page.find("syncNow")->isEnabled());
         QVERIFY(!page.find("verify-" + refused.id)->isEnabled());
         QVERIFY(!page.find("resolve-" + upload.id)->isEnabled());
@@ -195,7 +191,7 @@ private slots:
         QVERIFY(page.click(page.find("verify-" + refused.id)));
         QCOMPARE(at.saved(refused.id).state, Delivery::pending);
         QCOMPARE(at.saved(refused.id).message, "Queued for verification");
-        QCOMPARE(text(page.find("operationBadge-" + refused.id)), "On this device");
+        QCOMPARE(page.text("operationBadge-" + refused.id), "On this device");
         QVERIFY(!page.find("verify-" + refused.id)->isVisible());
 
         // "Review draft" opens the profile.
@@ -262,7 +258,7 @@ private slots:
         QCOMPARE(matched.message, "Matched to the ORV evaluation you selected");
         QCOMPARE(StoreHarness::saved()->evaluations.first().serverId, "fb-2026-0001-7c1d9e42");
         QVERIFY(!page.find("resolve-" + evaluation.id));
-        QCOMPARE(text(page.find("operationBadge-" + evaluation.id)), "Accepted by ORV");
+        QCOMPARE(page.text("operationBadge-" + evaluation.id), "Accepted by ORV");
         QCOMPARE(store.error(), std::nullopt);
     }
 
@@ -282,8 +278,8 @@ private slots:
         store.setSyncing(true);
         QVERIFY(page.click(page.find("sendSeparate")));
         QVERIFY(page.click(page.find("queueSeparate")));
-        QVERIFY(QTest::qWaitFor(
-            [&] { return text(page.find("resolveProblem")) == "Wait for sync to finish."; }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return page.text("resolveProblem") == "Wait for sync to finish."; },
+                                10000));
         QVERIFY(page.find("resolveProblem")->isVisible());
         QCOMPARE(at.saved(evaluation.id).state, Delivery::attention);
         store.setSyncing(false);
@@ -341,23 +337,23 @@ private slots:
         QVERIFY(at.open(workspace, Screen::profile));
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
-        QCOMPARE(text(page.find("pageTitle")), "My profile");
+        QCOMPARE(page.text("pageTitle"), "My profile");
 
         // The draft kept on this device, not the saved profile.
-        QCOMPARE(text(page.find("field-firstName")), "Marah");
-        QCOMPARE(text(page.find("field-department")), "Casting");
-        QCOMPARE(text(page.find("profileName")), "Marah Lind");
-        QCOMPARE(text(page.find("profileEmail")), "mara.lind@example.org");
-        QCOMPARE(text(page.find("environment")), "ORV");
-        QCOMPARE(text(page.find("profileStatus")), "Draft saved locally · not yet accepted by ORV");
+        QCOMPARE(page.text("field-firstName"), "Marah");
+        QCOMPARE(page.text("field-department"), "Casting");
+        QCOMPARE(page.text("profileName"), "Marah Lind");
+        QCOMPARE(page.text("profileEmail"), "mara.lind@example.org");
+        QCOMPARE(page.text("environment"), "ORV");
+        QCOMPARE(page.text("profileStatus"), "Draft saved locally · not yet accepted by ORV");
         QCOMPARE(page.find("profilePortrait")->property("initials").toString(), "ML");
         page.shot("Profile");
 
         // Reset shows the saved profile; the draft stays.
         QVERIFY(page.click(page.find("resetForm")));
-        QCOMPARE(text(page.find("field-firstName")), "Mara");
-        QCOMPARE(text(page.find("field-department")), "");
-        QCOMPARE(text(page.find("profileStatus")), "Draft saved locally · not yet accepted by ORV");
+        QCOMPARE(page.text("field-firstName"), "Mara");
+        QCOMPARE(page.text("field-department"), "");
+        QCOMPARE(page.text("profileStatus"), "Draft saved locally · not yet accepted by ORV");
 
         // A phone number of six digits is refused with the rule's sentence, and the form keeps it.
         QQuickItem *phone = page.find("field-phone");
@@ -365,12 +361,12 @@ private slots:
         QTest::keySequence(page.window(), QKeySequence::SelectAll);
         for (const char digit : QByteArray("123456"))
             QTest::keyClick(page.window(), digit);
-        QCOMPARE(text(phone), "123456");
+        QCOMPARE(QmlPage::text(phone), "123456");
         at.harness.service.clearLog();
         QVERIFY(page.click(page.find("saveProfile")));
         QVERIFY(QTest::qWaitFor([&] { return store.error().has_value(); }, 10000));
         QCOMPARE(*store.error(), "Enter a valid phone number.");
-        QCOMPARE(text(phone), "123456");
+        QCOMPARE(QmlPage::text(phone), "123456");
         QCOMPARE(StoreHarness::saved()->profileDraft, draft);
         store.setError(std::nullopt);
 
@@ -392,7 +388,7 @@ private slots:
         QVERIFY(!store.hasWorkspace());
         QVERIFY(StoreHarness::saved().has_value());
         QVERIFY(page.settle());
-        QCOMPARE(text(page.find("profileStatus")), "Only changed fields are sent.");
+        QCOMPARE(page.text("profileStatus"), "Only changed fields are sent.");
     }
 
     void selects() {
@@ -411,7 +407,7 @@ private slots:
         QVERIFY(at.open(workspace, Screen::selects));
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
-        QCOMPARE(text(page.find("pageTitle")), "Selects");
+        QCOMPARE(page.text("pageTitle"), "Selects");
 
         QVERIFY(!page.find("noShortlist")->isVisible());
         QVERIFY(page.find("row-a-room"));
@@ -419,7 +415,7 @@ private slots:
         QVERIFY(!page.find("row-a-waiting"));
         QVERIFY(!page.find("row-a-scheduled"));
         QVERIFY(!page.find("favorite-t-1"));
-        QCOMPARE(text(page.find("favoriteLabel-t-2")), "Lena Ortiz · Take 12");
+        QCOMPARE(page.text("favoriteLabel-t-2"), "Lena Ortiz · Take 12");
         page.shot("Selects");
 
         QVERIFY(page.click(page.find("reviewFavorite-t-3")));
@@ -438,19 +434,19 @@ private slots:
         QVERIFY(at.open(workspace, Screen::wrap));
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
-        QCOMPARE(text(page.find("pageTitle")), "Wrap");
+        QCOMPARE(page.text("pageTitle"), "Wrap");
         QCOMPARE(metric(page, "finished"), "1/6");
         QCOMPARE(metric(page, "takesOnDevice"), "2");
         QCOMPARE(metric(page, "awaiting"), "2");
-        QCOMPARE(text(page.find("arrivalsDetail")), "2 people still checked in or in the room");
-        QCOMPARE(text(page.find("reconcileDetail")), "Connect to confirm which items ORV accepted.");
+        QCOMPARE(page.text("arrivalsDetail"), "2 people still checked in or in the room");
+        QCOMPARE(page.text("reconcileDetail"), "Connect to confirm which items ORV accepted.");
         page.shot("Wrap");
 
         // The figures follow the room.
         QVERIFY(store.actOn("done", "a-room"));
         QVERIFY(page.settle());
         QCOMPARE(metric(page, "finished"), "2/6");
-        QCOMPARE(text(page.find("arrivalsDetail")), "1 people still checked in or in the room");
+        QCOMPARE(page.text("arrivalsDetail"), "1 people still checked in or in the room");
         QCOMPARE(metric(page, "awaiting"), "3");
 
         QVERIFY(page.click(page.find("reconcileReview")));
@@ -468,17 +464,17 @@ private slots:
         QVERIFY(at.open(workspace, Screen::reports));
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
-        QCOMPARE(text(page.find("pageTitle")), "Reports");
-        QCOMPARE(text(page.find("arrivalCount-Scheduled")), "2");
-        QCOMPARE(text(page.find("arrivalCount-Checked in")), "1");
-        QCOMPARE(text(page.find("arrivalCount-In room")), "1");
-        QCOMPARE(text(page.find("arrivalCount-Done")), "1");
-        QCOMPARE(text(page.find("arrivalCount-No-show")), "1");
+        QCOMPARE(page.text("pageTitle"), "Reports");
+        QCOMPARE(page.text("arrivalCount-Scheduled"), "2");
+        QCOMPARE(page.text("arrivalCount-Checked in"), "1");
+        QCOMPARE(page.text("arrivalCount-In room"), "1");
+        QCOMPARE(page.text("arrivalCount-Done"), "1");
+        QCOMPARE(page.text("arrivalCount-No-show"), "1");
         QCOMPARE(page.find("arrivalBar-In room")->property("position").toDouble(), 1.0 / 6);
-        QCOMPARE(text(page.find("roleName-0")), "Captain Hale");
-        QCOMPARE(text(page.find("roleCount-0")), "2 talent");
-        QCOMPARE(text(page.find("roleName-2")), "Mira");
-        QCOMPARE(text(page.find("roleCount-2")), "3 talent");
+        QCOMPARE(page.text("roleName-0"), "Captain Hale");
+        QCOMPARE(page.text("roleCount-0"), "2 talent");
+        QCOMPARE(page.text("roleName-2"), "Mira");
+        QCOMPARE(page.text("roleCount-2"), "3 talent");
         QVERIFY(!page.find("role-3"));
         page.shot("Reports");
 
@@ -510,7 +506,7 @@ private slots:
         store.setDate(QStringLiteral("2026-03-05"));
         QVERIFY(page.settle());
         for (const char *state : {"Scheduled", "Checked in", "In room", "Done", "No-show"})
-            QCOMPARE(text(page.find(QString("arrivalCount-") + state)), "0");
+            QCOMPARE(page.text(QString("arrivalCount-") + state), "0");
         QVERIFY(!page.find("role-0"));
         QVERIFY(page.find("exportReport")->isEnabled());
 
@@ -551,7 +547,7 @@ private slots:
         QVERIFY(at.open(workspace, Screen::script));
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
-        QCOMPARE(text(page.find("pageTitle")), "Script reader");
+        QCOMPARE(page.text("pageTitle"), "Script reader");
         // The loader of a document's card, once it has loaded; null without the card or after 30 seconds.
         const auto loaded = [&](const QString &id) -> LocalDocumentLoader * {
             QQuickItem *card = page.find("document-" + id);

@@ -88,10 +88,6 @@ Workspace recorded() {
     return workspace;
 }
 
-QString text(QQuickItem *item) {
-    return item ? item->property("text").toString() : QStringLiteral("<missing>");
-}
-
 // The picture a thumbnail item draws at `size`.
 QImage drawn(DudidirStore &store, const Take &shown, const QSize &size, bool *loaded = nullptr) {
     QmlPage page(size);
@@ -351,11 +347,11 @@ private slots:
         QVERIFY(a && b && c);
         QVERIFY(c->x() < b->x() && b->x() < a->x());
         QCOMPARE(c->y(), a->y());
-        QCOMPARE(text(page.find("talent-" + idC)), QStringLiteral("Nadia Okafor"));
-        QCOMPARE(text(page.find("caption-" + idB)), QStringLiteral("Captain Hale · Take 2 · 01:15"));
-        QCOMPARE(text(page.find("status-" + idC)), QStringLiteral("Downloaded · available offline"));
-        QCOMPARE(text(page.find("status-" + idB)), QStringLiteral("Accepted by ORV"));
-        QCOMPARE(text(page.find("status-" + idA)), QStringLiteral("Saved on this Mac"));
+        QCOMPARE(page.text("talent-" + idC), QStringLiteral("Nadia Okafor"));
+        QCOMPARE(page.text("caption-" + idB), QStringLiteral("Captain Hale · Take 2 · 01:15"));
+        QCOMPARE(page.text("status-" + idC), QStringLiteral("Downloaded · available offline"));
+        QCOMPARE(page.text("status-" + idB), QStringLiteral("Accepted by ORV"));
+        QCOMPARE(page.text("status-" + idA), QStringLiteral("Saved on this Mac"));
         for (const QString &id : {idA, idB, idC})
             QVERIFY(page.find("thumbnail-" + id)->property("loaded").toBool());
 
@@ -432,7 +428,7 @@ private slots:
             QStringLiteral("Record a performance in the room. It will be saved here for offline playback "
                            "and comparison."));
         QCOMPARE(empty->property("icon").toString(), QStringLiteral("film.stack"));
-        QCOMPARE(text(page.find("openRecordingWorkspace")), QStringLiteral("Open recording workspace"));
+        QCOMPARE(page.text("openRecordingWorkspace"), QStringLiteral("Open recording workspace"));
         if (situation == "none")
             page.shot(QStringLiteral("RecordingsEmpty"));
 

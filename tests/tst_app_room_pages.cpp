@@ -15,10 +15,6 @@ const QString production = QStringLiteral("rehearsal-production");
 const QString remindersPath = QStringLiteral("/api/session-sheets/checkin-reminders");
 constexpr int patience = 20000;
 
-QString text(QQuickItem *item) {
-    return item ? item->property("text").toString() : QStringLiteral("<missing>");
-}
-
 bool shown(QQuickItem *item) {
     return item && item->isVisible();
 }
@@ -100,8 +96,8 @@ private slots:
         QVERIFY(at.open(roomDay(), Screen::roster));
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
-        QCOMPARE(text(page.find("pageTitle")), "Session room");
-        QCOMPARE(text(page.find("roomStatus")), "Local rehearsal · changes stay here");
+        QCOMPARE(page.text("pageTitle"), "Session room");
+        QCOMPARE(page.text("roomStatus"), "Local rehearsal · changes stay here");
         for (int i = 0; i < 8; ++i)
             QVERIFY(shown(page.find(QStringLiteral("row-rehearsal-%1").arg(i))));
         QVERIFY(page.find("scanCode")->isEnabled());
@@ -121,7 +117,7 @@ private slots:
         QVERIFY(at.type("search", "zz"));
         QCOMPARE(store.query(), QStringLiteral("zz"));
         QVERIFY(shown(page.find("noTalent")));
-        QCOMPARE(text(page.find("noTalent")->findChild<QQuickItem *>("emptyDetail")),
+        QCOMPARE(QmlPage::text(page.find("noTalent")->findChild<QQuickItem *>("emptyDetail")),
                  "Try another search or status filter.");
 
         // A row's room action checks its person in, and the room follows.
@@ -147,11 +143,11 @@ private slots:
                                 }),
                         Screen::sheet));
         QmlPage &page = at.page;
-        QCOMPARE(text(page.find("pageTitle")), "Check-in sheet");
+        QCOMPARE(page.text("pageTitle"), "Check-in sheet");
         QVERIFY(!page.find("scanCode")->isEnabled());
         QVERIFY(!page.find("remindTalent")->isEnabled());
         QVERIFY(shown(page.find("readOnlyNotice")));
-        QCOMPARE(text(page.find("noTalent")->findChild<QQuickItem *>("emptyDetail")),
+        QCOMPARE(QmlPage::text(page.find("noTalent")->findChild<QQuickItem *>("emptyDetail")),
                  "Save this session while connected to load its roster.");
     }
 
@@ -165,7 +161,7 @@ private slots:
         at.harness.service.on("GET", "/api/auth/me", FakeDudidirService::dropped());
         QVERIFY(page.click(page.find("scanCode")));
         QVERIFY(shown(page.find("codeField")));
-        QTRY_COMPARE_WITH_TIMEOUT(text(page.find("scanMessage")),
+        QTRY_COMPARE_WITH_TIMEOUT(page.text("scanMessage"),
                                   "✓ Tom is checked in · saved on this Mac. Ready for the next code.",
                                   patience);
         QCOMPARE(personOf(store, "rehearsal-3").arrival(), Arrival::waiting);
@@ -176,9 +172,9 @@ private slots:
         QVERIFY(page.find("checkInWithCode")->isEnabled());
         QTest::keyClick(page.window(), Qt::Key_Return);
         QVERIFY(page.settle());
-        QCOMPARE(text(page.find("scanMessage")),
+        QCOMPARE(page.text("scanMessage"),
                  "✓ Grace is checked in · saved on this Mac. Ready for the next code.");
-        QCOMPARE(text(page.find("codeField")), QString());
+        QCOMPARE(page.text("codeField"), QString());
         int checkIns = 0;
         for (const Operation &operation : store.workspace()->operations)
             checkIns += operation.kind == QLatin1String("checkIn") ? 1 : 0;
@@ -188,8 +184,8 @@ private slots:
         const QString again = CheckInCode::desk(production, "rehearsal-4");
         QVERIFY(at.type("codeField", again));
         QVERIFY(page.click(page.find("checkInWithCode")));
-        QCOMPARE(text(page.find("scanMessage")), "This audition has already checked in or moved on.");
-        QCOMPARE(text(page.find("codeField")), again);
+        QCOMPARE(page.text("scanMessage"), "This audition has already checked in or moved on.");
+        QCOMPARE(page.text("codeField"), again);
 
         QVERIFY(page.click(page.find("scanDone")));
         QVERIFY(!page.find("codeField"));
@@ -205,17 +201,16 @@ private slots:
         QVERIFY(page.click(page.find("remindTalent")));
         QVERIFY(shown(page.find("remind-rehearsal-3")));
         QVERIFY(!page.find("remind-rehearsal-1"));
-        QCOMPARE(text(page.find("sendReminders")), "Send 4 reminders");
-        QCOMPARE(text(page.find("closeReminders")), "Cancel");
+        QCOMPARE(page.text("sendReminders"), "Send 4 reminders");
+        QCOMPARE(page.text("closeReminders"), "Cancel");
         QVERIFY(!shown(page.find("rehearsalNote")));
         page.shot("Reminder");
         QVERIFY(page.click(page.find("remind-rehearsal-6")));
-        QCOMPARE(text(page.find("sendReminders")), "Send 3 reminders");
+        QCOMPARE(page.text("sendReminders"), "Send 3 reminders");
 
         QVERIFY(page.click(page.find("sendReminders")));
-        QTRY_COMPARE_WITH_TIMEOUT(text(page.find("reminderMessage")), "3 reminders are on their way.",
-                                  patience);
-        QCOMPARE(text(page.find("closeReminders")), "Done");
+        QTRY_COMPARE_WITH_TIMEOUT(page.text("reminderMessage"), "3 reminders are on their way.", patience);
+        QCOMPARE(page.text("closeReminders"), "Done");
         QVERIFY(!page.find("sendReminders")->isEnabled());
         QVERIFY(!page.find("candidates")->isEnabled());
         const QList<FakeDudidirService::Request> sent = at.harness.service.requests("POST", remindersPath);
@@ -247,19 +242,19 @@ private slots:
         store.setSelectedPersonId(QStringLiteral("rehearsal-3"));
         store.setScreen(Screen::talent);
         QVERIFY(page.settle());
-        QCOMPARE(text(page.find("talentName")), "Tom Fischer");
-        QCOMPARE(text(page.find("talentArrival")), "Scheduled");
-        QCOMPARE(text(page.find("location")), "Studio A");
-        QCOMPARE(text(page.find("roomAction-checkIn")), "Check in");
-        QCOMPARE(text(page.find("roomAction-noShow")), "Mark no-show");
+        QCOMPARE(page.text("talentName"), "Tom Fischer");
+        QCOMPARE(page.text("talentArrival"), "Scheduled");
+        QCOMPARE(page.text("location"), "Studio A");
+        QCOMPARE(page.text("roomAction-checkIn"), "Check in");
+        QCOMPARE(page.text("roomAction-noShow"), "Mark no-show");
         QVERIFY(page.find("recordTake")->isEnabled());
 
         // An evaluation: four stars, notes, two strengths, saved on this device.
         QVERIFY(!page.find("saveEvaluation")->isEnabled());
         QVERIFY(page.click(page.find("star-4")));
-        QCOMPARE(text(page.find("ratingCaption")), "4 of 5");
+        QCOMPARE(page.text("ratingCaption"), "4 of 5");
         QVERIFY(at.type("notes", "Warm, precise and unhurried."));
-        QCOMPARE(text(page.find("notesCounter")), "28 / 5,000");
+        QCOMPARE(page.text("notesCounter"), "28 / 5,000");
         QVERIFY(page.click(page.find("strength-Strong presence")));
         QVERIFY(page.click(page.find("strength-Great delivery")));
         QVERIFY(page.click(page.find("saveEvaluation")));
@@ -267,28 +262,28 @@ private slots:
         QCOMPARE(store.workspace()->evaluations.size(), 1);
         QCOMPARE(store.workspace()->evaluations.first().strengths,
                  QStringList({"Great delivery", "Strong presence"}));
-        QCOMPARE(text(page.find("evaluationStatus")), "Saved locally · Consider");
+        QCOMPARE(page.text("evaluationStatus"), "Saved locally · Consider");
         page.shot("Talent");
 
         // Too long notes: counted as people read them, and the form refuses to save.
         page.find("notes")->setProperty("text", QString(QStringLiteral("🎭")).repeated(5001));
         QVERIFY(page.settle());
-        QCOMPARE(text(page.find("notesCounter")), "5001 / 5,000");
+        QCOMPARE(page.text("notesCounter"), "5001 / 5,000");
         QVERIFY(!page.find("saveEvaluation")->isEnabled());
 
         // Room actions move the person on.
         QVERIFY(page.click(page.find("roomAction-checkIn")));
-        QCOMPARE(text(page.find("talentArrival")), "Checked in");
-        QCOMPARE(text(page.find("roomAction-start")), "Call into room");
-        QCOMPARE(text(page.find("roomAction-signOut")), "Sign out of session");
+        QCOMPARE(page.text("talentArrival"), "Checked in");
+        QCOMPARE(page.text("roomAction-start"), "Call into room");
+        QCOMPARE(page.text("roomAction-signOut"), "Sign out of session");
 
         // Another person empties the form.
         store.setSelectedPersonId(QStringLiteral("rehearsal-7"));
         QVERIFY(page.settle());
-        QCOMPARE(text(page.find("talentArrival")), "Done");
+        QCOMPARE(page.text("talentArrival"), "Done");
         QVERIFY(!page.find("roomAction-done"));
-        QCOMPARE(text(page.find("ratingCaption")), "Choose a rating");
-        QCOMPARE(text(page.find("notes")), QString());
+        QCOMPARE(page.text("ratingCaption"), "Choose a rating");
+        QCOMPARE(page.text("notes"), QString());
     }
 
     void kiosk() {
@@ -296,7 +291,7 @@ private slots:
         QVERIFY(at.open(roomDay(), Screen::kiosk));
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
-        QCOMPARE(text(page.find("pageTitle")), "Self check-in");
+        QCOMPARE(page.text("pageTitle"), "Self check-in");
         QVERIFY(page.find("scanMyCode")->isEnabled());
         QVERIFY(shown(page.find("startKiosk")));
 
@@ -319,13 +314,13 @@ private slots:
         QVERIFY(page.click(page.find("confirmCancel")));
         QVERIFY(!dialog->property("visible").toBool());
         QCOMPARE(personOf(store, "rehearsal-3").arrival(), Arrival::scheduled);
-        QCOMPARE(text(page.find("nameSearch")), "Tom");
+        QCOMPARE(page.text("nameSearch"), "Tom");
 
         QVERIFY(page.click(page.find("result-rehearsal-3")));
         QVERIFY(page.click(page.find("confirmYes")));
         QCOMPARE(personOf(store, "rehearsal-3").arrival(), Arrival::waiting);
-        QCOMPARE(text(page.find("confirmationText")), "You’re checked in, Tom.");
-        QCOMPARE(text(page.find("nameSearch")), QString());
+        QCOMPARE(page.text("confirmationText"), "You’re checked in, Tom.");
+        QCOMPARE(page.text("nameSearch"), QString());
         QVERIFY(!page.find("result-rehearsal-3"));
     }
 
@@ -356,9 +351,9 @@ private slots:
         QVERIFY(page.click(page.find("confirmYes")));
         QCOMPARE(WorkspaceFixture::personOf(*store.workspace(), "z-1").arrival(), Arrival::scheduled);
         QVERIFY(store.error());
-        QCOMPARE(text(page.find("alertMessage")),
+        QCOMPARE(page.text("alertMessage"),
                  "Please ask a member of the casting team for help. Your change has not been confirmed.");
-        QCOMPARE(text(page.find("confirmationText")), QString());
+        QCOMPARE(page.text("confirmationText"), QString());
         QVERIFY(page.click(page.find("alertOk")));
 
         store.setProductionId(production);
@@ -366,7 +361,7 @@ private slots:
         QVERIFY(page.click(page.find("result-rehearsal-6")));
         QVERIFY(page.click(page.find("confirmYes")));
         QCOMPARE(personOf(store, "rehearsal-6").arrival(), Arrival::waiting);
-        QCOMPARE(text(page.find("confirmationText")), "You’re checked in, Hana.");
+        QCOMPARE(page.text("confirmationText"), "You’re checked in, Hana.");
     }
 
     void lobby() {
@@ -374,8 +369,8 @@ private slots:
         QVERIFY(at.open(roomDay(), Screen::lobby));
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
-        QCOMPARE(text(page.find("pageTitle")), "Lobby board");
-        QCOMPARE(text(page.find("lobbyProduction")), "The Quiet Harbour");
+        QCOMPARE(page.text("pageTitle"), "Lobby board");
+        QCOMPARE(page.text("lobbyProduction"), "The Quiet Harbour");
 
         QVERIFY(page.click(page.find("startLobby")));
         QVERIFY(store.workspace()->publicDisplay);

@@ -181,6 +181,10 @@ QQuickItem *QmlPage::find(const QString &name) const {
     return m_window ? findBelow(m_window->contentItem(), name) : nullptr;
 }
 
+QString QmlPage::text(const QQuickItem *item) {
+    return item ? item->property("text").toString() : QStringLiteral("<missing>");
+}
+
 bool QmlPage::click(QQuickItem *item) {
     if (!item || !m_window || !item->isVisible() || !item->isEnabled())
         return false;

@@ -51,6 +51,11 @@ public:
 
     // The first item below the window's content whose objectName is `name`; null when there is none.
     QQuickItem *find(const QString &name) const;
+    // The text the item named `name` shows; "<missing>" when there is no such item, so that a comparison
+    // fails saying so.
+    QString text(const QString &name) const { return text(find(name)); }
+    // The text `item` shows; "<missing>" when there is no item.
+    static QString text(const QQuickItem *item);
     // Clicks the middle of a visible, enabled item; false (and nothing clicked) otherwise.
     bool click(QQuickItem *item);
     // Lets pending events, bindings and a frame run; false when a QML warning came meanwhile.
