@@ -17,8 +17,6 @@
 #include <QTest>
 #include <QUuid>
 
-#include <functional>
-
 using WorkspaceFixture::FixedClock;
 
 namespace {
@@ -79,19 +77,6 @@ MediaFixtures::Movie shortMovie() {
     return movie;
 }
 
-// The fixture's workspace (or `workspace`) signed in and restored, with plenty of free space unless told
-// otherwise; the start-up recovery has run.
-DudidirStore &open(StoreHarness &harness, const Workspace &workspace = recordedWorkspace(),
-                   std::function<std::optional<qint64>(const QString &)> freeSpace = {}) {
-    harness.saveSignedIn(workspace);
-    DudidirStore::Dependencies dependencies;
-    dependencies.freeSpace =
-        freeSpace ? std::move(freeSpace) : [](const QString &) { return std::optional<qint64>(64 * gib); };
-    DudidirStore &store = harness.start(std::move(dependencies));
-    handlePostedEvents();
-    return store;
-}
-
 Person onRoster(const DudidirStore &store, const QString &id) {
     for (const Person &person : store.people()) {
         if (person.id == id)
@@ -150,15 +135,16 @@ private slots:
         if (situation == "lobby" || situation == "kiosk")
             workspace.publicDisplay =
                 PublicDisplay(situation, WorkspaceFixture::production, WorkspaceFixture::date);
-        DudidirStore &store = open(harness, workspace, [situation](const QString &) -> std::optional<qint64> {
-            if (situation == "1 GiB")
-                return gib;
-            if (situation == "unknown")
-                return std::nullopt;
-            if (situation == "unreadable")
-                throw FileError(EACCES, "read the free space of", "vault");
-            return 64 * gib;
-        });
+        DudidirStore &store =
+            harness.startRestored(workspace, [situation](const QString &) -> std::optional<qint64> {
+                if (situation == "1 GiB")
+                    return gib;
+                if (situation == "unknown")
+                    return std::nullopt;
+                if (situation == "unreadable")
+                    throw FileError(EACCES, "read the free space of", "vault");
+                return 64 * gib;
+            });
         QVERIFY(store.workspace());
         if (situation == "recording")
             store.setIsRecording(true);
@@ -203,7 +189,7 @@ private slots:
         const FixedClock clock;
         StoreHarness harness;
         QStringList asked;
-        DudidirStore &store = open(harness, recordedWorkspace(), [&asked](const QString &path) {
+        DudidirStore &store = harness.startRestored(recordedWorkspace(), [&asked](const QString &path) {
             asked.append(path);
             return std::optional<qint64>(gib + 1);
         });
@@ -253,7 +239,7 @@ private slots:
     void aFinishedTakeIsSealedQueuedAndSaved() {
         const FixedClock clock;
         StoreHarness harness;
-        DudidirStore &store = open(harness);
+        DudidirStore &store = harness.startRestored(recordedWorkspace());
         const int pending = store.pendingCount();
         const auto [take, url] = store.beginCapture(onRoster(store, "a-room"), false);
         MediaFixtures::write(url, shortMovie());
@@ -310,7 +296,7 @@ private slots:
     void aSlatedTakeIsComposedAndStillShowsTheTalent() {
         const FixedClock clock;
         StoreHarness harness;
-        DudidirStore &store = open(harness);
+        DudidirStore &store = harness.startRestored(recordedWorkspace());
         QStringList notices;
         connect(&store, &DudidirStore::noticeChanged, this, [&] { notices.append(store.notice()); });
         const auto [take, url] = store.beginCapture(onRoster(store, "a-room"), true);
@@ -364,7 +350,7 @@ private slots:
         QFETCH(QString, expected);
         const FixedClock clock;
         StoreHarness harness;
-        DudidirStore &store = open(harness);
+        DudidirStore &store = harness.startRestored(recordedWorkspace());
         const auto [take, url] = store.beginCapture(onRoster(store, "a-room"), true);
         if (recording == "garbage")
             writeFile(url, QByteArray(4096, 'x'));
@@ -408,7 +394,7 @@ private slots:
         QFETCH(QString, change);
         const FixedClock clock;
         StoreHarness harness;
-        DudidirStore &store = open(harness);
+        DudidirStore &store = harness.startRestored(recordedWorkspace());
         const auto [take, url] = store.beginCapture(onRoster(store, "a-room"), false);
         MediaFixtures::write(url, shortMovie());
         const QList<Take> before = harness.saved()->takes;
@@ -503,7 +489,7 @@ private slots:
     void recoveryStandsAsideWhileATakeIsRecorded() {
         const FixedClock clock;
         StoreHarness harness;
-        DudidirStore &store = open(harness);
+        DudidirStore &store = harness.startRestored(recordedWorkspace());
         QSignalSpy recording(&store, &DudidirStore::isRecordingChanged);
 
         // Nothing left behind: the flag goes up and down and nothing else changes.

@@ -33,16 +33,6 @@ const QString spaceText = QStringLiteral("Free up at least 1 GB before recording
 const QString unplayableText =
     QStringLiteral("A downloaded recording is not playable. The session has not been marked ready offline.");
 
-// The store of the fixture's workspace, signed in and restored, with `free` bytes free on the vault's volume.
-DudidirStore &open(StoreHarness &harness, qint64 free = 64 * gib) {
-    harness.saveSignedIn(WorkspaceFixture::workspace());
-    DudidirStore::Dependencies dependencies;
-    dependencies.freeSpace = [free](const QString &) { return std::optional<qint64>(free); };
-    DudidirStore &store = harness.start(std::move(dependencies));
-    handlePostedEvents();
-    return store;
-}
-
 // What the user does in the dialog the store opened: picks `path`, or cancels without one.
 void answer(DudidirStore &store, const std::optional<QString> &path) {
     MovieFilePanel &panel = *store.filePanel();
@@ -160,7 +150,7 @@ private slots:
         QFETCH(QString, extension);
         const FixedClock clock;
         StoreHarness harness;
-        DudidirStore &store = open(harness);
+        DudidirStore &store = harness.startRestored(WorkspaceFixture::workspace());
         const QString source = harness.folder.filePath(name);
         QVERIFY(QFile::copy(m_movie, source));
         const int pending = store.pendingCount();
@@ -248,7 +238,8 @@ private slots:
         QFETCH(QString, expected);
         const FixedClock clock;
         StoreHarness harness;
-        DudidirStore &store = open(harness, situation == "full" ? gib : 64 * gib);
+        DudidirStore &store =
+            harness.startRestored(WorkspaceFixture::workspace(), situation == "full" ? gib : 64 * gib);
         const QString path = harness.folder.filePath("chosen.mp4");
         if (source == "movie") {
             QVERIFY(QFile::copy(m_movie, path));
@@ -292,7 +283,7 @@ private slots:
     void cancellingEitherDialogChangesNothing() {
         const FixedClock clock;
         StoreHarness harness;
-        DudidirStore &store = open(harness);
+        DudidirStore &store = harness.startRestored(WorkspaceFixture::workspace());
         const QString source = harness.folder.filePath("audition.mp4");
         QVERIFY(QFile::copy(m_movie, source));
         runTask(importAnswered(store, "a-room", source));
@@ -500,7 +491,7 @@ private slots:
     void aResetDuringTheImportCopyLeavesTheCaptureForRecovery() {
         const FixedClock clock;
         StoreHarness harness;
-        DudidirStore &store = open(harness);
+        DudidirStore &store = harness.startRestored(WorkspaceFixture::workspace());
         const QString source = harness.folder.filePath("audition.mp4");
         QVERIFY(QFile::copy(m_movie, source));
         const Workspace before = *store.workspace();

@@ -132,6 +132,24 @@ public:
         return started;
     }
 
+    // Free space on a volume as the store asks for it.
+    using FreeSpace = std::function<std::optional<qint64>(const QString &path)>;
+
+    // A store restored on `workspace`, which an earlier run left signed in, once the work its start posted
+    // (the recovery of takes among it) has run; each volume has what `freeSpace` answers.
+    DudidirStore &startRestored(const Workspace &workspace, FreeSpace freeSpace) {
+        saveSignedIn(workspace);
+        DudidirStore::Dependencies dependencies;
+        dependencies.freeSpace = std::move(freeSpace);
+        DudidirStore &started = start(std::move(dependencies));
+        handlePostedEvents();
+        return started;
+    }
+    // The same with `free` bytes free on every volume, plenty unless told.
+    DudidirStore &startRestored(const Workspace &workspace, qint64 free = qint64(64) << 30) {
+        return startRestored(workspace, [free](const QString &) { return std::optional<qint64>(free); });
+    }
+
     // True when the vault holds exactly the published workspace.
     static bool savedAsPublished(const DudidirStore &store) {
         const std::optional<Workspace> onDisk =
