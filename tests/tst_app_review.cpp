@@ -1,5 +1,6 @@
 #include "EnglishLocale.h"
 #include "MediaFixtures.h"
+#include "PlaybackSettling.h"
 #include "platform/ReviewPlayback.h"
 #include "views/CompareViewLogic.h"
 #include "views/ComparisonControlsLogic.h"
@@ -76,16 +77,6 @@ bool showsFrame(ShownFrames &shown, int index) {
                            patience);
 }
 
-// The model's player has settled in the given state.
-bool settlesPlaying(ReviewPlayback &playback, bool playing) {
-    return QTest::qWaitFor(
-        [&] {
-            return playback.playing() == playing && playback.player() &&
-                   (playback.player()->playbackState() == QMediaPlayer::PlayingState) == playing;
-        },
-        patience);
-}
-
 } // namespace
 
 class TstAppReview : public QObject {
@@ -123,7 +114,7 @@ private slots:
         connect(&playback, &ReviewPlayback::positionChanged, this,
                 [&] { reported.append(playback.position()); });
         playback.play();
-        QVERIFY(settlesPlaying(playback, true));
+        QVERIFY(settlesPlaying(playback, true, patience));
         // Without looping the player stops by itself at the end, and the position stays there.
         QVERIFY(QTest::qWaitFor([&] { return !playback.playing(); }, patience));
         QVERIFY(playback.position() > playback.duration() - 0.1);
@@ -216,9 +207,9 @@ private slots:
         // A step pauses, whatever the count; 0 stays on the frame shown.
         playback.seek(0.2);
         playback.play();
-        QVERIFY(settlesPlaying(playback, true));
+        QVERIFY(settlesPlaying(playback, true, patience));
         playback.step(0);
-        QVERIFY(settlesPlaying(playback, false));
+        QVERIFY(settlesPlaying(playback, false, patience));
         QVERIFY(shown.startTime >= 200'000);
     }
 
@@ -229,7 +220,7 @@ private slots:
         QVERIFY(!playback.canStepForward());
         QVERIFY(!playback.canStepBackward());
         playback.play();
-        QVERIFY(settlesPlaying(playback, true));
+        QVERIFY(settlesPlaying(playback, true, patience));
         // Neither paused nor moved.
         const double before = playback.position();
         playback.step(1);
@@ -256,10 +247,10 @@ private slots:
         playback.play();
         QCOMPARE(playback.position(), restarts ? 0.0 : from);
         if (restarts) {
-            QVERIFY(settlesPlaying(playback, true));
+            QVERIFY(settlesPlaying(playback, true, patience));
             playback.player()->pause();
         }
-        QVERIFY(settlesPlaying(playback, false));
+        QVERIFY(settlesPlaying(playback, false, patience));
     }
 
     void playbackKeepsTheChosenSpeed() {
@@ -274,7 +265,7 @@ private slots:
         QVERIFY(!playback.playing());
         QCOMPARE(player->playbackRate(), 1.0);
         playback.play();
-        QVERIFY(settlesPlaying(playback, true));
+        QVERIFY(settlesPlaying(playback, true, patience));
         QCOMPARE(player->playbackRate(), 0.5);
 
         // Chosen while playing: at once.
@@ -285,7 +276,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return player->playbackRate() == 1.5; }, patience));
         // A pause is left alone.
         player->pause();
-        QVERIFY(settlesPlaying(playback, false));
+        QVERIFY(settlesPlaying(playback, false, patience));
         QCOMPARE(playback.speed(), 1.5);
 
         // Nonsense is no speed.
@@ -331,7 +322,7 @@ private slots:
         });
         playback.play();
         QVERIFY(QTest::qWaitFor([&] { return wrapped; }, patience));
-        QVERIFY(settlesPlaying(playback, true));
+        QVERIFY(settlesPlaying(playback, true, patience));
         QCOMPARE(playback.player()->playbackRate(), 2.0);
     }
 
@@ -340,7 +331,7 @@ private slots:
         ShownFrames shown;
         QVERIFY(openShowing(playback, movies->twoSeconds, shown));
         playback.play();
-        QVERIFY(settlesPlaying(playback, true));
+        QVERIFY(settlesPlaying(playback, true, patience));
 
         // Reports of the first player that are still on their way when it is closed.
         QPointer<QMediaPlayer> first = playback.player();
@@ -369,7 +360,7 @@ private slots:
         QVERIFY(std::abs(playback.duration() - 1.0) < 0.1);
         QPointer<QMediaPlayer> second = playback.player();
         playback.play();
-        QVERIFY(settlesPlaying(playback, true));
+        QVERIFY(settlesPlaying(playback, true, patience));
         QVideoSink *secondFrames = second->videoSink();
         emit secondFrames->videoFrameChanged(late);
         playback.open(movies->twoSeconds);

@@ -1,5 +1,6 @@
 #include "DudidirError.h"
 #include "MediaFixtures.h"
+#include "PlaybackSettling.h"
 #include "QmlPage.h"
 #include "StoreHarness.h"
 #include "Text.h"
@@ -77,15 +78,6 @@ bool playsFile(LocalPlayerLoader *loader) {
         patience);
 }
 
-bool settlesPlaying(ReviewPlayback *playback, bool playing) {
-    return QTest::qWaitFor(
-        [&] {
-            return playback->playing() == playing && playback->player() &&
-                   (playback->player()->playbackState() == QMediaPlayer::PlayingState) == playing;
-        },
-        patience);
-}
-
 // Whether the picture in `item` shows something other than black around its middle.
 bool showsPicture(QmlPage &page, QQuickItem *item) {
     return QTest::qWaitFor(
@@ -125,11 +117,11 @@ private slots:
 
         // The bar drives the model.
         QVERIFY(scene.page.click(scene.page.find("playPause")));
-        QVERIFY(settlesPlaying(playback, true));
+        QVERIFY(settlesPlaying(*playback, true, patience));
         QVERIFY(scene.page.settle());
         QCOMPARE(scene.page.find("playPause")->property("title").toString(), QStringLiteral("Pause"));
         QVERIFY(scene.page.click(scene.page.find("playPause")));
-        QVERIFY(settlesPlaying(playback, false));
+        QVERIFY(settlesPlaying(*playback, false, patience));
         QVERIFY(scene.page.click(scene.page.find("back5")));
         QCOMPARE(playback->position(), 0.0);
         QVERIFY(scene.page.click(scene.page.find("mute")));
@@ -256,12 +248,12 @@ private slots:
 
         // Played, then restarted together: both paused at their start.
         QVERIFY(scene.page.click(scene.page.find("playBoth")));
-        QVERIFY(settlesPlaying(left, true));
-        QVERIFY(settlesPlaying(right, true));
+        QVERIFY(settlesPlaying(*left, true, patience));
+        QVERIFY(settlesPlaying(*right, true, patience));
         QVERIFY(QTest::qWaitFor([&] { return left->position() > 0.2 && right->position() > 0.2; }, patience));
         QVERIFY(scene.page.click(scene.page.find("restartBoth")));
-        QVERIFY(settlesPlaying(left, false));
-        QVERIFY(settlesPlaying(right, false));
+        QVERIFY(settlesPlaying(*left, false, patience));
+        QVERIFY(settlesPlaying(*right, false, patience));
         QCOMPARE(left->position(), 0.0);
         QCOMPARE(right->position(), 0.0);
         // Skips move both the same way; each stays within its own take.
@@ -286,10 +278,10 @@ private slots:
 
         // Another take on the left: both pause, the left side stays silent, and the store follows.
         QVERIFY(scene.page.click(scene.page.find("playBoth")));
-        QVERIFY(settlesPlaying(right, true));
+        QVERIFY(settlesPlaying(*right, true, patience));
         choose(scene.page.find("leftPicker"), 2);
         QCOMPARE(scene.store->comparison(), (QSet<QString>{scene.takes[1].id, scene.takes[2].id}));
-        QVERIFY(settlesPlaying(right, false));
+        QVERIFY(settlesPlaying(*right, false, patience));
         QVERIFY(QTest::qWaitFor([&] { return left->ready(); }, patience));
         QVERIFY(left->muted() && left->player()->audioOutput()->isMuted());
         QCOMPARE(scene.copies().size(), 2);
