@@ -48,12 +48,6 @@ Workspace recordedWorkspace() {
     return workspace;
 }
 
-QStringList entries(const QString &folder) {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
 QStringList takeIds(const QList<Take> &takes) {
     QStringList found;
     for (const Take &take : takes)
@@ -163,7 +157,7 @@ private slots:
 
         QCOMPARE(StoreHarness::outcome([&] { store.beginCapture(talent, true); }), expected);
         QCOMPARE(store.isRecording(), recording);
-        const QStringList left = entries(harness.vault().root());
+        const QStringList left = folderEntries(harness.vault().root());
         QVERIFY2(!left.contains("Captures"), qPrintable(left.join(", ")));
         QVERIFY(harness.vault().captureReceipts().isEmpty());
     }
@@ -327,7 +321,7 @@ private slots:
         QVERIFY(MediaFixtures::near(MediaFixtures::colourAround(still, still.width() / 2, still.height() / 2),
                                     Qt::green, 40));
         // No composed movie is left behind.
-        const QStringList left = entries(vault.root());
+        const QStringList left = folderEntries(vault.root());
         for (const QString &name : left)
             QVERIFY2(!name.startsWith("playback-"), qPrintable(name));
         QVERIFY(!QFile::exists(url));
@@ -380,7 +374,7 @@ private slots:
         QCOMPARE(harness.saved(), saved);
         QVERIFY(!takeIds(saved->takes).contains(take.id));
         QVERIFY(!QFileInfo::exists(harness.vault().root() + "/take-" + take.id));
-        for (const QString &name : entries(harness.vault().root()))
+        for (const QString &name : folderEntries(harness.vault().root()))
             QVERIFY2(!name.startsWith("playback-"), qPrintable(name));
     }
 

@@ -74,13 +74,6 @@ Workspace richWorkspace() {
     return workspace;
 }
 
-// The names in the vault folder.
-QStringList entries(const QString &folder) {
-    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
 void touch(const QString &path, const QByteArray &content = "plain") {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
@@ -594,7 +587,7 @@ private slots:
         QStringList expected{"Captures", "T-1.receipt", "workspace.aes", "take-" + media};
         expected += kept;
         expected.sort();
-        QCOMPARE(entries(root), expected);
+        QCOMPARE(folderEntries(root), expected);
         QVERIFY(QFile::exists(vault.captureURL(take.id)));
         QCOMPARE(vault.captureReceipts().size(), 1);
     }

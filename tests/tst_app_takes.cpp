@@ -60,13 +60,6 @@ QByteArray sha256(const QString &path) {
     return hash.result();
 }
 
-QStringList entries(const QString &folder, const QStringList &filters = {}) {
-    QStringList names = QDir(folder).entryList(filters, QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                            QDir::NoDotAndDotDot);
-    names.sort();
-    return names;
-}
-
 // The streams of a movie as the discoverer reads them, one line per stream after the container's.
 QStringList streams(const QString &path) {
     const MediaInfo media = MediaProbe::inspect(path);
@@ -176,8 +169,8 @@ private slots:
         QVERIFY(QFile::exists(source));
         const Vault vault = harness.vault();
         QVERIFY(vault.captureReceipts().isEmpty());
-        QCOMPARE(entries(vault.root() + "/Captures"), QStringList());
-        QCOMPARE(entries(vault.root(), {"playback-*"}), QStringList());
+        QCOMPARE(folderEntries(vault.root() + "/Captures"), QStringList());
+        QCOMPARE(folderEntries(vault.root(), {"playback-*"}), QStringList());
         QVERIFY(vault.thumbnail(take.id));
 
         // Saved out again under the name the dialog proposes.
@@ -198,8 +191,8 @@ private slots:
                  "durations differ");
         QCOMPARE(QFileInfo(copy).permissions() & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
         // Neither the plain copy in the vault nor the export's temporary outlives the export.
-        QCOMPARE(entries(vault.root(), {"playback-*"}), QStringList());
-        QCOMPARE(entries(harness.folder.path(), {".*"}), QStringList());
+        QCOMPARE(folderEntries(vault.root(), {"playback-*"}), QStringList());
+        QCOMPARE(folderEntries(harness.folder.path(), {".*"}), QStringList());
         QCOMPARE(*store.workspace(), imported);
     }
 
@@ -267,7 +260,7 @@ private slots:
         if (situation == "read-only")
             store.setProductionId(WorkspaceFixture::readOnly);
         const Workspace before = *store.workspace();
-        const QStringList vaultBefore = entries(harness.vault().root());
+        const QStringList vaultBefore = folderEntries(harness.vault().root());
 
         const QString person = situation == "read-only" ? "r-1" : "a-room";
         runTask(importAnswered(store, person, path));
@@ -277,7 +270,7 @@ private slots:
         QVERIFY(StoreHarness::savedAsPublished(store));
         QCOMPARE(store.isRecording(), situation == "recording");
         QVERIFY(harness.vault().captureReceipts().isEmpty());
-        QCOMPARE(entries(harness.vault().root()), vaultBefore);
+        QCOMPARE(folderEntries(harness.vault().root()), vaultBefore);
     }
 
     void cancellingEitherDialogChangesNothing() {
@@ -289,7 +282,7 @@ private slots:
         runTask(importAnswered(store, "a-room", source));
         QCOMPARE(store.error(), std::nullopt);
         const Workspace before = *store.workspace();
-        const QStringList vaultBefore = entries(harness.vault().root());
+        const QStringList vaultBefore = folderEntries(harness.vault().root());
         store.setNotice(QStringLiteral("earlier notice"));
 
         runTask(importAnswered(store, "a-room", std::nullopt));
@@ -305,8 +298,8 @@ private slots:
         QCOMPARE(store.notice(), QStringLiteral("earlier notice"));
         QVERIFY(!store.isRecording());
         QCOMPARE(*store.workspace(), before);
-        QCOMPARE(entries(harness.vault().root()), vaultBefore);
-        QCOMPARE(entries(harness.folder.path()), QStringList{"audition.mp4"});
+        QCOMPARE(folderEntries(harness.vault().root()), vaultBefore);
+        QCOMPARE(folderEntries(harness.folder.path()), QStringList{"audition.mp4"});
     }
 
     void anExportOffersTheTakesOwnKindOfMovie_data() {
@@ -437,8 +430,8 @@ private slots:
         if (!expected.isEmpty())
             QCOMPARE(*store.error(), expected);
         QCOMPARE(store.notice(), QString());
-        QCOMPARE(entries(harness.folder.path()), QStringList());
-        QCOMPARE(entries(root, {"playback-*"}), QStringList());
+        QCOMPARE(folderEntries(harness.folder.path()), QStringList());
+        QCOMPARE(folderEntries(root, {"playback-*"}), QStringList());
     }
 
     void aSignInChangeDuringTheExportLeavesNoCopy_data() {
@@ -485,7 +478,7 @@ private slots:
         QCOMPARE(store.error(), std::optional(DudidirError::changed().errorDescription()));
         QCOMPARE(store.notice(), QString());
         QVERIFY(!QFile::exists(destination));
-        QCOMPARE(entries(root, {"playback-*"}), QStringList());
+        QCOMPARE(folderEntries(root, {"playback-*"}), QStringList());
     }
 
     void aResetDuringTheImportCopyLeavesTheCaptureForRecovery() {
@@ -514,7 +507,7 @@ private slots:
         QCOMPARE(receipts.size(), 1);
         QCOMPARE(receipts[0].fileName, "dudidir-" + receipts[0].id + ".mp4");
         QCOMPARE(sha256(vault.captureURL(receipts[0].id)), sha256(m_movie));
-        QCOMPARE(entries(vault.root(), {"playback-*"}), QStringList());
+        QCOMPARE(folderEntries(vault.root(), {"playback-*"}), QStringList());
     }
 
     void theVaultTakesAnImportDurablyUnderANewNameOnly() {
@@ -555,8 +548,8 @@ private slots:
                 QCOMPARE(error.code(), EINVAL);
             }
         }
-        QCOMPARE(entries(vault.root(), {"playback-*"}), QStringList());
-        QCOMPARE(entries(vault.root() + "/Captures"), QStringList{id + ".mov"});
+        QCOMPARE(folderEntries(vault.root(), {"playback-*"}), QStringList());
+        QCOMPARE(folderEntries(vault.root() + "/Captures"), QStringList{id + ".mov"});
     }
 };
 

@@ -2,7 +2,9 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDir>
 #include <QEventLoop>
+#include <QStringList>
 
 #include <QTest>
 
@@ -78,4 +80,13 @@ inline bool handlePostedEvents(int timeoutMs = 30'000) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [handled] { *handled = true; }, Qt::QueuedConnection);
     return QTest::qWaitFor([&handled] { return *handled; }, timeoutMs);
+}
+
+// The names in `folder` that match `filters` (all when empty), hidden and system ones included, in order;
+// none when there is no such folder.
+inline QStringList folderEntries(const QString &folder, const QStringList &filters = {}) {
+    QStringList names = QDir(folder).entryList(filters, QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                            QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
 }
