@@ -7,7 +7,6 @@
 #include "store/LocalDocumentLoader.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
@@ -108,11 +107,6 @@ struct DocumentScene {
     }
 
     static LocalDocumentLoader *loader(QQuickItem *view) { return view->findChild<LocalDocumentLoader *>(); }
-
-    // The working copies in the vault folder.
-    QStringList copies() const {
-        return QDir(StoreHarness::vault().root()).entryList({QStringLiteral("playback-*")}, QDir::Files);
-    }
 };
 
 bool settled(LocalDocumentLoader *loader) {
@@ -222,7 +216,7 @@ private slots:
         QVERIFY(shown);
         QVERIFY(QTest::qWaitFor([&] { return shown->property("pageCount").toInt() == 3; }, 30000));
         QVERIFY(surface->height() >= 640);
-        const QStringList copies = scene.copies();
+        const QStringList copies = StoreHarness::plainCopies();
         QCOMPARE(copies.size(), 1);
         QCOMPARE(QFileInfo(loader->file()).fileName(), copies[0]);
         QVERIFY(copies[0].endsWith(QLatin1String(".pdf")));
@@ -237,12 +231,12 @@ private slots:
         QCOMPARE(loader->title(), QStringLiteral("Scene 2"));
         QCOMPARE(loader->pageCount(), 1);
         QVERIFY(!QFile::exists(first));
-        QCOMPARE(scene.copies().size(), 1);
+        QCOMPARE(StoreHarness::plainCopies().size(), 1);
 
         // Leaving the screen removes the copy.
         delete view;
         QVERIFY(scene.page.settle());
-        QVERIFY(scene.copies().isEmpty());
+        QVERIFY(StoreHarness::plainCopies().isEmpty());
         QCOMPARE(scene.store->error(), std::nullopt);
     }
 
@@ -262,7 +256,7 @@ private slots:
         QVERIFY(settled(loader));
         QCOMPARE(loader->failure(), damaged);
         QCOMPARE(loader->source(), QUrl());
-        QVERIFY(scene.copies().isEmpty());
+        QVERIFY(StoreHarness::plainCopies().isEmpty());
         QVERIFY(scene.page.settle());
         QCOMPARE(scene.page.find(QStringLiteral("documentFailure"))->property("text").toString(), damaged);
         QVERIFY(!scene.page.find(QStringLiteral("pdfSurface")));
@@ -288,7 +282,7 @@ private slots:
         QVERIFY(settled(loader));
         QCOMPARE(loader->failure(),
                  QStringLiteral("This item is outside the current account or production."));
-        QVERIFY(scene.copies().isEmpty());
+        QVERIFY(StoreHarness::plainCopies().isEmpty());
         QCOMPARE(scene.store->error(), std::nullopt);
     }
 
@@ -304,7 +298,7 @@ private slots:
         loader.reset();
         // The store hands the copy over once it is made; nobody wants it by then.
         QVERIFY(QTest::qWaitFor([&] { return !scene.store->playbackFiles().isEmpty(); }, 30000));
-        QVERIFY(scene.copies().isEmpty());
+        QVERIFY(StoreHarness::plainCopies().isEmpty());
     }
 };
 

@@ -5,7 +5,6 @@
 #include "Text.h"
 #include "WorkspaceFixture.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -50,10 +49,6 @@ DudidirStore &open(StoreHarness &harness) {
     DudidirStore &store = harness.start();
     handlePostedEvents();
     return store;
-}
-
-QStringList plainCopies(const QString &folder) {
-    return QDir(folder).entryList({QStringLiteral("playback-*")}, QDir::Files | QDir::Hidden);
 }
 
 Person roomPerson(const DudidirStore &store) {
@@ -133,7 +128,6 @@ private slots:
         const FixedClock clock;
         StoreHarness harness;
         DudidirStore &store = open(harness);
-        const QString root = harness.vault().root();
         const Person room = roomPerson(store);
         if (situation == "signed out")
             store.signOut();
@@ -176,7 +170,7 @@ private slots:
         else
             QCOMPARE(result, expected);
         QVERIFY(store.playbackFiles().isEmpty());
-        QCOMPARE(plainCopies(root), QStringList());
+        QCOMPARE(StoreHarness::plainCopies(), QStringList());
     }
 
     void aSignInChangeWhileUnsealingLeavesNoCopy_data() {
@@ -200,7 +194,6 @@ private slots:
         const FixedClock clock;
         StoreHarness harness;
         DudidirStore &store = open(harness);
-        const QString root = harness.vault().root();
 
         // Under way: the copy is being written off the main thread.
         QCoro::Task<QString> unsealing = call == "take"
@@ -219,7 +212,7 @@ private slots:
         QCOMPARE(StoreHarness::outcome([&] { runTask(std::move(unsealing)); }),
                  DudidirError::changed().errorDescription());
         QVERIFY(store.playbackFiles().isEmpty());
-        QCOMPARE(plainCopies(root), QStringList());
+        QCOMPARE(StoreHarness::plainCopies(), QStringList());
     }
 
     void theSweepRemovesPlainCopiesOnly() {
@@ -246,9 +239,7 @@ private slots:
                              "take-" + otherMedia, "take-" + scriptMedia,
                              "take-" + takeMedia,  "workspace.aes"};
         expected.sort();
-        QStringList found = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-        found.sort();
-        QCOMPARE(found, expected);
+        QCOMPARE(folderEntries(root), expected);
         QVERIFY(QFile::exists(vault.captureURL(left.id)));
         // The list keeps what it handed out until sign-out.
         QCOMPARE(store.playbackFiles(), (QStringList{played, shown}));

@@ -10,7 +10,6 @@
 #include "store/RecordVariant.h"
 
 #include <QAudioOutput>
-#include <QDir>
 #include <QFileInfo>
 #include <QQuickItem>
 #include <QTest>
@@ -59,11 +58,6 @@ struct ReviewScene {
         return page.load(QStringLiteral("LocalPlayer"), {{QStringLiteral("take"), RecordVariant::map(take)}});
     }
 
-    // The plain copies in the vault folder.
-    static QStringList copies() {
-        return QDir(StoreHarness::vault().root()).entryList({QStringLiteral("playback-*")}, QDir::Files);
-    }
-
     QString text(const QString &name) const { return page.find(name)->property("text").toString(); }
     bool enabled(const QString &name) const { return page.find(name)->isEnabled(); }
 };
@@ -109,7 +103,7 @@ private slots:
         LocalPlayerLoader *loader = loaderOf(view);
         ReviewPlayback *playback = loader->playback();
         QVERIFY(playsFile(loader));
-        QCOMPARE(scene.copies(), QStringList{QFileInfo(loader->file()).fileName()});
+        QCOMPARE(StoreHarness::plainCopies(), QStringList{QFileInfo(loader->file()).fileName()});
         QCOMPARE(scene.text("talentName"), QStringLiteral("Mara Quist"));
         QCOMPARE(scene.text("takeCaption"), QStringLiteral("Lead · Take 1 · 00:02"));
         QCOMPARE(scene.text("total"), QStringLiteral("00:02"));
@@ -151,7 +145,7 @@ private slots:
         QVERIFY(!QFile::exists(first));
         QVERIFY(!playback->ready());
         QVERIFY(playsFile(loader));
-        QCOMPARE(scene.copies(), QStringList{QFileInfo(loader->file()).fileName()});
+        QCOMPARE(StoreHarness::plainCopies(), QStringList{QFileInfo(loader->file()).fileName()});
         QVERIFY(playback->muted());
         QCOMPARE(scene.text("takeCaption"), QStringLiteral("Lead · Take 2 · 00:02"));
         // The same take with a new star plays on from the same copy.
@@ -165,7 +159,7 @@ private slots:
         // Leaving the screen removes the copy.
         delete view;
         QVERIFY(scene.page.settle());
-        QVERIFY(scene.copies().isEmpty());
+        QVERIFY(StoreHarness::plainCopies().isEmpty());
         QCOMPARE(scene.store->error(), std::nullopt);
     }
 
@@ -185,7 +179,7 @@ private slots:
         QVERIFY(!scene.enabled("playPause"));
         QVERIFY(!scene.enabled("position"));
         QVERIFY(scene.enabled("favorite"));
-        QVERIFY(scene.copies().isEmpty());
+        QVERIFY(StoreHarness::plainCopies().isEmpty());
         QCOMPARE(scene.store->error(), std::nullopt);
         scene.page.shot(QStringLiteral("LocalPlayerRefused"));
     }
@@ -205,7 +199,7 @@ private slots:
         // The first copy comes too, and goes at once.
         QVERIFY(QTest::qWaitFor([&] { return scene.store->playbackFiles().size() == 2; }, patience));
         const QStringList played{QFileInfo(loader->file()).fileName()};
-        QVERIFY(QTest::qWaitFor([&] { return scene.copies() == played; }, patience));
+        QVERIFY(QTest::qWaitFor([&] { return StoreHarness::plainCopies() == played; }, patience));
         QCOMPARE(playback.player()->source(), QUrl::fromLocalFile(loader->file()));
 
         // Gone while the next copy is being made: the copy that comes afterwards goes at once, and the model
@@ -217,7 +211,7 @@ private slots:
         loader.reset();
         QCOMPARE(playback.player(), nullptr);
         QVERIFY(QTest::qWaitFor([&] { return scene.store->playbackFiles().size() == 3; }, patience));
-        QVERIFY(scene.copies().isEmpty());
+        QVERIFY(StoreHarness::plainCopies().isEmpty());
     }
 
     void comparePlaysTwoTakesUnderOneBar() {
@@ -230,7 +224,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return left->ready() && right->ready(); }, patience));
         QVERIFY(scene.page.settle());
         QCOMPARE(scene.store->comparison(), (QSet<QString>{scene.takes[0].id, scene.takes[2].id}));
-        QCOMPARE(scene.copies().size(), 2);
+        QCOMPARE(StoreHarness::plainCopies().size(), 2);
         QCOMPARE(scene.page.find("leftPicker")->property("currentText").toString(),
                  QStringLiteral("Mara Quist · Take 1"));
         QCOMPARE(scene.page.find("rightPicker")->property("currentText").toString(),
@@ -284,19 +278,19 @@ private slots:
         QVERIFY(settlesPlaying(*right, false, patience));
         QVERIFY(QTest::qWaitFor([&] { return left->ready(); }, patience));
         QVERIFY(left->muted() && left->player()->audioOutput()->isMuted());
-        QCOMPARE(scene.copies().size(), 2);
+        QCOMPARE(StoreHarness::plainCopies().size(), 2);
         // No take on the left: its player goes, and the store keeps the right one alone.
         choose(scene.page.find("leftPicker"), 0);
         QVERIFY(scene.page.settle());
         QVERIFY(!scene.page.find("leftPlayer"));
         QCOMPARE(scene.store->comparison(), QSet<QString>{scene.takes[2].id});
         QVERIFY(!scene.enabled("playBoth"));
-        QCOMPARE(scene.copies().size(), 1);
+        QCOMPARE(StoreHarness::plainCopies().size(), 1);
 
         // Leaving the page removes every copy; the comparison stays for the next visit.
         delete compare;
         QVERIFY(scene.page.settle());
-        QVERIFY(scene.copies().isEmpty());
+        QVERIFY(StoreHarness::plainCopies().isEmpty());
         QCOMPARE(scene.store->comparison(), QSet<QString>{scene.takes[2].id});
         QCOMPARE(scene.store->error(), std::nullopt);
     }
@@ -314,7 +308,7 @@ private slots:
         scene.page.shot(QStringLiteral("CompareEmpty"));
         QVERIFY(scene.page.click(scene.page.find("openRecordings")));
         QCOMPARE(scene.store->screen(), Screen::recordings);
-        QVERIFY(scene.copies().isEmpty());
+        QVERIFY(StoreHarness::plainCopies().isEmpty());
     }
 };
 

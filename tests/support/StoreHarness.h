@@ -14,6 +14,7 @@
 #include "WorkspaceFixture.h"
 #include "store/DudidirStore.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
@@ -99,6 +100,12 @@ public:
     }
 
     static bool hasItem(const QString &name) { return Secrets::read(name).has_value(); }
+
+    // The plain working copies (of takes and documents) in the owner's vault folder.
+    static QStringList plainCopies(const QString &owner = WorkspaceFixture::owner) {
+        return QDir(vault(owner).root())
+            .entryList({QStringLiteral("playback-*")}, QDir::Files | QDir::Hidden);
+    }
 
     // Seals `content` into the owner's vault as the media `id`, the way a prepared session keeps a person's
     // saved PDF.
