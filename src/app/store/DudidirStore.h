@@ -460,6 +460,8 @@ private:
     // `playbackFiles`. When the client was reset meanwhile, or `stillOpen` no longer holds, the file goes and
     // DudidirError::changed is thrown.
     QCoro::Task<QString> unsealedCopy(QString id, QString extension, std::function<bool()> stillOpen);
+    // beginCapture for a recording kept in a container of its own: the take's file ends in `extension`.
+    std::pair<Take, QString> beginCapture(const Person &person, bool addSlates, const QString &extension);
 
     // The steps of a sync pass after its entry checks, and of one operation's turn.
     // syncSteps is true when the list ran out or was paused; false when the workspace went away or the client

@@ -45,6 +45,11 @@ void removeCapture(const QString &path) {
 } // namespace
 
 std::pair<Take, QString> DudidirStore::beginCapture(const Person &person, bool addSlates) {
+    return beginCapture(person, addSlates, QStringLiteral(".mov"));
+}
+
+std::pair<Take, QString> DudidirStore::beginCapture(const Person &person, bool addSlates,
+                                                    const QString &extension) {
     if (m_isRecording || m_busy || m_syncing || (m_workspace && m_workspace->publicDisplay) || !m_vault)
         throw DudidirError::invalid(busyText);
     if (m_workspace)
@@ -71,7 +76,7 @@ std::pair<Take, QString> DudidirStore::beginCapture(const Person &person, bool a
     // The talent as the day's roster has them now.
     const Person &talent = *found;
     Take take(id, m_productionId, talent.id, talent.name(), talent.role, number + 1, 0,
-              QStringLiteral("dudidir-") + id + QStringLiteral(".mov"), id);
+              QStringLiteral("dudidir-") + id + extension, id);
     if (addSlates && m_includeRecordingSlates) {
         if (const std::optional<Production> current = production())
             take.slate = RecordingSlate(current->name, current->organization, talent.location, m_date,

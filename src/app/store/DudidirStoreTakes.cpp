@@ -16,9 +16,9 @@ namespace {
 
 // An imported take keeps the container it came in: an MPEG-4 file stays ".mp4", anything else is kept as a
 // QuickTime movie.
-QString importedFileName(const QString &id, const QString &source) {
+QString importedExtension(const QString &source) {
     const bool mpeg4 = QFileInfo(source).suffix().toLower() == QLatin1String("mp4");
-    return QStringLiteral("dudidir-") + id + (mpeg4 ? QStringLiteral(".mp4") : QStringLiteral(".mov"));
+    return mpeg4 ? QStringLiteral(".mp4") : QStringLiteral(".mov");
 }
 
 } // namespace
@@ -46,7 +46,7 @@ QCoro::Task<> DudidirStore::importTake(Person person) {
     Take take;
     QString capture;
     try {
-        std::tie(take, capture) = beginCapture(person, false);
+        std::tie(take, capture) = beginCapture(person, false, importedExtension(*source));
     } catch (...) {
         handle(std::current_exception());
         co_return;
@@ -54,14 +54,6 @@ QCoro::Task<> DudidirStore::importTake(Person person) {
     const Session captured = session();
     // A capture begins only with an open vault.
     const Vault vault = *m_vault;
-    take.fileName = importedFileName(take.id, *source);
-    try {
-        vault.saveCaptureReceipt(take);
-    } catch (...) {
-        setIsRecording(false);
-        handle(std::current_exception());
-        co_return;
-    }
 
     std::exception_ptr failure;
     try {
