@@ -173,15 +173,12 @@ QCoro::Task<> DudidirStore::finishCapture(Take take, QString url, bool recovered
     }
 
     // The composed movie only served this finishing; one that will not go is left for the next sweep.
-    if (alive.gone()) {
-        if (!slateMovie.isEmpty())
-            QFile::remove(slateMovie);
-        co_return;
-    }
-    if (failure)
-        handle(failure);
     if (!slateMovie.isEmpty())
         QFile::remove(slateMovie);
+    if (alive.gone())
+        co_return;
+    if (failure)
+        handle(failure);
     if (!m_recovering)
         setIsRecording(false);
 }
