@@ -19,24 +19,25 @@ QString SyncViewLogic::kindLabel(const QString &kind) {
     return labels.value(kind, kind);
 }
 
-QString SyncViewLogic::title(const Operation &operation, bool hasWorkspace, const QList<SessionDay> &days) {
-    QString name = QStringLiteral("Talent");
-    if (hasWorkspace) {
-        bool found = false;
-        for (const SessionDay &day : days) {
-            if (day.productionId != operation.productionId)
-                continue;
-            for (const Person &person : day.people) {
-                if (person.id == operation.auditionId) {
-                    name = person.name();
-                    found = true;
-                    break;
-                }
-            }
-            if (found)
-                break;
+namespace {
+
+// The operation's talent as the first saved day of its production lists them; "Talent" when none does.
+QString talentName(const Operation &operation, const QList<SessionDay> &days) {
+    for (const SessionDay &day : days) {
+        if (day.productionId != operation.productionId)
+            continue;
+        for (const Person &person : day.people) {
+            if (person.id == operation.auditionId)
+                return person.name();
         }
     }
+    return QStringLiteral("Talent");
+}
+
+} // namespace
+
+QString SyncViewLogic::title(const Operation &operation, bool hasWorkspace, const QList<SessionDay> &days) {
+    const QString name = hasWorkspace ? talentName(operation, days) : QStringLiteral("Talent");
     return name + QStringLiteral(" \u00B7 ") + kindLabel(operation.kind);
 }
 
