@@ -23,13 +23,11 @@
 #include "SecretsBackend.h"
 #include "Vault.h"
 #include "Workspace.h"
-#include "platform/Camera.h"
 #include "shell/DudidirApp.h"
 #include "store/DudidirStore.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
@@ -116,9 +114,7 @@ int workspaceWindow(int argc, char **argv, const QString &secretsFile) {
     DudidirApp::prepareProcess();
     QGuiApplication app(argc, argv);
     DudidirApp::configure();
-    DudidirStore::Dependencies dependencies;
-    dependencies.camera = std::make_unique<Camera>();
-    DudidirStore store(std::move(dependencies), true);
+    DudidirStore store(DudidirStore::Dependencies{}, true);
     if (!store.hasWorkspace()) {
         std::fprintf(stderr, "startup: the workspace did not open\n");
         return 1;
