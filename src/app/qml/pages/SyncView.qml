@@ -223,31 +223,13 @@ ColumnLayout {
         }
     }
 
-    Popup {
+    Sheet {
         id: resolveSheet
 
         objectName: "resolveSheet"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        padding: 0
-        closePolicy: Popup.CloseOnEscape
         onClosed: page.resolving = null
-
-        Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, 0.25)
-        }
-        background: Rectangle {
-            radius: 12
-            color: resolveSheet.palette.window
-            border.width: 1
-            border.color: Qt.rgba(TextStyle.text.r, TextStyle.text.g, TextStyle.text.b, 0.12)
-        }
-
-        contentItem: Loader {
-            active: page.resolving !== null
-
-            sourceComponent: ResolveView {
+        content: Component {
+            ResolveView {
                 operation: page.resolving
                 onDone: resolveSheet.close()
             }
