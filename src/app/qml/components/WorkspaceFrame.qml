@@ -28,22 +28,12 @@ SplitView {
                 Layout.topMargin: 16
                 Layout.bottomMargin: 16
             }
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 1
-                color: TextStyle.tertiary
-                opacity: 0.4
-            }
+            Divider {}
             ScreenView {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }
-            Rectangle {
-                Layout.fillWidth: true
-                implicitHeight: 1
-                color: TextStyle.tertiary
-                opacity: 0.4
-            }
+            Divider {}
             RowLayout {
                 objectName: "statusStrip"
                 spacing: 10

@@ -88,12 +88,7 @@ RowLayout {
                 text: ProfileViewLogic.badge(DudidirStore.rehearsal)
                 color: Brand.green
             }
-            Rectangle {
-                color: TextStyle.tertiary
-                opacity: 0.4
-                implicitHeight: 1
-                Layout.fillWidth: true
-            }
+            Divider {}
             RowLayout {
                 spacing: 6
 
@@ -151,11 +146,7 @@ RowLayout {
                     delegate: Field {}
                 }
             }
-            Rectangle {
-                color: TextStyle.tertiary
-                opacity: 0.4
-                implicitHeight: 1
-                Layout.fillWidth: true
+            Divider {
                 Layout.topMargin: 6
                 Layout.bottomMargin: 6
             }
@@ -175,12 +166,7 @@ RowLayout {
                     delegate: Field {}
                 }
             }
-            Rectangle {
-                color: TextStyle.tertiary
-                opacity: 0.4
-                implicitHeight: 1
-                Layout.fillWidth: true
-            }
+            Divider {}
             RowLayout {
                 spacing: 10
                 Layout.fillWidth: true

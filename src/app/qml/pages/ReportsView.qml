@@ -126,12 +126,7 @@ ColumnLayout {
                     }
                 }
             }
-            Rectangle {
-                color: TextStyle.tertiary
-                opacity: 0.4
-                implicitHeight: 1
-                Layout.fillWidth: true
-            }
+            Divider {}
             Label {
                 text: "This report reflects this device’s saved session. It may include attendance changes that ORV has not accepted yet."
                 font.pixelSize: TextStyle.callout

@@ -132,12 +132,7 @@ ColumnLayout {
                         person: entry.record
                         Layout.fillWidth: true
                     }
-                    Rectangle {
-                        color: TextStyle.tertiary
-                        opacity: 0.4
-                        implicitHeight: 1
-                        Layout.fillWidth: true
-                    }
+                    Divider {}
                 }
             }
         }

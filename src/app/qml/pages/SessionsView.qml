@@ -54,12 +54,7 @@ ColumnLayout {
                 }
             }
 
-            Rectangle {
-                color: TextStyle.tertiary
-                opacity: 0.4
-                implicitHeight: 1
-                Layout.fillWidth: true
-            }
+            Divider {}
 
             RowLayout {
                 spacing: 12

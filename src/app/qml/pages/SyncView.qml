@@ -185,12 +185,7 @@ ColumnLayout {
                             onClicked: DudidirStore.retry(row.record.id)
                         }
                     }
-                    Rectangle {
-                        color: TextStyle.tertiary
-                        opacity: 0.4
-                        implicitHeight: 1
-                        Layout.fillWidth: true
-                    }
+                    Divider {}
                 }
             }
         }

@@ -83,12 +83,7 @@ Item {
                         text: page.talent.badge
                         color: Brand.green
                     }
-                    Rectangle {
-                        color: TextStyle.tertiary
-                        opacity: 0.4
-                        implicitHeight: 1
-                        Layout.fillWidth: true
-                    }
+                    Divider {}
                     RowLayout {
                         spacing: 8
 

@@ -110,12 +110,8 @@ ColumnLayout {
                             person: entry.record
                             Layout.fillWidth: true
                         }
-                        Rectangle {
+                        Divider {
                             visible: page.today.dividers[entry.index] === true
-                            color: TextStyle.tertiary
-                            opacity: 0.4
-                            implicitHeight: 1
-                            Layout.fillWidth: true
                         }
                     }
                 }

@@ -62,13 +62,6 @@ ColumnLayout {
         }
     }
 
-    component Divider: Rectangle {
-        color: TextStyle.tertiary
-        opacity: 0.4
-        implicitHeight: 1
-        Layout.fillWidth: true
-    }
-
     RowLayout {
         spacing: 18
         Layout.fillWidth: true
