@@ -74,7 +74,7 @@ ColumnLayout {
                 selectByMouse: true
                 textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.Wrap
-                font.family: "serif"
+                font.family: TextStyle.serif
                 font.pixelSize: page.size
                 color: palette.text
                 selectionColor: palette.highlight
