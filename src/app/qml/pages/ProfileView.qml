@@ -108,9 +108,7 @@ RowLayout {
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
             }
-            Button {
-                id: signOut
-
+            BorderedButton {
                 objectName: "signOut"
                 text: "Sign out of this device"
                 enabled: ProfileViewLogic.signOutEnabled(DudidirStore.isRecording, DudidirStore.busy,
