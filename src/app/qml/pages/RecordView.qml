@@ -313,12 +313,14 @@ Rectangle {
                                     text: record.page.lastTakeTitle
                                     font.pixelSize: TextStyle.callout
                                     font.weight: Font.DemiBold
+                                    Layout.fillWidth: true
                                 }
                                 Label {
                                     objectName: "lastTakeDetail"
                                     text: record.page.lastTakeDetail
                                     font.pixelSize: TextStyle.caption
                                     color: TextStyle.secondary
+                                    Layout.fillWidth: true
                                 }
                             }
                             BorderedButton {
