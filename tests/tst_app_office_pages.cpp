@@ -166,6 +166,11 @@ private slots:
         QVERIFY(page.find("profileDraft")->isVisible());
         QCOMPARE(page.text("syncNow"), "Sync with ORV");
         QVERIFY(page.find("syncNow")->isEnabled());
+        // Each message is as tall as its own lines, whatever width an earlier layout pass gave it.
+        for (const Operation &shown : {pending, sending, evaluation, upload, refused, accepted}) {
+            const QQuickItem *message = page.find("operationMessage-" + shown.id);
+            QCOMPARE(message->height(), message->implicitHeight());
+        }
         page.shot("Sync");
 
         // Paused, nothing syncs; verifying and resolving stay.

@@ -144,7 +144,9 @@ ColumnLayout {
                                 color: Brand.accent
                             }
                         }
-                        ColumnLayout {
+                        // A column rather than a layout: it follows its message's height when the width it is
+                        // given changes the wrapping, where a nested layout kept the height of an earlier pass.
+                        Column {
                             spacing: 5
                             Layout.fillWidth: true
                             Layout.alignment: Qt.AlignTop
@@ -157,11 +159,11 @@ ColumnLayout {
                             }
                             Label {
                                 objectName: "operationMessage-" + row.record.id
+                                width: parent.width
                                 text: row.record.message
                                 font.pixelSize: TextStyle.caption
                                 color: TextStyle.secondary
                                 wrapMode: Text.WordWrap
-                                Layout.fillWidth: true
                             }
                             Label {
                                 objectName: "operationProduction-" + row.record.id
