@@ -94,20 +94,41 @@ private slots:
         QCOMPARE(contents(path), QByteArray("\"Talent\",\"Role\",\"Status\",\"Local takes\""));
     }
 
-    // A place that cannot be written shows the system's reason; nothing is written, the notice stays.
+    // A place that cannot be written says which file and why in words; our temporary file beside it is never
+    // named. Nothing is written and the notice stays.
+    void unwritablePlace_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a folder that does not exist")
+            << "missing/report.csv"
+            << "The report could not be saved as \u201Creport.csv\u201D in %1/missing: that folder does not "
+               "exist.";
+        QTest::newRow("a folder that is a file") << "file/report.csv"
+                                                 << "The report could not be saved as \u201Creport.csv\u201D "
+                                                    "in %1/file: that folder does not exist.";
+        QTest::newRow("a folder has the name")
+            << "folder"
+            << "The report could not be saved as \u201Cfolder\u201D in %1: a folder already has that name.";
+    }
+
     void unwritablePlace() {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
         const FixedClock clock;
         StoreHarness harness;
         DudidirStore &store = harness.startSignedIn(WorkspaceFixture::workspace());
         store.setNotice(QStringLiteral("Earlier notice"));
-        const QString path = harness.folder.filePath("missing/report.csv");
+        QFile file(harness.folder.filePath("file"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(QDir(harness.folder.path()).mkdir("folder"));
+        const QStringList before = QDir(harness.folder.path()).entryList(QDir::AllEntries | QDir::Hidden);
 
-        store.exportReport(path);
-        QVERIFY(store.error());
-        QVERIFY2(store.error()->contains(QStringLiteral("No such file or directory")),
-                 qPrintable(*store.error()));
+        store.exportReport(harness.folder.filePath(name));
+        QCOMPARE(store.error(), std::optional(expected.arg(harness.folder.path())));
         QCOMPARE(store.notice(), QStringLiteral("Earlier notice"));
-        QVERIFY(!QFile::exists(path));
+        QCOMPARE(QDir(harness.folder.path()).entryList(QDir::AllEntries | QDir::Hidden), before);
+        QVERIFY(QDir(harness.folder.filePath("folder")).isEmpty());
     }
 
     // A cancelled dialog hands over no file: nothing is written and nothing shown.

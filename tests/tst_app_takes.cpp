@@ -30,8 +30,10 @@ namespace {
 constexpr qint64 gib = 1'073'741'824;
 const QString busyText = QStringLiteral("A recording is already in progress.");
 const QString spaceText = QStringLiteral("Free up at least 1 GB before recording a take.");
+// What the alert says of a chosen file that is not a movie, and of one that went away meanwhile.
 const QString unplayableText =
-    QStringLiteral("A downloaded recording is not playable. The session has not been marked ready offline.");
+    QStringLiteral("“chosen.mp4” could not be imported: it is not a movie that can be played here.");
+const QString goneText = QStringLiteral("“chosen.mp4” could not be imported: the file no longer exists.");
 
 // What the user does in the dialog the store opened: picks `path`, or cancels without one.
 void answer(DudidirStore &store, const std::optional<QString> &path) {
@@ -211,7 +213,7 @@ private slots:
         QTest::newRow("a pipe") << "pipe"
                                 << "" << unplayableText;
         QTest::newRow("a file gone meanwhile") << "missing"
-                                               << "" << unplayableText;
+                                               << "" << goneText;
         QTest::newRow("while a take is recorded") << "movie"
                                                   << "recording" << busyText;
         QTest::newRow("while the day is being prepared") << "movie"
@@ -374,7 +376,14 @@ private slots:
             << "late in dialog" << true << expired;
         QTest::newRow("signed out while the dialog is open")
             << "signed out in dialog" << true << DudidirError::changed().errorDescription();
-        QTest::newRow("media missing from the vault") << "unsealed" << true << "";
+        QTest::newRow("media missing from the vault")
+            << "unsealed" << true
+            << "The recording could not be saved as “copy.mp4”: the copy saved on this computer could not be "
+               "read.";
+        // The temporary file beside the copy is never named; the folder chosen is.
+        QTest::newRow("a folder that does not exist")
+            << "missing folder" << true
+            << "The recording could not be saved as “copy.mp4” in %1/missing: that folder does not exist.";
     }
 
     void anExportThatIsRefusedWritesNothing() {
@@ -422,14 +431,15 @@ private slots:
                 Clock::set([] { return WorkspaceFixture::now + 259201; });
             if (situation == "signed out in dialog")
                 store.signOut();
-            answer(store, harness.folder.filePath("copy.mp4"));
+            answer(store,
+                   harness.folder.filePath(situation == "missing folder" ? "missing/copy.mp4" : "copy.mp4"));
         }
         runTask(std::move(exporting));
 
-        QVERIFY(store.error());
-        if (!expected.isEmpty())
-            QCOMPARE(*store.error(), expected);
-        QCOMPARE(store.notice(), QString());
+        QCOMPARE(store.error(),
+                 std::optional(expected.contains("%1") ? expected.arg(harness.folder.path()) : expected));
+        // A copy that began says so; a failure after that leaves the line as it was.
+        QCOMPARE(store.notice(), situation == "missing folder" ? "Saving a recording copy\u2026" : QString());
         QCOMPARE(folderEntries(harness.folder.path()), QStringList());
         QCOMPARE(folderEntries(root, {"playback-*"}), QStringList());
     }

@@ -1,6 +1,7 @@
 #include "DudidirStore.h"
 
 #include "DayReport.h"
+#include "FileFailure.h"
 #include "platform/ChosenFile.h"
 
 QString DudidirStore::reportFileName() const {
@@ -13,7 +14,7 @@ void DudidirStore::exportReport(const QString &path) {
     try {
         Vault::exportData(DayReport::csv(people(), takes()), path);
     } catch (...) {
-        handle(std::current_exception());
+        handle(FileFailure::saving(QStringLiteral("The report"), path, std::current_exception()));
         return;
     }
     setNotice(QStringLiteral("Report exported"));

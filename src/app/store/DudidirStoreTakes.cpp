@@ -3,6 +3,9 @@
 #include "AssetPolicy.h"
 #include "BackgroundTask.h"
 #include "Clock.h"
+#include "FileError.h"
+#include "FileFailure.h"
+#include "MediaError.h"
 #include "RecordVariant.h"
 #include "Text.h"
 
@@ -10,6 +13,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <tuple>
 
 namespace {
@@ -35,9 +39,16 @@ QCoro::Task<> DudidirStore::importTake(Person person) {
     try {
         QCoro::Task<void> validating = AssetPolicy::validateFile(*source, true);
         co_await validating;
+    } catch (const MediaError &error) {
+        if (!asked.gone())
+            handle(error.isCancelled() ? std::current_exception() : FileFailure::unplayable(*source));
+        co_return;
     } catch (...) {
         if (!asked.gone())
-            handle(std::current_exception());
+            handle(QFileInfo::exists(*source)
+                       ? FileFailure::unplayable(*source)
+                       : FileFailure::importing(*source,
+                                                std::make_exception_ptr(FileError(ENOENT, "open", *source))));
         co_return;
     }
     if (asked.gone())
@@ -72,7 +83,7 @@ QCoro::Task<> DudidirStore::importTake(Person person) {
     if (failure) {
         // The receipt stays, so that a copy already in place is finished by the next recovery.
         setIsRecording(false);
-        handle(failure);
+        handle(FileFailure::importing(*source, failure));
         co_return;
     }
     QCoro::Task<> finishing = finishCapture(take, capture, false);
@@ -141,7 +152,7 @@ QCoro::Task<> DudidirStore::exportTake(Take take) {
     if (asked.gone())
         co_return;
     if (failure) {
-        handle(failure);
+        handle(FileFailure::saving(QStringLiteral("The recording"), *destination, failure));
         co_return;
     }
     if (unchanged())
