@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QQuickItem>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -530,35 +531,25 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!left->property("playing").toBool() && !right->property("playing").toBool(),
                                  patience);
 
-        // A copy of the room's take, from its own player in the right column.
+        // A copy of the room's take, from its own player in the right column. Without a movies or documents
+        // folder the dialog starts at home, here the test's own folder.
+        const QByteArray home = qgetenv("HOME");
+        const auto restoreHome = qScopeGuard([home] { qputenv("HOME", home); });
+        qputenv("HOME", QFile::encodeName(m_files.path()));
         QVERIFY(press(within("rightPlayer", "saveCopy")));
         QObject *dialog = nullptr;
         QTRY_VERIFY_WITH_TIMEOUT((dialog = m_page->window()->findChild<QObject *>("movieDialog")) &&
-                                     dialog->property("visible").toBool(),
+                                     dialog->property("opened").toBool(),
                                  patience);
         QCOMPARE(dialog->property("selectedFile").toUrl().fileName(), room.fileName);
-        // The test's own folder, and the proposed name typed into the dialog's name field.
+        QCOMPARE(text("folderPath"), m_files.path());
+        QCOMPARE(text("fileName"), room.fileName);
+        // The proposed name typed again into the dialog's name field, and saved with its button.
         const QString copy = m_files.filePath(room.fileName);
-        dialog->setProperty("currentFolder", QUrl::fromLocalFile(m_files.path()));
-        m_page->settle();
-        QQuickItem *nameField = nullptr;
-        QList<QQuickItem *> all;
-        collect(m_page->window()->contentItem(), all);
-        for (QQuickItem *item : std::as_const(all)) {
-            if (item->inherits("QQuickTextField") && item->isVisible() && item->isEnabled())
-                nameField = item;
-        }
-        QVERIFY(nameField);
-        nameField->setProperty("text", QString());
-        QVERIFY(m_page->click(nameField));
-        for (const QChar c : room.fileName)
-            QTest::keyClick(m_page->window(), c.toLatin1());
+        find("fileName")->setProperty("text", QString());
+        QVERIFY(type("fileName", room.fileName));
         shot("save-copy-dialog");
-        // Return takes the typed name, as in any save dialog.
-        QTest::keyClick(m_page->window(), Qt::Key_Return);
-        m_page->settle();
-        if (dialog->property("visible").toBool())
-            QVERIFY(clickButton("Open"));
+        QVERIFY(click("fileDialogAccept"));
         QTRY_COMPARE_WITH_TIMEOUT(text("notice"), "Recording copy saved to " + room.fileName, patience);
         const MediaInfo saved = MediaProbe::inspect(copy);
         QCOMPARE(saved.videos.size(), 1);
@@ -578,10 +569,9 @@ private slots:
         dialog->setProperty("currentFolder", QUrl::fromLocalFile(m_files.path()));
         dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
         QVERIFY(click("exportReport"));
-        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("visible").toBool(), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), patience);
         shot("report-dialog");
-        // The dialog's accepting button ("Open" in the dialogs of this Qt, also when saving).
-        QVERIFY(clickButton("Open"));
+        QVERIFY(click("fileDialogAccept"));
         QTRY_COMPARE_WITH_TIMEOUT(text("notice"), "Report exported", patience);
         const QByteArray csv = StoreHarness::contentOf(path);
         QVERIFY(csv.contains("Maya Okafor"));

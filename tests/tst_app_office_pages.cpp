@@ -493,7 +493,7 @@ private slots:
         dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder.path()));
         dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
         QVERIFY(page.click(page.find("exportReport")));
-        QVERIFY(QTest::qWaitFor([&] { return dialog->property("visible").toBool(); }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 5000));
         QMetaObject::invokeMethod(dialog, "accept");
         QVERIFY(page.settle());
         QCOMPARE(store.error(), std::nullopt);

@@ -454,7 +454,7 @@ private slots:
         // The dialog that is shown while the store asks; none otherwise.
         const auto shown = [&page]() -> QObject * {
             QObject *dialog = page.window()->findChild<QObject *>(QStringLiteral("movieDialog"));
-            return dialog && dialog->property("visible").toBool() ? dialog : nullptr;
+            return dialog && dialog->property("opened").toBool() ? dialog : nullptr;
         };
         QVERIFY(!shown());
 

@@ -107,9 +107,9 @@ private slots:
     void installedLine() {
         const QString architecture = NativeUpdateClient::installedArchitecture();
         QCOMPARE(UpdatesCheck(QString(), QString()).installedLine(),
-                 "Installed 0.1.0 · build 0 · Mac " + architecture + " · ORV");
+                 "Installed 0.1.0 · build 0 · Linux " + architecture + " · ORV");
         QCOMPARE(UpdatesCheck("1.2.3", "0042").installedLine(),
-                 "Installed 1.2.3 · build 42 · Mac " + architecture + " · ORV");
+                 "Installed 1.2.3 · build 42 · Linux " + architecture + " · ORV");
         const UpdatesCheck fresh;
         QCOMPARE(fresh.status(), "Check for the latest version of ORV Voridez.");
         QCOMPARE(fresh.checkTitle(), "Check again");
@@ -145,7 +145,7 @@ private slots:
         QTest::newRow("no release for this platform")
             << "1.0.0"
             << "1" << FakeDudidirService::json(404, QJsonObject{{"message", "Not found"}})
-            << "No Mac update is available for this version yet. We cannot confirm whether your version is "
+            << "No Linux update is available for this version yet. We cannot confirm whether your version is "
                "the "
                "latest."
             << false;

@@ -1,23 +1,30 @@
+#include "DayReport.h"
 #include "FakeDudidirService.h"
 #include "LoopbackNetworkAccessManager.h"
 #include "NativeUpdateClient.h"
 #include "QmlPage.h"
 #include "StoreHarness.h"
 #include "WorkspaceFixture.h"
+#include "platform/DesktopDialogs.h"
 #include "platform/OwnerPasswordPrompt.h"
 #include "shell/DudidirApp.h"
 #include "shell/StyleImageProvider.h"
 #include "shell/UpdatesCheck.h"
 #include "store/Screen.h"
+#include "views/RootViewLogic.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -246,6 +253,117 @@ private slots:
         QVERIFY(window.page.click(window.item("signOut")));
         QTRY_VERIFY(window.shows("googleButton"));
         QVERIFY(!window.shows("toolbar"));
+    }
+
+    // At its least size the window keeps the content's least size below the menu bar and the toolbar, and
+    // every row of the sidebar can be clicked there and opens its page.
+    void leastSize() {
+        Window window;
+        window.openRehearsal();
+        QQuickWindow *shown = window.page.window();
+        shown->resize(shown->minimumSize());
+        QTRY_COMPARE(shown->size(), shown->minimumSize());
+        QVERIFY(window.page.settle());
+        QCOMPARE(window.item("face")->size(), QSizeF(RootViewLogic::contentMinimum()));
+        window.page.shot("LeastWindow");
+
+        QQuickItem *list = window.item("pages");
+        const QRectF inSight = list->mapRectToScene(list->boundingRect());
+        for (const QVariant &entry : RootViewLogic().sidebar()) {
+            const QVariantMap row = entry.toMap();
+            const QString title = row.value("title").toString();
+            QQuickItem *item = window.item("page:" + title);
+            QVERIFY2(item, qPrintable(title));
+            // A row out of sight is scrolled to with the wheel, as a person would.
+            for (int turn = 0; turn < 20 && !inSight.contains(item->mapRectToScene(item->boundingRect()));
+                 ++turn) {
+                QWheelEvent wheel(inSight.center(), shown->mapToGlobal(inSight.center()), QPoint(),
+                                  QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QGuiApplication::sendEvent(shown, &wheel);
+                QVERIFY(window.page.settle());
+            }
+            QVERIFY2(inSight.contains(item->mapRectToScene(item->boundingRect())), qPrintable(title));
+            QVERIFY(window.page.click(item));
+            QCOMPARE(window.store.screen(), Screen::Page(row.value("page").toInt()));
+        }
+    }
+
+    // A page opened anew starts at its top, wherever the page before it was scrolled to.
+    void aPageOpensAtItsTop() {
+        Window window;
+        window.openRehearsal();
+        window.page.window()->resize(window.page.window()->minimumSize());
+        QVERIFY(window.page.settle());
+        QQuickItem *frame = window.item("pageTitle");
+        while (frame && !frame->inherits("QQuickFlickable"))
+            frame = frame->parentItem();
+        QVERIFY(frame);
+        const double bottom = frame->property("contentHeight").toDouble() - frame->height();
+        QVERIFY2(bottom > 0, "The today page is taller than the least window");
+        frame->setProperty("contentY", bottom);
+        QVERIFY(window.page.settle());
+        QVERIFY(window.page.click(window.item("page:Compare")));
+        QCOMPARE(frame->property("contentY").toDouble(), 0.0);
+        QCOMPARE(window.text("pageTitle"), "Compare");
+    }
+
+    // Without a file dialog of the desktop's, the window's own saves the report: the person goes to a folder,
+    // types a name and presses Save, and the file there is the report, byte for byte. Where the documents
+    // folder is missing, the dialog starts at home, where it can save at once.
+    void savingTheReportInTheWindowsOwnDialog_data() {
+        QTest::addColumn<bool>("documents");
+        QTest::newRow("with a documents folder") << true;
+        QTest::newRow("without one") << false;
+    }
+
+    void savingTheReportInTheWindowsOwnDialog() {
+        QFETCH(bool, documents);
+        QVERIFY(!DesktopDialogs::native()); // the offscreen platform has none
+        QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        const auto restoreHome = qScopeGuard([realHome] { qputenv("HOME", realHome); });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        if (documents)
+            QVERIFY(QDir(home.path()).mkdir("Documents"));
+        QVERIFY(QDir(home.path()).mkdir("Reports"));
+        for (const char *name : {"Reports/older.csv", "Reports/notes.txt"}) {
+            QFile file(home.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        Window window;
+        window.openRehearsal();
+        window.store.setScreen(Screen::wrap);
+        QVERIFY(window.page.click(window.item("exportReport")));
+        QTRY_VERIFY(window.shows("fileName"));
+        const QString start = documents ? home.filePath("Documents") : home.path();
+        QCOMPARE(window.text("folderPath"), start);
+        QCOMPARE(window.text("fileName"), window.store.reportFileName());
+        QCOMPARE(window.text("fileDialogAccept"), "Save");
+        QVERIFY(window.item("fileDialogAccept")->isEnabled());
+        window.page.shot(documents ? "SaveDialog" : "SaveDialogAtHome");
+
+        // Up to home when the dialog began in the documents folder, then into the folder of reports, which
+        // lists its folders and CSV files only.
+        if (documents)
+            QVERIFY(window.page.click(window.item("folderUp")));
+        QCOMPARE(window.text("folderPath"), home.path());
+        QVERIFY(window.page.click(window.item("fileEntry:Reports")));
+        QCOMPARE(window.text("folderPath"), home.filePath("Reports"));
+        QVERIFY(window.shows("fileEntry:older.csv"));
+        QVERIFY(!window.page.find("fileEntry:notes.txt"));
+
+        // A name of the person's own, without the extension, replacing the suggested one.
+        QVERIFY(window.page.click(window.item("fileName")));
+        QTest::keySequence(window.page.window(), QKeySequence::SelectAll);
+        window.type(window.item("fileName"), "day one");
+        QCOMPARE(window.text("fileName"), "day one");
+        QVERIFY(window.page.click(window.item("fileDialogAccept")));
+        QTRY_COMPARE(window.store.notice(), "Report exported");
+        QCOMPARE(StoreHarness::contentOf(home.filePath("Reports/day one.csv")),
+                 DayReport::csv(window.store.people(), window.store.takes()));
+        QVERIFY(!window.shows("fileName"));
+        QCOMPARE(window.store.error(), std::nullopt);
     }
 
     // The style's images that the window draws at start: the style's own file for the screen's pixel ratio,
@@ -511,6 +629,11 @@ private slots:
         QVERIFY(window.action("checkForUpdates")->property("enabled").toBool());
         QMetaObject::invokeMethod(window.action("checkForUpdates"), "trigger");
         QTRY_VERIFY(window.shows("installedLine"));
+        // What is true of this build on this machine: the project's version and the build's number.
+        QCOMPARE(window.text("installedLine"),
+                 QStringLiteral("Installed " VORIDEZ_PROJECT_VERSION " · build %1 · Linux %2 · ORV")
+                     .arg(QString::number(qlonglong(std::stoll(VORIDEZ_BUILD_NUMBER))),
+                          NativeUpdateClient::installedArchitecture()));
         QTRY_COMPARE_WITH_TIMEOUT(window.text("status"), "Version 1.4.0 · build 120 is available.", 20000);
         QVERIFY(window.shows("downloadUpdate"));
         QVERIFY(window.shows("notes"));

@@ -1,6 +1,7 @@
 #include "MovieFilePanel.h"
 
 #include "ChosenFile.h"
+#include "FileChooser.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -8,10 +9,9 @@
 
 namespace {
 
-// Where both dialogs start: the user's movies folder, or the home folder when there is none.
+// Where both dialogs start: the user's movies folder, or where a dialog starts without one.
 QString moviesFolder() {
-    const QString movies = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
-    return !movies.isEmpty() && QDir(movies).exists() ? movies : QDir::homePath();
+    return FileChooser::startFolder(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
 }
 
 } // namespace

@@ -8,13 +8,15 @@ ApplicationWindow {
 
     readonly property bool hasWorkspace: DudidirStore.hasWorkspace
     readonly property bool locked: DudidirStore.publicDisplay !== null
+    readonly property real barsAbove: (menuBar ? menuBar.height : 0) + rootView.barsHeight
 
     objectName: "workspace"
     title: "ORV Voridez"
     width: 1440
     height: 940
-    minimumWidth: 1100
-    minimumHeight: 740
+    // The content keeps its least size below the menu bar and the toolbar.
+    minimumWidth: RootViewLogic.windowMinimum(barsAbove).width
+    minimumHeight: RootViewLogic.windowMinimum(barsAbove).height
     visible: true
     palette.highlight: Brand.accent
     palette.link: Brand.accent
@@ -96,6 +98,8 @@ ApplicationWindow {
     }
 
     RootView {
+        id: rootView
+
         anchors.fill: parent
     }
 

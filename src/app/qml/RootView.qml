@@ -11,6 +11,8 @@ Item {
 
     readonly property bool hasWorkspace: DudidirStore.hasWorkspace
     readonly property bool locked: DudidirStore.publicDisplay !== null
+    // The height of the bars above the face while they are shown.
+    readonly property real barsHeight: toolbar.visible ? toolbar.height : 0
     readonly property int face: RootViewLogic.face(hasWorkspace, locked,
                                                    DudidirStore.screen === Screens.page("Record"))
 
@@ -19,6 +21,8 @@ Item {
         spacing: 0
 
         ToolBar {
+            id: toolbar
+
             objectName: "toolbar"
             visible: root.hasWorkspace && !root.locked
             Layout.fillWidth: true

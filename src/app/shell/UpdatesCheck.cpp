@@ -74,7 +74,7 @@ void UpdatesCheck::useOpener(std::function<bool(const QUrl &)> opener) {
 QString UpdatesCheck::installedLine() const {
     const QString dot = QStringLiteral(" · ");
     return QStringLiteral("Installed ") + m_version + QStringLiteral(" · build ") + QString::number(m_build) +
-           QStringLiteral(" · Mac ") + NativeUpdateClient::installedArchitecture() + dot +
+           dot + platformName + QLatin1Char(' ') + NativeUpdateClient::installedArchitecture() + dot +
            DudidirEnvironment::label;
 }
 
@@ -121,7 +121,8 @@ QCoro::Task<> UpdatesCheck::check() {
         co_return;
     }
     if (!release) {
-        finish(QStringLiteral("No Mac update is available for this version yet. "
+        finish(QStringLiteral("No ") + platformName +
+               QStringLiteral(" update is available for this version yet. "
                               "We cannot confirm whether your version is the latest."));
         co_return;
     }

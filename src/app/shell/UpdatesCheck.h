@@ -28,6 +28,8 @@ class UpdatesCheck : public QObject {
 
 public:
     static inline const QString fallbackVersion = QStringLiteral("0.1.0");
+    // The platform this build runs on, as the installed line and the status name it.
+    static inline const QString platformName = QStringLiteral("Linux");
 
     // The version and build of this build of the application.
     explicit UpdatesCheck(QObject *parent = nullptr);

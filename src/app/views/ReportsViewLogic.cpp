@@ -2,9 +2,9 @@
 
 #include "RecordVariant.h"
 #include "Tone.h"
+#include "platform/FileChooser.h"
 
 #include <QDir>
-#include <QStandardPaths>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -58,10 +58,9 @@ QVariantList ReportsViewLogic::roles(const QVariantList &people) const {
 }
 
 QUrl ReportsViewLogic::reportFolder() const {
-    return QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return QUrl::fromLocalFile(FileChooser::startFolder(QString()));
 }
 
 QUrl ReportsViewLogic::reportFile(const QString &name) const {
-    return QUrl::fromLocalFile(
-        QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)).filePath(name));
+    return QUrl::fromLocalFile(QDir(FileChooser::startFolder(QString())).filePath(name));
 }

@@ -4,6 +4,8 @@
 #include "Profile.h"
 #include "Text.h"
 
+#include <cmath>
+
 const QList<std::pair<QString, QList<Screen::Page>>> &RootViewLogic::sections() {
     static const QList<std::pair<QString, QList<Screen::Page>>> groups = {
         {QStringLiteral("WORKSPACE"), {Screen::today, Screen::productions, Screen::sessions, Screen::roster}},
@@ -100,4 +102,10 @@ QString RootViewLogic::alertMessage(const QString &error, bool publicDisplay) co
                ? QStringLiteral(
                      "Please ask a member of the casting team for help. Your change has not been confirmed.")
                : error;
+}
+
+QSize RootViewLogic::windowMinimum(qreal barsAbove) const {
+    // A bar's height may be fractional at some scales; the content keeps its whole minimum.
+    const int bars = barsAbove > 0 ? int(std::ceil(barsAbove)) : 0;
+    return contentMinimum() + QSize(0, bars);
 }

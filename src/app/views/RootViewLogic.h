@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -31,6 +32,12 @@ public:
     // the workspace's own pages.
     static const QList<std::pair<QString, QList<Screen::Page>>> &sections();
     QVariantList sidebar() const;
+
+    // The least the window's content may be.
+    static QSize contentMinimum() { return {1100, 740}; }
+    // The least the window may be: the content's least size with the bars above the content (the menu bar,
+    // the toolbar), whose heights are given in logical pixels.
+    Q_INVOKABLE QSize windowMinimum(qreal barsAbove) const;
 
     Q_INVOKABLE Face face(bool hasWorkspace, bool publicDisplay, bool recordPage) const;
     // A locked display shows the lobby board for the mode "lobby" and the self check-in for anything else.

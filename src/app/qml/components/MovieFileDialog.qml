@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Dialogs
 import Voridez
 
 // The open and save dialogs of movie files, shown while the store's file panel asks: which recording to
@@ -11,13 +10,10 @@ Item {
     readonly property MovieFilePanel panel: DudidirStore.filePanel
 
     function follow() {
-        if (panel.open) {
-            if (panel.saving)
-                dialog.selectedFile = panel.proposedFile
+        if (panel.open)
             dialog.open()
-        } else {
+        else
             dialog.close()
-        }
     }
 
     Component.onCompleted: follow()
@@ -27,16 +23,17 @@ Item {
         function onOpenChanged() { root.follow() }
     }
 
-    FileDialog {
+    DesktopFileDialog {
         id: dialog
 
         objectName: "movieDialog"
         title: root.panel.title
-        fileMode: root.panel.saving ? FileDialog.SaveFile : FileDialog.OpenFile
+        saving: root.panel.saving
         nameFilters: root.panel.nameFilters
         defaultSuffix: root.panel.defaultSuffix
         currentFolder: root.panel.folder
-        onAccepted: root.panel.choose(selectedFile)
-        onRejected: root.panel.cancel()
+        selectedFile: root.panel.proposedFile
+        onChosen: file => root.panel.choose(file)
+        onCancelled: root.panel.cancel()
     }
 }

@@ -44,6 +44,11 @@ Rectangle {
             enabled: !DudidirStore.isRecording
             model: RootViewLogic.sidebar
             boundsBehavior: Flickable.StopAtBounds
+            // Rows that do not fit are scrolled to, with the bar in sight.
+            ScrollBar.vertical: ScrollBar {
+                objectName: "pagesScrollBar"
+                policy: pages.contentHeight > pages.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
 
             section.property: "section"
             section.delegate: Item {

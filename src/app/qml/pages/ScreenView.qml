@@ -16,6 +16,8 @@ ScrollView {
         // Cleared first: the session room and the check-in sheet are one page, and each visit gets a new one.
         page.source = ""
         page.source = ScreenViewLogic.pageSource(screen)
+        // A page opened anew starts at its top, wherever the page before it was scrolled to.
+        frame.contentItem.contentY = 0
     }
 
     contentWidth: availableWidth
