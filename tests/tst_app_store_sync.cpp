@@ -222,7 +222,14 @@ private slots:
         const Operation checkIn = roomAction(QStringLiteral("a-scheduled"), QStringLiteral("checkIn"), 10);
         const Operation start = roomAction(QStringLiteral("a-scheduled"), QStringLiteral("start"), 20);
         const Operation done = roomAction(QStringLiteral("a-room"), QStringLiteral("done"), 15);
-        workspace.operations = {checkIn, start, done};
+        // Recorded before the check-in was queued, so only the failure in this pass holds it back: takes go
+        // after all other work.
+        workspace.takes = {Take(QStringLiteral("t-1"), production, QStringLiteral("a-scheduled"),
+                                QStringLiteral("First a-scheduled Last"), QStringLiteral("Role"), 1, 10,
+                                QStringLiteral("t-1.mov"), QStringLiteral("t-1"))};
+        Operation take = operation(QStringLiteral("a-scheduled"), QStringLiteral("take"), 5);
+        take.entityId = QStringLiteral("t-1");
+        workspace.operations = {take, checkIn, start, done};
         FakeAuditions auditions(harness.service, owner);
         auditions.addRoster(workspace);
         auditions.answer(method.toLatin1(), path, reply, applied);
@@ -237,12 +244,15 @@ private slots:
                     failed.message != QLatin1String("Sending to ORV"));
         else
             QCOMPARE(failed.message, message);
-        // The same audition's later action waits for the next pass; another audition's goes on.
+        // The same audition's later action and its take wait for the next pass, never tried in this one.
+        // Another audition's work goes on.
         QCOMPARE(describe(find(*store.workspace(), start.id)),
+                 QStringLiteral("pending 0 - Saved on this device"));
+        QCOMPARE(describe(find(*store.workspace(), take.id)),
                  QStringLiteral("pending 0 - Saved on this device"));
         QVERIFY(!auditions.writes().contains("POST /api/session-sheets/start/a-scheduled"));
         QCOMPARE(find(*store.workspace(), done.id).state, Delivery::accepted);
-        QCOMPARE(store.notice(), QStringLiteral("Sync finished. 2 items remain on this device."));
+        QCOMPARE(store.notice(), QStringLiteral("Sync finished. 3 items remain on this device."));
         QCOMPARE(store.error(), std::nullopt);
         QCOMPARE(store.roomConnection(), QStringLiteral("Saved session"));
         QVERIFY(StoreHarness::savedAsPublished(store));
@@ -300,6 +310,93 @@ private slots:
         QCOMPARE(store.workspace()->evaluations.first().serverId, choices.first().id);
         QCOMPARE(store.pendingCount(), 0);
         QVERIFY(StoreHarness::savedAsPublished(store));
+    }
+
+    // Work in attention waits for the staff: the next pass neither sends it again nor lets the same
+    // audition's later room actions overtake it, though the service would now take them all.
+    void workInAttentionWaitsForTheStaff() {
+        const FixedClock clock;
+        StoreHarness harness;
+        Workspace workspace = WorkspaceFixture::workspace();
+        const Operation checkIn = roomAction(QStringLiteral("a-scheduled"), QStringLiteral("checkIn"), 10);
+        const Operation start = roomAction(QStringLiteral("a-scheduled"), QStringLiteral("start"), 20);
+        const Operation done = roomAction(QStringLiteral("a-room"), QStringLiteral("done"), 15);
+        workspace.operations = {checkIn, start, done};
+        FakeAuditions auditions(harness.service, owner);
+        auditions.addRoster(workspace);
+        const QString taken = QStringLiteral("Already checked in on another device.");
+        auditions.answer("POST", checkInPath, refusal(409, taken));
+        DudidirStore &store = harness.startSignedIn(workspace);
+        runTask(store.sync(false));
+        const Operation failed = find(*store.workspace(), checkIn.id);
+        QCOMPARE(describe(failed), "attention 1 false " + taken);
+
+        // Later passes, the service now taking everything: they admit the account and send nothing.
+        auditions.clearAnswers();
+        harness.service.clearLog();
+        for (const bool attendanceOnly : {false, true}) {
+            runTask(store.sync(attendanceOnly));
+            QCOMPARE(find(*store.workspace(), checkIn.id), failed);
+            QCOMPARE(describe(find(*store.workspace(), start.id)),
+                     QStringLiteral("pending 0 - Saved on this device"));
+        }
+        QCOMPARE(harness.service.requests("GET", "/api/auth/me").size(), 2);
+        QCOMPARE(auditions.reads(), QStringList());
+        QCOMPARE(auditions.writes(), QStringList());
+        QCOMPARE(store.notice(), QStringLiteral("Sync finished. 2 items remain on this device."));
+        QCOMPARE(store.error(), std::nullopt);
+        QVERIFY(StoreHarness::savedAsPublished(store));
+    }
+
+    // The client is reset while a delivery is under way (the sign-in is started again), and the service
+    // still takes the write: the result belongs to no session any more. The operation stays as the reset
+    // found it, keeps no service id, and the pass claims nothing.
+    void aDeliveryAcceptedAfterAResetIsDropped_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a check-in") << "checkIn";
+        QTest::newRow("an evaluation, whose service id is dropped too") << "feedback";
+    }
+
+    void aDeliveryAcceptedAfterAResetIsDropped() {
+        QFETCH(QString, kind);
+        const FixedClock clock;
+        StoreHarness harness;
+        Workspace workspace = WorkspaceFixture::workspace();
+        workspace.evaluations = {evaluation()};
+        Operation delivered = operation(kind == QLatin1String("feedback") ? QStringLiteral("a-waiting")
+                                                                          : QStringLiteral("a-scheduled"),
+                                        kind, 10);
+        if (kind == QLatin1String("feedback"))
+            delivered.entityId = QStringLiteral("e-1");
+        const Operation later = operation(QStringLiteral("a-room"), QStringLiteral("done"), 15);
+        workspace.operations = {delivered, later};
+        FakeAuditions auditions(harness.service, owner);
+        auditions.addRoster(workspace);
+        DudidirStore &store = harness.startSignedIn(workspace);
+        const QString notice = store.notice();
+        bool reset = false;
+        connect(&store, &DudidirStore::workspaceChanged, &store, [&] {
+            if (!reset && store.workspace() && find(*store.workspace(), delivered.id).writeStarted) {
+                reset = true;
+                store.restartSignIn();
+            }
+        });
+
+        runTask(store.sync(false));
+
+        QVERIFY(reset);
+        QCOMPARE(store.error(), std::optional(DudidirError::changed().errorDescription()));
+        QCOMPARE(store.notice(), notice);
+        QVERIFY(!store.syncing());
+        const Operation &left = find(*store.workspace(), delivered.id);
+        QCOMPARE(describe(left), QStringLiteral("sending 1 true Sending to ORV"));
+        QCOMPARE(left.serverId, std::nullopt);
+        QCOMPARE(store.workspace()->evaluations.first().serverId, std::nullopt);
+        QCOMPARE(describe(find(*store.workspace(), later.id)),
+                 QStringLiteral("pending 0 - Saved on this device"));
+        QVERIFY(!auditions.reads().contains(QStringLiteral("a-room")));
+        // Saved as the reset found it: a restart offers it for verification with the service.
+        QCOMPARE(describe(find(*StoreHarness::saved(), delivered.id)), "pending 1 true " + interrupted);
     }
 
     void theRoomsPassWithoutTheServiceLeavesTheQueue_data() {
