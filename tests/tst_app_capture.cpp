@@ -378,6 +378,52 @@ private slots:
             QVERIFY2(!name.startsWith("playback-"), qPrintable(name));
     }
 
+    // The workspace that would hold the finished take cannot be saved: until it is, the receipt and the
+    // recording are all there is of the take, so both stay, and the next recovery brings the take in.
+    void aTakeSurvivesAFailedSave() {
+        const FixedClock clock;
+        StoreHarness harness;
+        DudidirStore &store = harness.startRestored(recordedWorkspace());
+        const auto [take, url] = store.beginCapture(onRoster(store, "a-room"), false);
+        MediaFixtures::write(url, shortMovie());
+        const QByteArray recorded = StoreHarness::contentOf(url);
+        const Workspace before = *store.workspace();
+
+        // A folder where the workspace file stands: the new file cannot be put in its place, whoever runs
+        // the test.
+        const QString saved = harness.vault().root() + "/workspace.aes";
+        const QString kept = harness.folder.filePath("workspace.aes");
+        QVERIFY(QFile::rename(saved, kept));
+        QVERIFY(QDir().mkpath(saved + "/in-the-way"));
+        runTask(store.finishCapture(take, url, false));
+
+        QVERIFY(store.error());
+        QVERIFY(!store.isRecording());
+        QCOMPARE(*store.workspace(), before);
+        QCOMPARE(harness.vault().captureReceipts(), QList<Take>{take});
+        QCOMPARE(StoreHarness::contentOf(url), recorded);
+        QCOMPARE(store.selectedTakeId(), std::nullopt);
+
+        // The disk is fine again; the next recovery finishes the take.
+        QVERIFY(QDir(saved).removeRecursively());
+        QVERIFY(QFile::rename(kept, saved));
+        store.setError(std::nullopt);
+        runTask(store.recoverCaptures());
+
+        QCOMPARE(store.error(), std::nullopt);
+        const Take &stored = store.workspace()->takes.last();
+        QCOMPARE(stored.id, take.id);
+        QVERIFY(stored.recovered);
+        QCOMPARE(store.workspace()->operations.last().entityId, take.id);
+        QCOMPARE(store.workspace()->operations.last().message, recoveredText);
+        QCOMPARE(*harness.saved(), *store.workspace());
+        const QString copy = harness.folder.filePath("copy.mov");
+        harness.vault().decryptMedia(take.id, copy);
+        QCOMPARE(StoreHarness::contentOf(copy), recorded);
+        QVERIFY(harness.vault().captureReceipts().isEmpty());
+        QVERIFY(!QFile::exists(url));
+    }
+
     void aSignInChangeWhileFinishingKeepsTheTakeOut_data() {
         QTest::addColumn<QString>("change");
         QTest::newRow("access revoked") << "revoked";
