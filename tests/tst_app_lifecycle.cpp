@@ -1,7 +1,9 @@
 #include "Clock.h"
+#include "HeldCopy.h"
 #include "MediaFixtures.h"
 #include "StoreHarness.h"
 #include "TestSupport.h"
+#include "Text.h"
 #include "WorkspaceFixture.h"
 #include "shell/AccessLoop.h"
 #include "shell/DudidirApp.h"
@@ -336,6 +338,87 @@ private slots:
         QCOMPARE(saved.operations.last().kind, "take");
         QCOMPARE(saved.operations.last().entityId, take.id);
         QVERIFY(!QFile::exists(recorder.path)); // the plain recording went once the take was saved
+    }
+
+    // Quitting while the store finishes a take that no camera records: an import being copied in, or a take
+    // that an interruption left being finished at start-up. The camera has nothing to hand over; the quit
+    // still waits for the store and goes on only once the take is in the saved workspace.
+    void quitWhileTheStoreFinishesATake_data() {
+        QTest::addColumn<bool>("import");
+        QTest::newRow("an import being copied in") << true;
+        QTest::newRow("start-up recovery") << false;
+    }
+
+    void quitWhileTheStoreFinishesATake() {
+        QFETCH(bool, import);
+        const FixedClock clock(now);
+        StoreHarness harness;
+        harness.saveSignedIn(WorkspaceFixture::workspace());
+        MediaFixtures::Movie recorded;
+        recorded.seconds = 1;
+        recorded.width = 320;
+        recorded.height = 240;
+        const Vault vault = harness.vault();
+        const QString id = Text::newUuid();
+        const Take left(id, WorkspaceFixture::production, "a-room", "First a-room Last", "Role", 1, 0,
+                        "dudidir-" + id + ".mov", id);
+        if (!import) {
+            vault.saveCaptureReceipt(left);
+            MediaFixtures::write(vault.captureURL(left.id), recorded);
+        }
+        DudidirStore::Dependencies dependencies;
+        dependencies.freeSpace = [](const QString &) { return std::optional<qint64>(qint64(64) << 30); };
+        DudidirStore &store = harness.start(std::move(dependencies), false);
+        DudidirApp app(store);
+        app.contentShown();
+
+        // What holds at the moment the quit goes on.
+        std::optional<Workspace> savedAtQuit;
+        QSignalSpy terminating(&app, &DudidirApp::terminating);
+        connect(&app, &DudidirApp::terminating, this, [&] { savedAtQuit = StoreHarness::saved(); });
+
+        QCoro::Task<> importing;
+        std::optional<HeldCopy> held;
+        if (import) {
+            store.restore();
+            QVERIFY(handlePostedEvents());
+            store.setProductionId(WorkspaceFixture::production);
+            store.setDate(WorkspaceFixture::date);
+            const QString source = harness.folder.filePath("audition.mov");
+            MediaFixtures::write(source, recorded);
+            held.emplace(vault.root());
+            importing = store.importTake(WorkspaceFixture::personOf(*store.workspace(), "a-room"));
+            QVERIFY(store.filePanel()->isOpen());
+            store.filePanel()->choose(QUrl::fromLocalFile(source));
+            QTRY_VERIFY_WITH_TIMEOUT(held->reached(), 30'000);
+            QVERIFY(store.isRecording());
+            app.quit();
+        } else {
+            // The quit comes as soon as the recovery has begun.
+            connect(&store, &DudidirStore::isRecordingChanged, this, [&] {
+                if (store.isRecording() && !app.quitPending() && terminating.isEmpty())
+                    app.quit();
+            });
+            store.restore();
+        }
+        QVERIFY(handlePostedEvents());
+        QVERIFY(app.quitPending());
+        if (held) {
+            QVERIFY(terminating.isEmpty());
+            held->release();
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(terminating.size(), 1, 60'000);
+
+        QVERIFY(!store.isRecording());
+        QCOMPARE(store.error(), std::nullopt);
+        QVERIFY(savedAtQuit);
+        QCOMPARE(savedAtQuit->takes.size(), 1);
+        QCOMPARE(savedAtQuit->takes.first().recovered, !import);
+        if (!import)
+            QCOMPARE(savedAtQuit->takes.first().id, left.id);
+        QVERIFY(vault.captureReceipts().isEmpty());
+        if (import)
+            runTask(std::move(importing));
     }
 
     // Closing the window: the loop ends, the passkey prompt and the reader's window go, then the quit.

@@ -2,9 +2,9 @@
 #include "DudidirError.h"
 #include "DurableSteps.h"
 #include "FileError.h"
+#include "HeldCopy.h"
 #include "MediaFixtures.h"
 #include "MediaProbe.h"
-#include "Posix.h"
 #include "StoreHarness.h"
 #include "TestSupport.h"
 #include "Text.h"
@@ -15,11 +15,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <atomic>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -73,40 +71,6 @@ QStringList streams(const QString &path) {
             QStringLiteral("audio %1 %2 ch %3 Hz").arg(audio.codec).arg(audio.channels).arg(audio.rate));
     return lines;
 }
-
-// Holds the first write of a plain copy in the vault folder ("playback-…") just before it is synchronised,
-// until release(): the copy is under way off the main thread while the test acts.
-class HeldCopy {
-public:
-    explicit HeldCopy(QString root)
-        : m_root(std::move(root)) {
-        Posix::observeDurableSteps(&m_observer);
-    }
-    ~HeldCopy() {
-        release();
-        Posix::observeDurableSteps(nullptr);
-    }
-    HeldCopy(const HeldCopy &) = delete;
-    HeldCopy &operator=(const HeldCopy &) = delete;
-
-    bool reached() const { return m_reached; }
-    void release() {
-        if (!m_released.exchange(true))
-            m_gate.release();
-    }
-
-private:
-    QString m_root;
-    std::atomic<bool> m_reached = false;
-    std::atomic<bool> m_released = false;
-    QSemaphore m_gate;
-    const Posix::DurableStepObserver m_observer = [this](const Posix::DurableStep &step) {
-        const QFileInfo file(step.path);
-        if (step.kind == Posix::DurableStep::Kind::fileSynced && file.path() == m_root &&
-            file.fileName().startsWith(QLatin1String("playback-")) && !m_reached.exchange(true))
-            m_gate.acquire();
-    };
-};
 
 } // namespace
 
