@@ -67,9 +67,16 @@ void TestOwnerAuthentication::initTestCase() {
     writeFile(passdb, (user + u':' + password + u':' + service + u'\n').toUtf8() +
                           "someone-else:" + password.toUtf8() + ':' + service.toUtf8() + '\n' +
                           // The right password, but the account may not use this service.
-                          "barred:" + password.toUtf8() + ":another-service\n");
+                          "barred:" + password.toUtf8() + ":another-service\n" +
+                          // The right password, then the account step says that it has expired ...
+                          "password-expired:" + password.toUtf8() + ':' + service.toUtf8() + '\n' +
+                          "account-expired:" + password.toUtf8() + ':' + service.toUtf8() + '\n');
     const QByteArray module = QByteArray(PAM_MATRIX_MODULE) + " passdb=" + passdb.toUtf8() + '\n';
-    writeFile(services + u'/' + service, "auth required " + module + "account required " + module);
+    // ... which the system's modules say only of the machine's own accounts: a module of the tests' own does.
+    const QByteArray standing =
+        QByteArrayLiteral("account required " ACCOUNT_STANDING_MODULE " password-expired=password-expired"
+                          " account-expired=account-expired\n");
+    writeFile(services + u'/' + service, "auth required " + module + "account required " + module + standing);
     // Read by pam_wrapper when PAM is first started.
     qputenv("PAM_WRAPPER_SERVICE_DIR", services.toUtf8());
 }
@@ -115,6 +122,11 @@ void TestOwnerAuthentication::check_data() {
     QTest::newRow("password with a trailing space") << owner << password + u' ' << false;
     QTest::newRow("unknown user") << "nobody-here" << password << false;
     QTest::newRow("account not in good standing") << "barred" << password << false;
+    // The owner proved who they are; changing the password is the system's business, not ours.
+    QTest::newRow("expired password") << "password-expired" << password << true;
+    QTest::newRow("expired password, wrong password") << "password-expired"
+                                                      << "guess" << false;
+    QTest::newRow("expired account") << "account-expired" << password << false;
 }
 
 void TestOwnerAuthentication::check() {
