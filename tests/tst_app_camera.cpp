@@ -3,8 +3,8 @@
 #include "DiskSpace.h"
 #include "DudidirError.h"
 #include "MediaError.h"
+#include "MediaFixtures.h"
 #include "MediaPipeline.h"
-#include "MediaProbe.h"
 #include "QmlPage.h"
 #include "VideoFrames.h"
 #include "platform/Camera.h"
@@ -303,7 +303,9 @@ private slots:
         QCOMPARE(take.take, store.begun[0]);
         QCOMPARE(take.path, m_dir.filePath(store.begun[0].fileName));
         QVERIFY(!take.recovered);
-        const MediaInfo movie = MediaProbe::inspect(take.path);
+        const std::optional<MediaInfo> probed = MediaFixtures::probe(take.path);
+        QVERIFY(probed);
+        const MediaInfo &movie = *probed;
         QCOMPARE(movie.container, QStringLiteral("video/quicktime"));
         QFile file(take.path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -327,7 +329,7 @@ private slots:
         QVERIFY(waitForPictures(camera, 0.3));
         camera.stop();
         QVERIFY(handedOver(store, 2, camera));
-        QVERIFY(MediaProbe::inspect(store.finished[1].path).videos.size() == 1);
+        QCOMPARE(MediaFixtures::probe(store.finished[1].path).value_or(MediaInfo()).videos.size(), 1);
     }
 
     void startDoesNothingUnlessItCan_data() {
@@ -413,7 +415,7 @@ private slots:
         camera.stop();
         QVERIFY(handedOver(store, 1, camera));
         QVERIFY(!store.finished[0].recovered);
-        QVERIFY(MediaProbe::inspect(store.finished[0].path).duration > 0.5);
+        QVERIFY(MediaFixtures::probe(store.finished[0].path).value_or(MediaInfo()).duration > 0.5);
         QVERIFY(camera.ready());
     }
 
@@ -523,7 +525,7 @@ private slots:
         QCOMPARE(camera.problem(), interrupted + cause);
         QVERIFY(!camera.recording());
         QCOMPARE(camera.ready(), readyAfterwards);
-        QCOMPARE(MediaProbe::inspect(store.finished[0].path).videos.size(), 1);
+        QCOMPARE(MediaFixtures::probe(store.finished[0].path).value_or(MediaInfo()).videos.size(), 1);
 
         // The text stays through later takes and shutdowns; only a successful enable clears it.
         DiskSpace::setSource({});

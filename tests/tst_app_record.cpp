@@ -4,6 +4,7 @@
 #include "MediaProbe.h"
 #include "PreviewPictures.h"
 #include "QmlPage.h"
+#include "RecordingSlates.h"
 #include "StoreHarness.h"
 #include "TestSupport.h"
 #include "VideoFrames.h"
@@ -102,7 +103,18 @@ struct RecordScene {
         store->setScreen(Screen::record);
         view = page.load(QStringLiteral("RecordView"),
                          {{QStringLiteral("camera"), QVariant::fromValue<QObject *>(store->qmlCamera())}});
+        // The moment a take's recording ends, its movie is whole and not yet handed to the store.
+        QObject::connect(camera, &Camera::recordingChanged, camera, [this] {
+            if (!camera->recording() && camera->active())
+                recorded.append(
+                    MediaFixtures::probe(camera->active()->second).value_or(MediaInfo()).duration);
+        });
     }
+
+    // The length of each take's movie as the camera finished it, before the store composed or sealed
+    // anything; 0 for one that could not be read. On a busy machine a take's recording starts a moment after
+    // the button was pressed, so it is shorter than the pictures shown meanwhile, never longer.
+    QList<double> recorded;
 
     QString text(const QString &name) const {
         QQuickItem *item = page.find(name);
@@ -433,6 +445,8 @@ private slots:
         QCOMPARE(scene.text(QStringLiteral("primary")), QStringLiteral("Start take"));
 
         // Space starts the take and stops it again.
+        QElapsedTimer recording;
+        recording.start();
         scene.space();
         QVERIFY(scene.camera->recording());
         QVERIFY(scene.store->isRecording());
@@ -450,6 +464,7 @@ private slots:
         QCOMPARE(receiptsBefore, QStringLiteral("1"));
         scene.space();
         QVERIFY(QTest::qWaitFor([&] { return !scene.store->isRecording(); }, patience));
+        const double recordedFor = double(recording.elapsed()) / 1000;
         QVERIFY(scene.page.settle());
         QCOMPARE(scene.store->error(), std::nullopt);
 
@@ -460,7 +475,10 @@ private slots:
         QCOMPARE(saved.auditionId, QStringLiteral("a-room"));
         QCOMPARE(saved.number, 1);
         QVERIFY(!saved.slate);
-        QVERIFY(closeTo(saved.duration, 2.8, 6));
+        // The take is as long as the movie the camera made, which is no longer than the time it recorded.
+        QCOMPARE(scene.recorded.size(), 1);
+        QVERIFY(closeTo(scene.recorded[0], 0.1, recordedFor + 0.5));
+        QVERIFY(closeTo(saved.duration, scene.recorded[0] - 0.05, scene.recorded[0] + 0.05));
         QCOMPARE(workspace.operations.last().kind, QStringLiteral("take"));
         QCOMPARE(workspace.operations.last().entityId, saved.id);
         QCOMPARE(workspace.operations.last().state, Delivery::pending);
@@ -471,11 +489,12 @@ private slots:
 
         // It plays back.
         const QString copy = runTask(scene.store->playback(saved));
-        const MediaInfo movie = MediaProbe::inspect(copy);
-        QVERIFY(closeTo(movie.duration, saved.duration - 0.2, saved.duration + 0.2));
-        QCOMPARE(movie.videos.size(), 1);
-        QCOMPARE(movie.audios.size(), 1);
-        QVERIFY(!VideoFrames::frameAt(copy, 1.0).isNull());
+        const std::optional<MediaInfo> movie = MediaFixtures::probe(copy);
+        QVERIFY(movie);
+        QVERIFY(closeTo(movie->duration, saved.duration - 0.2, saved.duration + 0.2));
+        QCOMPARE(movie->videos.size(), 1);
+        QCOMPARE(movie->audios.size(), 1);
+        QVERIFY(!VideoFrames::frameAt(copy, saved.duration / 2).isNull());
 
         // The page shows it and offers the next take.
         QCOMPARE(scene.text(QStringLiteral("primary")), QStringLiteral("Record next take"));
@@ -509,13 +528,17 @@ private slots:
         QCOMPARE(scene.store->error(), std::nullopt);
         QVERIFY(slated->slate);
         QCOMPARE(slated->number, 2);
-        // Two seconds of slate before the recording and two after it.
-        QVERIFY(closeTo(slated->duration - plain->duration, 3.4, 4.6));
+        // A slate before the recording and one after it, around the movie the camera made.
+        QCOMPARE(scene.recorded.size(), 2);
+        QVERIFY(closeTo(plain->duration, scene.recorded[0] - 0.05, scene.recorded[0] + 0.05));
+        const double slates = 2 * RecordingSlates::seconds;
+        QVERIFY(
+            closeTo(slated->duration, scene.recorded[1] + slates - 0.3, scene.recorded[1] + slates + 0.3));
         const QString copy = runTask(scene.store->playback(*slated));
-        const double length = MediaProbe::inspect(copy).duration;
+        const double length = MediaFixtures::probe(copy).value_or(MediaInfo()).duration;
         QVERIFY(closeTo(length, slated->duration - 0.2, slated->duration + 0.2));
         const QImage opening = VideoFrames::frameAt(copy, 0.5);
-        const QImage recording = VideoFrames::frameAt(copy, 2 + plain->duration / 2);
+        const QImage recording = VideoFrames::frameAt(copy, RecordingSlates::seconds + scene.recorded[1] / 2);
         const QImage closing = VideoFrames::frameAt(copy, length - 0.5);
         QVERIFY(!opening.isNull() && !recording.isNull() && !closing.isNull());
         // The slate's dark ground, where the test picture has its colour bars.

@@ -2,6 +2,7 @@
 
 #include "MediaError.h"
 #include "MediaPipeline.h"
+#include "MediaProbe.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -157,4 +158,13 @@ QByteArray MediaFixtures::pdf(const QString &text) {
             Qt::TextWordWrap, text);
     }
     return buffer.data();
+}
+
+std::optional<MediaInfo> MediaFixtures::probe(const QString &path) {
+    try {
+        return MediaProbe::inspect(path);
+    } catch (const std::exception &error) {
+        qWarning("%s cannot be read as a movie: %s", qPrintable(path), error.what());
+    }
+    return std::nullopt;
 }

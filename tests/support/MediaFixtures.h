@@ -1,9 +1,13 @@
 #pragma once
 
+#include "MediaInfo.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QString>
+
+#include <optional>
 
 // Movie files made at test time with GStreamer's test sources; nothing but tiny images is committed.
 namespace MediaFixtures {
@@ -23,6 +27,10 @@ struct Movie {
 
 // Writes an MPEG-4 file (H.264, AAC). Fails the calling test through QVERIFY-style exceptions on error.
 void write(const QString &path, const Movie &movie);
+// The movie at `path` as the discoverer reads it; nothing, with the reason given as a warning, when it cannot
+// be read, so that the calling test fails there instead of the exception ending the whole test program.
+std::optional<MediaInfo> probe(const QString &path);
+
 // Marks the first track as recorded turned by 90° clockwise, the way phones store portrait video: the picture
 // stays as encoded and the track header carries the rotation.
 void rotateFirstTrack(const QString &path);
