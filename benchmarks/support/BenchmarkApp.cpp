@@ -1,0 +1,34 @@
+#include "BenchmarkApp.h"
+
+#include "FileSecrets.h"
+#include "Secrets.h"
+#include "shell/DudidirApp.h"
+#include "store/DudidirStore.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+
+#include <cstdio>
+#include <memory>
+
+int BenchmarkApp::run(int argc, char **argv, const QString &secretsFile,
+                      const std::function<int(QQuickWindow *window, DudidirStore &store)> &opened) {
+    auto secrets = std::make_shared<FileSecrets>();
+    secrets->load(secretsFile);
+    Secrets::setBackend(secrets);
+
+    DudidirApp::prepareProcess();
+    QGuiApplication app(argc, argv);
+    DudidirApp::configure();
+    DudidirStore store(DudidirStore::Dependencies{}, true);
+    if (!store.hasWorkspace()) {
+        std::fprintf(stderr, "benchmark: the workspace did not open\n");
+        return 1;
+    }
+    DudidirApp voridez(store);
+    int failed = 0;
+    QObject::connect(&voridez, &DudidirApp::windowOpened, &voridez,
+                     [&](QQuickWindow *window) { failed = opened(window, store); });
+    const int exitCode = voridez.run();
+    return failed ? failed : exitCode;
+}
