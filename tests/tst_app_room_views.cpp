@@ -229,13 +229,20 @@ void TstAppRoomViews::rosterTexts() {
 }
 
 void TstAppRoomViews::rosterForQml() {
-    // The store's maps in, the shown people's maps out, as the person rows read them.
+    // The store's maps or handles in, the shown people as records out, for the rows' list to show.
     const QVariantList people = RecordVariant::list(fixtureDay().people);
     RosterViewLogic logic;
     const QVariantMap page =
         logic.page(people, people, RecordVariant::map(editable), RecordVariant::map(fixtureDay()), false,
                    false, false, QStringLiteral("Live"), QStringLiteral("In room"));
-    QCOMPARE(page.value("shown").toList(), QVariantList{RecordVariant::map(fixturePerson("a-room"))});
+    QCOMPARE(RecordVariant::records<Person>(page.value("shown")), QList<Person>{fixturePerson("a-room")});
+    QCOMPARE(page.value("shownCount").toInt(), 1);
+    const QVariant handle = RecordVariant::handle(fixtureDay().people);
+    const QVariantMap fromHandles =
+        logic.page(handle, handle, RecordVariant::map(editable), RecordVariant::handle(fixtureDay()), false,
+                   false, false, QStringLiteral("Live"), QStringLiteral("In room"));
+    QCOMPARE(RecordVariant::records<Person>(fromHandles.value("shown")),
+             QList<Person>{fixturePerson("a-room")});
     QCOMPARE(page.value("scanEnabled").toBool(), true);
     QCOMPARE(page.value("statusLine").toString(), QStringLiteral("Live"));
     // Nothing the store could hand over (no production, no day) reads as none.

@@ -250,6 +250,24 @@ private slots:
         QCOMPARE(store.selectedTake() ? store.selectedTake()->id : QStringLiteral("-"), take);
     }
 
+    void searchFollowsTheRoster() {
+        // The search is prepared once for a roster: a renamed person is found by the new name only, and
+        // letters beyond the basic plane fold by case as well.
+        StoreHarness harness;
+        DudidirStore &store = harness.start({}, false);
+        Workspace workspace = richWorkspace();
+        store.setWorkspace(workspace);
+        store.setProductionId(WorkspaceFixture::production);
+        store.setDate(WorkspaceFixture::date);
+        store.setQuery(QStringLiteral("zoË"));
+        QCOMPARE(ids(store.filteredPeople()), QStringList{"a-singer"});
+        workspace.days[0].people.last().firstName = QStringLiteral("\U00010400ster");
+        store.setWorkspace(workspace);
+        QCOMPARE(ids(store.filteredPeople()), QStringList());
+        store.setQuery(QStringLiteral("\U00010428STER ám"));
+        QCOMPARE(ids(store.filteredPeople()), QStringList{"a-singer"});
+    }
+
     void operationsAndPendingCount() {
         StoreHarness harness;
         DudidirStore &store = harness.start({}, false);

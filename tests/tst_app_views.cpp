@@ -756,6 +756,74 @@ private slots:
         QCOMPARE(reset.size(), 1);
         QCOMPARE(model.rowCount(), 2);
     }
+
+    void keyedListOfRecords() {
+        const auto people = [](const QStringList &ids) {
+            QList<Person> out;
+            for (const QString &id : ids)
+                out.append(Person(id, "First " + id, "Last", "Role"));
+            return out;
+        };
+        const auto keys = [](const KeyedListModel &model) {
+            QStringList out;
+            for (int at = 0; at < model.rowCount(); ++at)
+                out.append(model.data(model.index(at), KeyedListModel::KeyRole).toString());
+            return out;
+        };
+        KeyedListModel model;
+        model.setRecords(RecordVariant::handle(people({"a", "b", "c", "d", "e"})));
+        QCOMPARE(keys(model), QStringList({"a", "b", "c", "d", "e"}));
+        // A row reads as the record's map, as the store's lists of maps hold it.
+        QCOMPARE(model.data(model.index(2), KeyedListModel::RecordRole).toMap(),
+                 RecordVariant::map(people({"c"}).first()));
+
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+
+        // One person checked in: only that row hears of it, and reads the new record.
+        QList<Person> checkedIn = people({"a", "b", "c", "d", "e"});
+        checkedIn[3].checkinTime = "2026-03-04T09:00:00Z";
+        model.setRecords(RecordVariant::handle(checkedIn));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 3);
+        QCOMPARE(changed.first().at(1).toModelIndex().row(), 3);
+        QCOMPARE(
+            model.data(model.index(3), KeyedListModel::RecordRole).toMap().value("checkinTime").toString(),
+            "2026-03-04T09:00:00Z");
+
+        // Neighbours leave and arrive together: one removal for b and c, one for e; one insertion for x and
+        // y, one for z.
+        model.setRecords(RecordVariant::handle(people({"a", "d"})));
+        QCOMPARE(removed.size(), 2);
+        model.setRecords(RecordVariant::handle(people({"x", "y", "a", "d", "z"})));
+        QCOMPARE(inserted.size(), 2);
+        QCOMPARE(keys(model), QStringList({"x", "y", "a", "d", "z"}));
+        QCOMPARE(reset.size(), 0);
+
+        // Many rows here and there at once are shown afresh, in the new order.
+        QStringList many;
+        for (int at = 0; at < 300; ++at)
+            many.append(QString::number(at));
+        model.setRecords(RecordVariant::handle(people(many)));
+        QStringList everyOther;
+        for (int at = 0; at < 300; at += 2)
+            everyOther.append(QString::number(at));
+        const qsizetype removals = removed.size();
+        model.setRecords(RecordVariant::handle(people(everyOther)));
+        QCOMPARE(removed.size(), removals);
+        QCOMPARE(reset.size(), 1);
+        QCOMPARE(keys(model), everyOther);
+
+        // Takes are records too; anything else leaves the list empty.
+        const Take take("t-1", "p-1", "a", "First a Last", "Role", 1, 10, "t-1.mov", "t-1");
+        model.setRecords(RecordVariant::handle(QList<Take>{take}));
+        QCOMPARE(keys(model), QStringList({"t-1"}));
+        QCOMPARE(model.data(model.index(0), KeyedListModel::RecordRole).toMap(), RecordVariant::map(take));
+        model.setRecords(QVariant(3));
+        QCOMPARE(model.rowCount(), 0);
+    }
 };
 
 QTEST_MAIN(TstAppViews)

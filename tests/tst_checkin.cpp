@@ -283,6 +283,11 @@ void CheckIn::reminderCandidates() {
         ids.append(candidate.id);
     QCOMPARE(ids, (QStringList{"a-scheduled", "a-later", "a-lower", "a-false"}));
     QVERIFY(CheckInReminder::candidates({}).isEmpty());
+    QVERIFY(CheckInReminder::hasCandidates(people));
+    Person gone = absent;
+    gone.rosterAbsent = true;
+    QVERIFY(!CheckInReminder::hasCandidates({spaces, gone}));
+    QVERIFY(!CheckInReminder::hasCandidates({}));
 }
 
 void CheckIn::shouldConfirm_data() {

@@ -108,6 +108,10 @@ class DudidirStore : public QObject, public CaptureBookkeeping {
     Q_PROPERTY(QVariant dayRecord READ qmlDayRecord NOTIFY dayChanged)
     Q_PROPERTY(QVariant peopleRecords READ qmlPeopleRecords NOTIFY peopleChanged)
     Q_PROPERTY(int takeCount READ takeCount NOTIFY takesChanged)
+    // The search result and the production's takes as C++ holds them, for lists of rows (KeyedListModel's
+    // `records`) that make a row's map only when a view shows the row.
+    Q_PROPERTY(QVariant filteredPeopleRecords READ qmlFilteredPeopleRecords NOTIFY filteredPeopleChanged)
+    Q_PROPERTY(QVariant takeRecords READ qmlTakeRecords NOTIFY takesChanged)
     // The name the save dialog of the day report suggests.
     Q_PROPERTY(QString reportFileName READ reportFileName NOTIFY dateChanged)
 
@@ -502,11 +506,16 @@ private:
     QVariant qmlDayRecord() const;
     QVariant qmlPeopleRecords() const;
     QVariantList qmlFilteredPeople() const;
+    QVariant qmlFilteredPeopleRecords() const;
+    QVariant qmlTakeRecords() const;
     QVariant qmlPerson() const;
     QVariantList qmlTakes() const;
     QVariant qmlSelectedTake() const;
     QVariantList qmlOperations() const;
     template <class Make> QVariant cached(const char *key, Make make) const;
+    // What each person of `people` is searched by, in order: name, a space and role, case-folded. Kept from
+    // one call to the next for the people whose names and roles stayed the same.
+    const QStringList &searchKeys(const QList<Person> &people) const;
 
     std::optional<Workspace> m_workspace;
     Screen::Page m_screen = Screen::today;
@@ -554,4 +563,7 @@ private:
     // Set when destruction begins: work that resumes from then on touches nothing.
     bool m_closing = false;
     mutable QHash<QByteArray, QVariant> m_qmlCache;
+    // The people searchKeys() last prepared, and their keys.
+    mutable QList<Person> m_searchedPeople;
+    mutable QStringList m_searchKeys;
 };

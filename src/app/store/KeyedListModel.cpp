@@ -1,10 +1,19 @@
 #include "KeyedListModel.h"
 
+#include "Person.h"
+#include "RecordVariant.h"
+#include "Take.h"
+
 #include <QJSValue>
 #include <QSet>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace {
+
+// More separate runs of removed and inserted rows than this, and the list is shown afresh.
+constexpr qsizetype manyRuns = 64;
 
 QVariant plain(const QVariant &value) {
     return value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
@@ -12,37 +21,83 @@ QVariant plain(const QVariant &value) {
 
 } // namespace
 
+template <class R> const KeyedListModel::Kind &KeyedListModel::kindOf() {
+    static const Kind kind{
+        [](const QVariant &list, qsizetype at, const QVariant &otherList, qsizetype otherAt) {
+            return static_cast<const QList<R> *>(list.constData())->at(at) ==
+                   static_cast<const QList<R> *>(otherList.constData())->at(otherAt);
+        },
+        [](const QVariant &list, qsizetype at) {
+            return QVariant(RecordVariant::map(static_cast<const QList<R> *>(list.constData())->at(at)));
+        },
+    };
+    return kind;
+}
+
+template <class R> QList<KeyedListModel::Row> KeyedListModel::rowsOf(const QVariant &records) {
+    const QList<R> &list = *static_cast<const QList<R> *>(records.constData());
+    QList<Row> rows;
+    rows.reserve(list.size());
+    for (qsizetype at = 0; at < list.size(); ++at)
+        rows.append(Row{list.at(at).id, records, at, &kindOf<R>(), {}});
+    return rows;
+}
+
+QVariantList KeyedListModel::values() const {
+    QVariantList out;
+    out.reserve(size());
+    for (int row = 0; row < size(); ++row)
+        out.append(data(index(row), RecordRole));
+    return out;
+}
+
 void KeyedListModel::setValues(const QVariantList &values) {
-    QVariantList incoming;
-    incoming.reserve(values.size());
-    for (const QVariant &value : values)
-        incoming.append(plain(value));
-    if (keyed(incoming) && keyed(m_values))
-        update(incoming);
-    else
-        reset(incoming);
+    m_records = QVariant();
+    apply(mapRows(values));
     emit valuesChanged();
+}
+
+void KeyedListModel::setRecords(const QVariant &records) {
+    m_records = records;
+    if (records.metaType() == QMetaType::fromType<QList<Person>>())
+        apply(rowsOf<Person>(records));
+    else if (records.metaType() == QMetaType::fromType<QList<Take>>())
+        apply(rowsOf<Take>(records));
+    else
+        apply({});
+    emit recordsChanged();
 }
 
 void KeyedListModel::setKey(const QString &key) {
     if (key == m_key)
         return;
     m_key = key;
-    reset(m_values);
+    // Rows given as maps are keyed again; records keep their ids.
+    if (!m_records.isValid()) {
+        QList<Row> rows = mapRows(values());
+        std::optional<QSet<QString>> keys = keysOf(rows);
+        reset(std::move(rows), std::move(keys));
+    }
     emit keyChanged();
 }
 
 int KeyedListModel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_values.size());
+    return parent.isValid() ? 0 : int(size());
 }
 
 QVariant KeyedListModel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= m_values.size())
+    if (!index.isValid() || index.row() >= size())
         return {};
-    if (role == RecordRole)
-        return m_values.at(index.row());
+    const Row &row = rowAt(index.row());
+    if (role == RecordRole) {
+        if (!row.kind)
+            return row.value;
+        if (!row.shown.isValid())
+            row.shown = row.kind->map(row.value, row.at);
+        return row.shown;
+    }
     if (role == KeyRole)
-        return keyOf(m_values.at(index.row()));
+        return row.key;
     return {};
 }
 
@@ -50,73 +105,190 @@ QHash<int, QByteArray> KeyedListModel::roleNames() const {
     return {{RecordRole, "record"}, {KeyRole, "key"}};
 }
 
-QString KeyedListModel::keyOf(const QVariant &value) const {
-    return value.toMap().value(m_key).toString();
+QList<KeyedListModel::Row> KeyedListModel::mapRows(const QVariantList &values) const {
+    QList<Row> rows;
+    rows.reserve(values.size());
+    for (const QVariant &value : values) {
+        const QVariant map = plain(value);
+        rows.append(Row{map.toMap().value(m_key).toString(), map, -1, nullptr, {}});
+    }
+    return rows;
 }
 
-bool KeyedListModel::keyed(const QVariantList &values) const {
-    QSet<QString> seen;
-    for (const QVariant &value : values) {
-        const QString key = keyOf(value);
-        if (key.isEmpty() || seen.contains(key))
+bool KeyedListModel::same(const Row &a, const Row &b) {
+    if (a.kind != b.kind)
+        return false;
+    return a.kind ? a.kind->same(a.value, a.at, b.value, b.at) : a.value == b.value;
+}
+
+std::optional<QSet<QString>> KeyedListModel::keysOf(const QList<Row> &rows) {
+    QSet<QString> keys;
+    keys.reserve(rows.size());
+    for (const Row &row : rows) {
+        if (row.key.isEmpty())
+            return std::nullopt;
+        const qsizetype before = keys.size();
+        keys.insert(row.key);
+        if (keys.size() == before)
+            return std::nullopt;
+    }
+    return keys;
+}
+
+void KeyedListModel::apply(QList<Row> rows) {
+    if (m_keys && sameKeys(rows)) {
+        refresh(rows);
+        return;
+    }
+    std::optional<QSet<QString>> keys = keysOf(rows);
+    if (keys && m_keys)
+        update(std::move(rows), std::move(*keys));
+    else
+        reset(std::move(rows), std::move(keys));
+}
+
+void KeyedListModel::reset(QList<Row> rows, std::optional<QSet<QString>> keys) {
+    const qsizetype before = m_rows.size();
+    beginResetModel();
+    m_rows = std::move(rows);
+    m_keys = std::move(keys);
+    endResetModel();
+    if (before != m_rows.size())
+        emit countChanged();
+}
+
+bool KeyedListModel::sameKeys(const QList<Row> &rows) const {
+    if (rows.size() != m_rows.size())
+        return false;
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).key != m_rows.at(row).key)
             return false;
-        seen.insert(key);
     }
     return true;
 }
 
-void KeyedListModel::reset(const QVariantList &values) {
-    const qsizetype before = m_values.size();
-    beginResetModel();
-    m_values = values;
-    endResetModel();
-    if (before != m_values.size())
-        emit countChanged();
-}
-
-void KeyedListModel::update(const QVariantList &values) {
-    const qsizetype before = m_values.size();
-    QSet<QString> wanted;
-    for (const QVariant &value : values)
-        wanted.insert(keyOf(value));
-
-    // Rows whose records left the list go first, from the end so that earlier rows keep their places.
-    for (qsizetype row = m_values.size() - 1; row >= 0; --row) {
-        if (!wanted.contains(keyOf(m_values.at(row)))) {
-            beginRemoveRows({}, int(row), int(row));
-            m_values.removeAt(row);
-            endRemoveRows();
-        }
-    }
-
-    // Then each place in turn gets its record: already there, moved up from further down, or new.
-    for (qsizetype row = 0; row < values.size(); ++row) {
-        const QVariant &value = values.at(row);
-        const QString key = keyOf(value);
-        qsizetype found = -1;
-        for (qsizetype at = row; at < m_values.size(); ++at) {
-            if (keyOf(m_values.at(at)) == key) {
-                found = at;
-                break;
-            }
-        }
-        if (found < 0) {
-            beginInsertRows({}, int(row), int(row));
-            m_values.insert(row, value);
-            endInsertRows();
+void KeyedListModel::refresh(const QList<Row> &rows) {
+    qsizetype changedFrom = -1;
+    for (qsizetype row = 0; row <= rows.size(); ++row) {
+        if (row < rows.size() && !same(m_rows.at(row), rows.at(row))) {
+            m_rows[row] = rows.at(row);
+            if (changedFrom < 0)
+                changedFrom = row;
             continue;
         }
-        if (found != row) {
-            beginMoveRows({}, int(found), int(found), {}, int(row));
-            m_values.move(found, row);
-            endMoveRows();
+        if (changedFrom >= 0) {
+            emit dataChanged(index(int(changedFrom)), index(int(row - 1)), {RecordRole});
+            changedFrom = -1;
         }
-        if (m_values.at(row) != value) {
-            m_values[row] = value;
-            const QModelIndex changed = index(int(row));
-            emit dataChanged(changed, changed, {RecordRole});
+        if (row < rows.size()) {
+            // The same record, now read from the new list; its map stays.
+            m_rows[row].value = rows.at(row).value;
+            m_rows[row].at = rows.at(row).at;
         }
     }
-    if (before != m_values.size())
+}
+
+qsizetype KeyedListModel::size() const {
+    return m_rows.size() + m_rest.size() - m_restAt;
+}
+
+const KeyedListModel::Row &KeyedListModel::rowAt(qsizetype at) const {
+    return at < m_rows.size() ? m_rows.at(at) : m_rest.at(m_restAt + at - m_rows.size());
+}
+
+void KeyedListModel::update(QList<Row> rows, QSet<QString> wanted) {
+    // A change of many rows here and there at once (a new search over a long list) is shown afresh: views
+    // handle a reset faster than thousands of separate removals and insertions.
+    qsizetype runs = 0;
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        if (!wanted.contains(m_rows.at(row).key) && (row == 0 || wanted.contains(m_rows.at(row - 1).key)))
+            ++runs;
+    }
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (!m_keys->contains(rows.at(row).key) && (row == 0 || m_keys->contains(rows.at(row - 1).key)))
+            ++runs;
+    }
+    if (runs > manyRuns) {
+        reset(std::move(rows), std::move(wanted));
+        return;
+    }
+
+    const qsizetype before = m_rows.size();
+
+    // Each pass walks the rows once from the top, taking them from `m_rest` into `m_rows` as it goes, so that
+    // a removal or insertion in the middle moves nothing else; views read the rows through rowAt() meanwhile.
+    // Rows whose records left the list go first, each run of neighbours at once.
+    m_rest = std::exchange(m_rows, {});
+    m_restAt = 0;
+    m_rows.reserve(m_rest.size());
+    while (m_restAt < m_rest.size()) {
+        if (wanted.contains(m_rest.at(m_restAt).key)) {
+            m_rows.append(std::move(m_rest[m_restAt++]));
+            continue;
+        }
+        qsizetype end = m_restAt + 1;
+        while (end < m_rest.size() && !wanted.contains(m_rest.at(end).key))
+            ++end;
+        const int first = int(m_rows.size());
+        beginRemoveRows({}, first, first + int(end - m_restAt) - 1);
+        m_restAt = end;
+        endRemoveRows();
+    }
+
+    // Then each place in turn gets its record: already there, moved up from further down, or new (each run
+    // of new neighbours inserted at once). Of the keys the rows had, those still here are wanted ones.
+    const QSet<QString> present = std::move(*m_keys);
+    m_keys = std::move(wanted);
+    m_rest = std::exchange(m_rows, {});
+    m_restAt = 0;
+    m_rows.reserve(rows.size());
+    qsizetype changedFrom = -1;
+    const auto flushChanged = [&] {
+        if (changedFrom < 0)
+            return;
+        emit dataChanged(index(int(changedFrom)), index(int(m_rows.size() - 1)), {RecordRole});
+        changedFrom = -1;
+    };
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        const QString &key = rows.at(row).key;
+        if (!present.contains(key)) {
+            flushChanged();
+            qsizetype last = row;
+            while (last + 1 < rows.size() && !present.contains(rows.at(last + 1).key))
+                ++last;
+            beginInsertRows({}, int(row), int(last));
+            for (qsizetype at = row; at <= last; ++at)
+                m_rows.append(rows.at(at));
+            endInsertRows();
+            row = last;
+            continue;
+        }
+        if (m_rest.at(m_restAt).key != key) {
+            flushChanged();
+            qsizetype found = m_restAt + 1;
+            while (m_rest.at(found).key != key)
+                ++found;
+            const int from = int(row + found - m_restAt);
+            beginMoveRows({}, from, from, {}, int(row));
+            m_rest.move(found, m_restAt);
+            endMoveRows();
+        }
+        Row current = std::move(m_rest[m_restAt++]);
+        if (same(current, rows.at(row))) {
+            flushChanged();
+            // The same record, now read from the new list; its map stays.
+            current.value = rows.at(row).value;
+            current.at = rows.at(row).at;
+            m_rows.append(std::move(current));
+            continue;
+        }
+        m_rows.append(rows.at(row));
+        if (changedFrom < 0)
+            changedFrom = row;
+    }
+    flushChanged();
+    m_rest.clear();
+    m_restAt = 0;
+    if (before != m_rows.size())
         emit countChanged();
 }

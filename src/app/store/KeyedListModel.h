@@ -2,26 +2,39 @@
 
 #include <QAbstractListModel>
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-// A list of the store's records (maps) for a Repeater or ListView that keeps each row's delegate as long as a
+#include <optional>
+
+// A list of the store's records for a Repeater or ListView that keeps each row's delegate as long as a
 // record with its key stays in the list. The store publishes whole new lists on every change; fed straight to
 // a view they would rebuild every row, closing what a row has open (a sheet) and losing its state. Here a
-// changed record only updates its row, and rows are inserted, removed and moved by key.
+// changed record only updates its row, and rows are inserted, removed and moved by key, neighbouring rows
+// together. A change of many rows scattered over a long list (more than 64 separate runs of removed or
+// inserted rows, as a new search brings) is shown afresh instead: views rebuild the rows they show, which
+// costs them less than thousands of separate changes.
 //
 //   Repeater {
-//       model: KeyedListModel { values: DudidirStore.people }     // keyed by "id" unless `key` says
-//       otherwise delegate: PersonRow { required property var record; person: record }
+//       model: KeyedListModel { values: page.today.glance }       // maps, keyed by "id" unless `key` says
+//       delegate: PersonRow { required property var record; person: record }
 //   }
+//
+// The rows may instead come as records held by C++ (`records`, a handle of a list of people or takes, such
+// as DudidirStore.filteredPeopleRecords): they are keyed by their id, compared as records, and each becomes
+// the map a delegate reads only when its row is first read, so that a long list costs no conversion for rows
+// no view shows.
 //
 // Records without a key, or a list in which a key appears twice, are shown as given, with every row rebuilt.
 class KeyedListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList values READ values WRITE setValues NOTIFY valuesChanged)
+    Q_PROPERTY(QVariant records READ records WRITE setRecords NOTIFY recordsChanged)
     Q_PROPERTY(QString key READ key WRITE setKey NOTIFY keyChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 
@@ -30,8 +43,12 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    const QVariantList &values() const { return m_values; }
+    // The rows' maps, in order.
+    QVariantList values() const;
     void setValues(const QVariantList &values);
+    const QVariant &records() const { return m_records; }
+    // A list of people or takes as C++ holds them; anything else empties the list.
+    void setRecords(const QVariant &records);
     const QString &key() const { return m_key; }
     void setKey(const QString &key);
 
@@ -41,16 +58,51 @@ public:
 
 signals:
     void valuesChanged();
+    void recordsChanged();
     void keyChanged();
     void countChanged();
 
 private:
-    QString keyOf(const QVariant &value) const;
-    // Whether every record of `values` has a key of its own.
-    bool keyed(const QVariantList &values) const;
-    void reset(const QVariantList &values);
-    void update(const QVariantList &values);
+    // How rows of records held by C++ are compared and shown; none for rows given as maps.
+    struct Kind {
+        bool (*same)(const QVariant &list, qsizetype at, const QVariant &otherList, qsizetype otherAt);
+        QVariant (*map)(const QVariant &list, qsizetype at);
+    };
+    struct Row {
+        QString key;
+        // The map; or, for records, the whole list they came in (shared, not copied) with `at` the record's
+        // place in it.
+        QVariant value;
+        qsizetype at = -1;
+        const Kind *kind = nullptr;
+        // The record's map, made when the row is first read.
+        mutable QVariant shown;
+    };
+    template <class R> static const Kind &kindOf();
+    template <class R> static QList<Row> rowsOf(const QVariant &records);
 
-    QVariantList m_values;
+    QList<Row> mapRows(const QVariantList &values) const;
+    static bool same(const Row &a, const Row &b);
+    // The rows' keys; nothing when a row has none or shares it with another.
+    static std::optional<QSet<QString>> keysOf(const QList<Row> &rows);
+    // Whether `rows` have the keys of the rows shown, in the same order.
+    bool sameKeys(const QList<Row> &rows) const;
+    void apply(QList<Row> rows);
+    // Takes in `rows`, which have the keys of the rows shown: only changed records are signalled.
+    void refresh(const QList<Row> &rows);
+    void reset(QList<Row> rows, std::optional<QSet<QString>> keys);
+    void update(QList<Row> rows, QSet<QString> wanted);
+
+    // The number of rows and the row at a place, also while an update takes rows from `m_rest` into
+    // `m_rows`: the rows are those of `m_rows` followed by those of `m_rest` from `m_restAt` on.
+    qsizetype size() const;
+    const Row &rowAt(qsizetype at) const;
+
+    QList<Row> m_rows;
+    QList<Row> m_rest;
+    qsizetype m_restAt = 0;
+    // The keys of the rows, while every row has one of its own.
+    std::optional<QSet<QString>> m_keys;
+    QVariant m_records;
     QString m_key = QStringLiteral("id");
 };

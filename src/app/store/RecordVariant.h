@@ -70,6 +70,8 @@ template <Json::Record R> QList<R> records(const QVariantList &values) {
 template <Json::Record R> QList<R> records(const QVariant &value) {
     if (value.metaType() == QMetaType::fromType<QList<R>>())
         return value.value<QList<R>>();
+    if (value.metaType() == QMetaType::fromType<QJSValue>())
+        return records<R>(value.value<QJSValue>().toVariant().toList());
     return records<R>(value.toList());
 }
 

@@ -17,13 +17,19 @@ constexpr qreal cardWidth = 270;
 QList<RecordingsViewLogic::Card> RecordingsViewLogic::cards(const QList<Take> &takes) {
     QList<Card> out;
     out.reserve(takes.size());
-    for (auto take = takes.crbegin(); take != takes.crend(); ++take) {
-        const QString number = QString::number(take->number);
-        out.append(Card{take->id, take->talentName, TakeLabels::caption(*take), status(*take),
-                        QStringLiteral("Play ") + take->talentName + QStringLiteral(", take ") + number,
-                        take->favorite});
-    }
+    for (auto take = takes.crbegin(); take != takes.crend(); ++take)
+        out.append(card(*take));
     return out;
+}
+
+RecordingsViewLogic::Card RecordingsViewLogic::card(const Take &take) {
+    const QString number = QString::number(take.number);
+    return Card{take.id,
+                take.talentName,
+                TakeLabels::caption(take),
+                status(take),
+                QStringLiteral("Play ") + take.talentName + QStringLiteral(", take ") + number,
+                take.favorite};
 }
 
 QString RecordingsViewLogic::status(const Take &take) {
@@ -57,22 +63,25 @@ int RecordingsViewLogic::columns(qreal width, qreal spacing) {
     return std::max(1, int(std::floor((width + spacing) / (cardWidth + spacing))));
 }
 
-QVariantList RecordingsViewLogic::cards(const QVariantList &takes) const {
-    // The maps QML holds, by id, for each card's player and thumbnail.
-    QHash<QString, QVariant> maps;
-    for (const QVariant &take : takes)
-        maps.insert(take.toMap().value(QStringLiteral("id")).toString(), take);
-    QVariantList out;
-    for (const Card &card : cards(RecordVariant::records<Take>(takes))) {
-        out.append(QVariantMap{{QStringLiteral("id"), card.id},
-                               {QStringLiteral("talentName"), card.talentName},
-                               {QStringLiteral("caption"), card.caption},
-                               {QStringLiteral("status"), card.status},
-                               {QStringLiteral("playLabel"), card.playLabel},
-                               {QStringLiteral("favorite"), card.favorite},
-                               {QStringLiteral("take"), maps.value(card.id)}});
-    }
-    return out;
+QVariant RecordingsViewLogic::newestFirst(const QVariant &takes) const {
+    QList<Take> ordered = RecordVariant::records<Take>(takes);
+    std::reverse(ordered.begin(), ordered.end());
+    return RecordVariant::handle(ordered);
+}
+
+QVariantMap RecordingsViewLogic::card(const QVariant &take) const {
+    const std::optional<Take> record = RecordVariant::record<Take>(take);
+    if (!record)
+        return {};
+    const Card shown = card(*record);
+    return {{QStringLiteral("id"), shown.id},
+            {QStringLiteral("talentName"), shown.talentName},
+            {QStringLiteral("caption"), shown.caption},
+            {QStringLiteral("status"), shown.status},
+            {QStringLiteral("playLabel"), shown.playLabel},
+            {QStringLiteral("favorite"), shown.favorite},
+            {QStringLiteral("take"),
+             take.metaType() == QMetaType::fromType<Take>() ? QVariant(RecordVariant::map(*record)) : take}};
 }
 
 bool RecordingsViewLogic::comparable(const QStringList &comparison) const {

@@ -68,6 +68,7 @@ public:
 
     // The takes in reverse of the store's order: the one added last first.
     static QList<Card> cards(const QList<Take> &takes);
+    static Card card(const Take &take);
     // "Downloaded · available offline" for a take with a download reference, else "Accepted by ORV" for one
     // the service knows, else "Saved on this Mac".
     static QString status(const Take &take);
@@ -77,8 +78,11 @@ public:
     // Columns of the card grid in `width` points: as many as fit at 270 points or more each.
     static int columns(qreal width, qreal spacing);
 
-    // For QML: the cards as maps with the fields above, each with its take's own map as "take".
-    Q_INVOKABLE QVariantList cards(const QVariantList &takes) const;
+    // For QML: the store's takes (their handle) in the cards' order, for a list that shows each as a card.
+    Q_INVOKABLE QVariant newestFirst(const QVariant &takes) const;
+    // The card of one take (its map or handle) as a map with the fields above and the take's map as "take";
+    // an empty map for anything that is no take.
+    Q_INVOKABLE QVariantMap card(const QVariant &take) const;
     Q_INVOKABLE bool comparable(const QStringList &comparison) const;
     Q_INVOKABLE int columnCount(qreal width, qreal spacing) const { return columns(width, spacing); }
     // The check box's setter: applies the choice to the store's comparison set, or shows its alert.

@@ -13,14 +13,18 @@ QStringList RosterViewLogic::statuses() {
 
 RosterViewLogic::Page RosterViewLogic::decide(const Input &input, const QString &filter) {
     Page page;
-    for (const Person &person : input.searched) {
-        if (filter == allTalent || filter == Arrivals::rawValue(person.arrival()))
-            page.shown.append(person);
+    if (filter == allTalent) {
+        page.shown = input.searched;
+    } else {
+        for (const Person &person : input.searched) {
+            if (filter == Arrivals::rawValue(person.arrival()))
+                page.shown.append(person);
+        }
     }
     page.scanEnabled = ChangeRules::mayScan(input.production, input.day, input.busy) && !input.isRecording;
     // A reminder needs a connection, not the camera: recording does not stand in its way.
-    page.remindEnabled = ChangeRules::mayEdit(input.production, input.busy) &&
-                         !CheckInReminder::candidates(input.people).isEmpty();
+    page.remindEnabled =
+        ChangeRules::mayEdit(input.production, input.busy) && CheckInReminder::hasCandidates(input.people);
     page.statusLine =
         input.rehearsal ? QStringLiteral("Local rehearsal \u00B7 changes stay here") : input.roomConnection;
     page.emptyDetail = input.day && input.day->preparedAt
@@ -30,7 +34,7 @@ RosterViewLogic::Page RosterViewLogic::decide(const Input &input, const QString 
     return page;
 }
 
-QVariantMap RosterViewLogic::page(const QVariantList &searched, const QVariantList &people,
+QVariantMap RosterViewLogic::page(const QVariant &searched, const QVariant &people,
                                   const QVariant &production, const QVariant &day, bool busy,
                                   bool isRecording, bool rehearsal, const QString &roomConnection,
                                   const QString &filter) const {
@@ -40,7 +44,8 @@ QVariantMap RosterViewLogic::page(const QVariantList &searched, const QVariantLi
                      busy, isRecording, rehearsal, roomConnection},
                filter);
     return {
-        {QStringLiteral("shown"), RecordVariant::list(decided.shown)},
+        {QStringLiteral("shown"), RecordVariant::handle(decided.shown)},
+        {QStringLiteral("shownCount"), int(decided.shown.size())},
         {QStringLiteral("scanEnabled"), decided.scanEnabled},
         {QStringLiteral("remindEnabled"), decided.remindEnabled},
         {QStringLiteral("statusLine"), decided.statusLine},

@@ -56,8 +56,9 @@ public:
     static QStringList statuses();
     static Page decide(const Input &input, const QString &filter);
 
-    // The same for QML, from the store's values; `shown` is a list of person maps.
-    Q_INVOKABLE QVariantMap page(const QVariantList &searched, const QVariantList &people,
-                                 const QVariant &production, const QVariant &day, bool busy, bool isRecording,
-                                 bool rehearsal, const QString &roomConnection, const QString &filter) const;
+    // The same for QML, from the store's values (the people as maps or as their handles); `shown` is the
+    // people as C++ holds them, for KeyedListModel's `records`, and `shownCount` their number.
+    Q_INVOKABLE QVariantMap page(const QVariant &searched, const QVariant &people, const QVariant &production,
+                                 const QVariant &day, bool busy, bool isRecording, bool rehearsal,
+                                 const QString &roomConnection, const QString &filter) const;
 };

@@ -12,7 +12,11 @@ inline const QString message = QStringLiteral(
     "Please check in when you arrive for your audition using your personal check-in link. If your plans have "
     "changed, contact the casting team.");
 
+// Whether a person is on the roster and has not arrived yet.
+bool isCandidate(const Person &person);
 // The people on the roster who have not arrived yet, in their given order.
 QList<Person> candidates(const QList<Person> &people);
+// Whether any of them is.
+bool hasCandidates(const QList<Person> &people);
 
 } // namespace CheckInReminder

@@ -9,8 +9,7 @@ import Voridez
 ColumnLayout {
     id: page
 
-    readonly property var cards: RecordingsViewLogic.cards(DudidirStore.takes)
-    readonly property bool hasTakes: cards.length > 0
+    readonly property bool hasTakes: DudidirStore.takeCount > 0
 
     spacing: 20
 
@@ -56,48 +55,55 @@ ColumnLayout {
         }
     }
 
-    GridLayout {
-        id: grid
-
+    // Only the cards near what the window shows are made: a production may hold thousands of takes.
+    LazyView {
         objectName: "takeCards"
         visible: page.hasTakes
-        // Every column as wide as the others, however many cards there are; worked out from the page's width,
-        // which the grid's own follows.
-        readonly property real cellWidth: (page.width - (columns - 1) * columnSpacing) / columns
-
-        columns: RecordingsViewLogic.columnCount(page.width, columnSpacing)
-        rowSpacing: 18
-        columnSpacing: 16
+        // The grid keeps the gap after each card inside the card's cell, the last column's too.
+        trailing: grid.columnSpacing
         Layout.fillWidth: true
 
-        Repeater {
+        GridView {
+            id: grid
+
+            readonly property int columnSpacing: 16
+            readonly property int rowSpacing: 18
+            // As many columns as the page's width holds; the grid is one gap wider than the page.
+            readonly property int columns: RecordingsViewLogic.columnCount(width - columnSpacing, columnSpacing)
+            // As tall as the tallest card made so far: every card is as tall as the others.
+            property real cardHeight: 0
+
+            cellWidth: width / columns
+            cellHeight: (cardHeight > 0 ? cardHeight : 320) + rowSpacing
             model: KeyedListModel {
-                values: page.cards
+                records: RecordingsViewLogic.newestFirst(DudidirStore.takeRecords)
             }
 
             delegate: Card {
                 id: card
 
+                // The take's map, and what its card shows of it.
                 required property var record
+                readonly property var shown: RecordingsViewLogic.card(record)
 
                 objectName: "take-" + record.id
+                width: grid.cellWidth - grid.columnSpacing
+                height: grid.cellHeight - grid.rowSpacing
                 padding: 22
-                Layout.fillWidth: true
-                Layout.preferredWidth: 270
-                Layout.maximumWidth: grid.cellWidth > 0 ? grid.cellWidth : Number.POSITIVE_INFINITY
-                Layout.alignment: Qt.AlignTop
+                onImplicitHeightChanged: grid.cardHeight = Math.max(grid.cardHeight, implicitHeight)
+                Component.onCompleted: grid.cardHeight = Math.max(grid.cardHeight, implicitHeight)
 
                 ColumnLayout {
                     spacing: 15
 
                     AbstractButton {
-                        objectName: "play-" + card.record.id
+                        objectName: "play-" + card.shown.id
                         padding: 0
                         Layout.fillWidth: true
                         Layout.preferredHeight: 130
                         Accessible.role: Accessible.Button
-                        Accessible.name: card.record.playLabel
-                        onClicked: DudidirStore.selectedTakeId = card.record.id
+                        Accessible.name: card.shown.playLabel
+                        onClicked: DudidirStore.selectedTakeId = card.shown.id
 
                         background: Rectangle {
                             radius: 10
@@ -105,10 +111,10 @@ ColumnLayout {
                         }
                         contentItem: Item {
                             TakeThumbnail {
-                                objectName: "thumbnail-" + card.record.id
+                                objectName: "thumbnail-" + card.shown.id
                                 anchors.fill: parent
                                 store: DudidirStore
-                                take: card.record.take
+                                take: card.record
                             }
                             SymbolIcon {
                                 anchors.centerIn: parent
@@ -124,21 +130,21 @@ ColumnLayout {
                         Layout.fillWidth: true
 
                         Label {
-                            objectName: "talent-" + card.record.id
-                            text: card.record.talentName
+                            objectName: "talent-" + card.shown.id
+                            text: card.shown.talentName
                             font.pixelSize: TextStyle.headline
                             font.weight: Font.DemiBold
                             elide: Text.ElideRight
                             Layout.fillWidth: true
                         }
                         ToolButton {
-                            objectName: "favorite-" + card.record.id
-                            Accessible.name: card.record.favorite ? "Favorite take" : "Not a favorite take"
-                            onClicked: DudidirStore.favorite(card.record.id)
+                            objectName: "favorite-" + card.shown.id
+                            Accessible.name: card.shown.favorite ? "Favorite take" : "Not a favorite take"
+                            onClicked: DudidirStore.favorite(card.shown.id)
 
                             contentItem: SymbolIcon {
-                                objectName: "favoriteSymbol-" + card.record.id
-                                symbol: card.record.favorite ? "star.fill" : "star"
+                                objectName: "favoriteSymbol-" + card.shown.id
+                                symbol: card.shown.favorite ? "star.fill" : "star"
                                 size: 16
                                 color: Brand.accent
                             }
@@ -146,8 +152,8 @@ ColumnLayout {
                     }
 
                     Label {
-                        objectName: "caption-" + card.record.id
-                        text: card.record.caption
+                        objectName: "caption-" + card.shown.id
+                        text: card.shown.caption
                         font.pixelSize: TextStyle.caption
                         color: TextStyle.secondary
                         elide: Text.ElideRight
@@ -155,8 +161,8 @@ ColumnLayout {
                     }
 
                     Badge {
-                        objectName: "status-" + card.record.id
-                        text: card.record.status
+                        objectName: "status-" + card.shown.id
+                        text: card.shown.status
                         color: Brand.green
                     }
 
@@ -164,16 +170,16 @@ ColumnLayout {
                         id: compare
 
                         function follow() {
-                            checked = Qt.binding(() => DudidirStore.comparison.indexOf(card.record.id) >= 0)
+                            checked = Qt.binding(() => DudidirStore.comparison.indexOf(card.shown.id) >= 0)
                         }
 
-                        objectName: "compare-" + card.record.id
+                        objectName: "compare-" + card.shown.id
                         text: RecordingsViewLogic.compareCheckTitle
                         padding: 0
                         Component.onCompleted: follow()
                         // The store decides; a refused tick leaves the box as the store's set has it.
                         onToggled: {
-                            RecordingsViewLogic.setCompared(DudidirStore, card.record.id, checked)
+                            RecordingsViewLogic.setCompared(DudidirStore, card.shown.id, checked)
                             follow()
                         }
                     }

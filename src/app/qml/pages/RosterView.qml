@@ -11,11 +11,11 @@ ColumnLayout {
 
     property string filter: RosterViewLogic.statuses[0]
 
-    readonly property var roster: RosterViewLogic.page(DudidirStore.filteredPeople, DudidirStore.people,
-                                                       DudidirStore.production, DudidirStore.day,
-                                                       DudidirStore.busy, DudidirStore.isRecording,
-                                                       DudidirStore.rehearsal, DudidirStore.roomConnection,
-                                                       filter)
+    readonly property var roster: RosterViewLogic.page(DudidirStore.filteredPeopleRecords,
+                                                       DudidirStore.peopleRecords, DudidirStore.production,
+                                                       DudidirStore.dayRecord, DudidirStore.busy,
+                                                       DudidirStore.isRecording, DudidirStore.rehearsal,
+                                                       DudidirStore.roomConnection, filter)
 
     spacing: 24
 
@@ -108,31 +108,36 @@ ColumnLayout {
 
             Empty {
                 objectName: "noTalent"
-                visible: page.roster.shown.length === 0
+                visible: page.roster.shownCount === 0
                 title: "No talent to show"
                 detail: page.roster.emptyDetail
                 icon: "person.3"
                 Layout.fillWidth: true
             }
 
-            Repeater {
-                model: KeyedListModel {
-                    values: page.roster.shown
-                }
+            // Only the rows near what the window shows are made: a day may hold thousands.
+            LazyView {
+                Layout.fillWidth: true
 
-                delegate: ColumnLayout {
-                    id: entry
-
-                    required property var record
-
-                    spacing: 0
-                    Layout.fillWidth: true
-
-                    PersonRow {
-                        person: entry.record
-                        Layout.fillWidth: true
+                ListView {
+                    model: KeyedListModel {
+                        records: page.roster.shown
                     }
-                    Divider {}
+
+                    delegate: ColumnLayout {
+                        id: entry
+
+                        required property var record
+
+                        width: ListView.view.width
+                        spacing: 0
+
+                        PersonRow {
+                            person: entry.record
+                            Layout.fillWidth: true
+                        }
+                        Divider {}
+                    }
                 }
             }
         }
