@@ -34,6 +34,37 @@ template <class R> const KeyedListModel::Kind &KeyedListModel::kindOf() {
     return kind;
 }
 
+template <class R> bool KeyedListModel::refreshed(const QVariant &records) {
+    const QList<R> &list = *static_cast<const QList<R> *>(records.constData());
+    if (!m_keys || list.size() != m_rows.size())
+        return false;
+    for (qsizetype row = 0; row < list.size(); ++row) {
+        if (list.at(row).id != m_rows.at(row).key)
+            return false;
+    }
+    const Kind *kind = &kindOf<R>();
+    qsizetype changedFrom = -1;
+    for (qsizetype row = 0; row <= list.size(); ++row) {
+        if (row < list.size()) {
+            Row &current = m_rows[row];
+            if (current.kind != kind || !kind->same(current.value, current.at, records, row)) {
+                current = Row{list.at(row).id, records, row, kind, {}};
+                if (changedFrom < 0)
+                    changedFrom = row;
+                continue;
+            }
+            // The same record, now read from the new list; its map stays.
+            current.value = records;
+            current.at = row;
+        }
+        if (changedFrom >= 0) {
+            emit dataChanged(index(int(changedFrom)), index(int(row - 1)), {RecordRole});
+            changedFrom = -1;
+        }
+    }
+    return true;
+}
+
 template <class R> QList<KeyedListModel::Row> KeyedListModel::rowsOf(const QVariant &records) {
     const QList<R> &list = *static_cast<const QList<R> *>(records.constData());
     QList<Row> rows;
@@ -59,12 +90,16 @@ void KeyedListModel::setValues(const QVariantList &values) {
 
 void KeyedListModel::setRecords(const QVariant &records) {
     m_records = records;
-    if (records.metaType() == QMetaType::fromType<QList<Person>>())
-        apply(rowsOf<Person>(records));
-    else if (records.metaType() == QMetaType::fromType<QList<Take>>())
-        apply(rowsOf<Take>(records));
-    else
+    // The same people or takes, some of them changed (a check-in), need no more than a look at each row.
+    if (records.metaType() == QMetaType::fromType<QList<Person>>()) {
+        if (!refreshed<Person>(records))
+            apply(rowsOf<Person>(records));
+    } else if (records.metaType() == QMetaType::fromType<QList<Take>>()) {
+        if (!refreshed<Take>(records))
+            apply(rowsOf<Take>(records));
+    } else {
         apply({});
+    }
     emit recordsChanged();
 }
 
@@ -136,10 +171,6 @@ std::optional<QSet<QString>> KeyedListModel::keysOf(const QList<Row> &rows) {
 }
 
 void KeyedListModel::apply(QList<Row> rows) {
-    if (m_keys && sameKeys(rows)) {
-        refresh(rows);
-        return;
-    }
     std::optional<QSet<QString>> keys = keysOf(rows);
     if (keys && m_keys)
         update(std::move(rows), std::move(*keys));
@@ -155,37 +186,6 @@ void KeyedListModel::reset(QList<Row> rows, std::optional<QSet<QString>> keys) {
     endResetModel();
     if (before != m_rows.size())
         emit countChanged();
-}
-
-bool KeyedListModel::sameKeys(const QList<Row> &rows) const {
-    if (rows.size() != m_rows.size())
-        return false;
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        if (rows.at(row).key != m_rows.at(row).key)
-            return false;
-    }
-    return true;
-}
-
-void KeyedListModel::refresh(const QList<Row> &rows) {
-    qsizetype changedFrom = -1;
-    for (qsizetype row = 0; row <= rows.size(); ++row) {
-        if (row < rows.size() && !same(m_rows.at(row), rows.at(row))) {
-            m_rows[row] = rows.at(row);
-            if (changedFrom < 0)
-                changedFrom = row;
-            continue;
-        }
-        if (changedFrom >= 0) {
-            emit dataChanged(index(int(changedFrom)), index(int(row - 1)), {RecordRole});
-            changedFrom = -1;
-        }
-        if (row < rows.size()) {
-            // The same record, now read from the new list; its map stays.
-            m_rows[row].value = rows.at(row).value;
-            m_rows[row].at = rows.at(row).at;
-        }
-    }
 }
 
 qsizetype KeyedListModel::size() const {

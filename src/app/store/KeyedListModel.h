@@ -85,11 +85,10 @@ private:
     static bool same(const Row &a, const Row &b);
     // The rows' keys; nothing when a row has none or shares it with another.
     static std::optional<QSet<QString>> keysOf(const QList<Row> &rows);
-    // Whether `rows` have the keys of the rows shown, in the same order.
-    bool sameKeys(const QList<Row> &rows) const;
+    // When `records` have the keys of the rows shown, in the same order, takes them in, signalling only the
+    // records that changed, and is true; otherwise changes nothing and is false.
+    template <class R> bool refreshed(const QVariant &records);
     void apply(QList<Row> rows);
-    // Takes in `rows`, which have the keys of the rows shown: only changed records are signalled.
-    void refresh(const QList<Row> &rows);
     void reset(QList<Row> rows, std::optional<QSet<QString>> keys);
     void update(QList<Row> rows, QSet<QString> wanted);
 
