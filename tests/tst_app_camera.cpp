@@ -168,6 +168,15 @@ bool waitForPictures(Camera &camera, double seconds) {
     return shown;
 }
 
+// Waits until the take has `seconds` of pictures: its branch joins the running capture on the capture queue,
+// which on a busy machine may be well after start() and after pictures the preview already showed; its movie
+// file appears when it joins.
+bool recordsFor(Camera &camera, double seconds) {
+    const bool joined = QTest::qWaitFor(
+        [&] { return camera.active() && QFileInfo::exists(camera.active()->second); }, patience);
+    return joined && waitForPictures(camera, seconds);
+}
+
 bool handedOver(const FakeStore &store, int takes, const Camera &camera) {
     return QTest::qWaitFor([&] { return store.finished.size() == takes && !camera.active(); }, patience);
 }
@@ -286,7 +295,7 @@ private slots:
         QCOMPARE(store.begun.size(), 1);
         QCOMPARE(store.slates, QList<bool>{true});
         QVERIFY(camera.active() && camera.active()->first == store.begun[0]);
-        QVERIFY(waitForPictures(camera, 2));
+        QVERIFY(recordsFor(camera, 2));
 
         QSignalSpy stopping(&camera, &Camera::stoppingChanged);
         camera.stop();
@@ -320,13 +329,13 @@ private slots:
         QCOMPARE(movie.audios.size(), 1);
         QCOMPARE(movie.audios[0].codec, QStringLiteral("audio/mpeg"));
         QCOMPARE(movie.audios[0].mpegVersion, 4);
-        QVERIFY(!VideoFrames::frameAt(take.path, 1.0).isNull());
+        QVERIFY(!VideoFrames::frameAt(take.path, movie.duration / 2).isNull());
 
         // The camera is ready for the next take without being enabled again.
         QVERIFY(camera.ready());
         camera.start(&store, person());
         QVERIFY(camera.recording());
-        QVERIFY(waitForPictures(camera, 0.3));
+        QVERIFY(recordsFor(camera, 0.3));
         camera.stop();
         QVERIFY(handedOver(store, 2, camera));
         QCOMPARE(MediaFixtures::probe(store.finished[1].path).value_or(MediaInfo()).videos.size(), 1);
@@ -411,7 +420,7 @@ private slots:
         QCOMPARE(camera.previewEpoch(), epoch + 1);
         QVERIFY(camera.ready());
         QVERIFY(camera.recording());
-        QVERIFY(waitForPictures(camera, 1));
+        QVERIFY(recordsFor(camera, 1));
         camera.stop();
         QVERIFY(handedOver(store, 1, camera));
         QVERIFY(!store.finished[0].recovered);
@@ -495,6 +504,29 @@ private slots:
         QVERIFY(finishes(task));
         QVERIFY(!camera.ready());
         QCOMPARE(camera.problem(), QStringLiteral("Connect a camera and microphone to this Mac."));
+    }
+
+    // A take stopped the moment it started may end before a single picture reached its movie: the file then
+    // holds a movie's header around nothing, and nothing reports a failure. Whatever a take holds, the camera
+    // hands it over as good only when it plays; otherwise as cut short, kept for recovery, with the reason
+    // shown.
+    void aTakeIsGoodOnlyWhenItsMoviePlays() {
+        Camera camera(MediaSources::Kind::test);
+        FakeStore store(m_dir.path());
+        QVERIFY(enable(camera));
+        for (int take = 1; take <= 3; ++take) {
+            camera.start(&store, person());
+            camera.stop();
+            QVERIFY(handedOver(store, take, camera));
+            const FakeStore::Finished &finished = store.finished.last();
+            QVERIFY(QFile::exists(finished.path));
+            if (finished.recovered)
+                QCOMPARE(camera.problem(), interrupted + "The camera did not record a playable movie.");
+            else
+                QVERIFY2(MediaFixtures::probe(finished.path).value_or(MediaInfo()).duration > 0,
+                         qPrintable(finished.path));
+            QVERIFY(camera.ready());
+        }
     }
 
     void aCutShortTakeIsRecovered_data() {

@@ -1,6 +1,7 @@
 #include "Camera.h"
 
 #include "AlertText.h"
+#include "AssetPolicy.h"
 #include "CameraMessages.h"
 #include "Clock.h"
 #include "DudidirError.h"
@@ -211,6 +212,20 @@ QCoro::Task<> Camera::takeEnded(int take, std::optional<QString> error) {
     co_await removal;
     if (!self)
         co_return;
+    // A take that ended without a failure may still hold nothing to play: one stopped before a picture
+    // reached it, or on a machine too busy to encode one in time, is written as a movie's header around
+    // nothing. It is handed over as cut short, so that the store keeps it for recovery instead of counting it
+    // as a take.
+    if (!error && m_active) {
+        try {
+            QCoro::Task<void> checking = AssetPolicy::validateFile(m_active->second, true);
+            co_await checking;
+        } catch (...) {
+            error = CameraMessages::unplayable();
+        }
+        if (!self)
+            co_return;
+    }
 
     setRecording(false);
     setStopping(false);

@@ -26,6 +26,9 @@ inline QString interrupted() {
 inline QString disconnected() {
     return QStringLiteral("The camera or microphone was disconnected.");
 }
+inline QString unplayable() {
+    return QStringLiteral("The camera did not record a playable movie.");
+}
 inline QString diskLow() {
     return QStringLiteral("Recording stopped because the disk is almost full.");
 }
