@@ -15,6 +15,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -135,6 +136,14 @@ struct RecordScene {
 
     // Waits until the preview has shown `seconds` of pictures, by the pictures' own times.
     bool pictures(double seconds) { return showsPictures(*camera->preview(), seconds, patience); }
+    // The same for a take being recorded, counted once it has joined the running capture: on a busy machine
+    // that may be well after the take was started; its movie file appears when it joins.
+    bool records(double seconds) {
+        return QTest::qWaitFor(
+                   [&] { return camera->active() && QFileInfo::exists(camera->active()->second); },
+                   patience) &&
+               pictures(seconds);
+    }
 
     // Enables the camera with the primary button and records a take of about `seconds`, started and stopped
     // with Space; returns once the store has saved it.
@@ -148,7 +157,7 @@ struct RecordScene {
             page.settle();
         }
         space();
-        if (!camera->recording() || !pictures(seconds))
+        if (!camera->recording() || !records(seconds))
             return std::nullopt;
         space();
         if (!QTest::qWaitFor([&] { return !store->isRecording(); }, patience))
@@ -456,7 +465,7 @@ private slots:
         QVERIFY(scene.shown(QStringLiteral("elapsed")));
         QVERIFY(!scene.enabled(QStringLiteral("backToSession")));
         QVERIFY(!scene.enabled(QStringLiteral("slates")));
-        QVERIFY(scene.pictures(3));
+        QVERIFY(scene.records(3));
         QVERIFY(scene.text(QStringLiteral("elapsed")) >= QStringLiteral("00:02"));
         scene.page.shot(QStringLiteral("Record"));
 
