@@ -6,6 +6,7 @@
 #include "StoreHarness.h"
 #include "WorkspaceFixture.h"
 #include "platform/DesktopDialogs.h"
+#include "platform/MovieFilePanel.h"
 #include "platform/OwnerPasswordPrompt.h"
 #include "shell/DudidirApp.h"
 #include "shell/StyleImageProvider.h"
@@ -364,6 +365,34 @@ private slots:
                  DayReport::csv(window.store.people(), window.store.takes()));
         QVERIFY(!window.shows("fileName"));
         QCOMPARE(window.store.error(), std::nullopt);
+    }
+
+    // "Import a recording…" without a desktop dialog: the window's own lists the movies of the movies folder,
+    // and the one the person picks is what the store is handed when Open is pressed.
+    void openingARecordingInTheWindowsOwnDialog() {
+        QTemporaryDir home;
+        const QByteArray realHome = qgetenv("HOME");
+        const auto restoreHome = qScopeGuard([realHome] { qputenv("HOME", realHome); });
+        qputenv("HOME", QFile::encodeName(home.path()));
+        QVERIFY(QDir(home.path()).mkdir("Videos"));
+        for (const char *name : {"Videos/audition.MOV", "Videos/notes.txt"}) {
+            QFile file(home.filePath(name));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        Window window;
+        window.openRehearsal();
+        QCoro::Task<std::optional<QString>> choosing = window.store.filePanel()->chooseMovie();
+        QTRY_VERIFY(window.shows("fileEntries"));
+        QCOMPARE(window.text("folderPath"), home.filePath("Videos"));
+        QVERIFY(!window.shows("fileName"));
+        QVERIFY(!window.page.find("fileEntry:notes.txt"));
+        QCOMPARE(window.text("fileDialogAccept"), "Open");
+        QVERIFY(!window.item("fileDialogAccept")->isEnabled());
+        QVERIFY(window.page.click(window.item("fileEntry:audition.MOV")));
+        QVERIFY(window.page.click(window.item("fileDialogAccept")));
+        QCOMPARE(runTask(std::move(choosing)), std::optional(home.filePath("Videos/audition.MOV")));
+        QVERIFY(!window.shows("fileEntries"));
     }
 
     // The style's images that the window draws at start: the style's own file for the screen's pixel ratio,

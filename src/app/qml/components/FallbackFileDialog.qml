@@ -100,6 +100,7 @@ Dialog {
                 id: entries
 
                 objectName: "fileEntries"
+                Accessible.name: "Folders and files in " + chooser.folder
                 anchors.fill: parent
                 clip: true
                 model: chooser.entries

@@ -62,6 +62,7 @@ Item {
                 Layout.fillWidth: true
                 echoMode: TextInput.Password
                 placeholderText: root.prompt.placeholder
+                Accessible.name: placeholderText
                 onAccepted: dialog.accept()
             }
         }

@@ -99,6 +99,7 @@ ColumnLayout {
                 TextArea {
                     objectName: "notes"
                     text: draft.notes
+                    Accessible.name: "Performance notes"
                     wrapMode: TextEdit.Wrap
                     font.pixelSize: TextStyle.body
                     padding: 8

@@ -62,6 +62,7 @@ ColumnLayout {
     TextField {
         objectName: "nameSearch"
         placeholderText: "Search your first and last name"
+        Accessible.name: placeholderText
         text: page.search
         font.pixelSize: TextStyle.title3
         topPadding: 10

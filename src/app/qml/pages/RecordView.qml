@@ -460,7 +460,6 @@ Rectangle {
                         symbol: record.page.primarySymbol
                         pixelSize: TextStyle.title3
                         enabled: record.page.primaryEnabled
-                        focusPolicy: Qt.NoFocus
                         onClicked: RecordViewLogic.primary(record.camera, DudidirStore)
                     }
                 }

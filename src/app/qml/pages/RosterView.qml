@@ -55,6 +55,7 @@ ColumnLayout {
         TextField {
             objectName: "search"
             placeholderText: "Search talent or role"
+            Accessible.name: placeholderText
             text: DudidirStore.query
             Layout.fillWidth: true
             Layout.maximumWidth: 320

@@ -40,6 +40,7 @@ ColumnLayout {
         }
         Slider {
             objectName: "textSize"
+            Accessible.name: "Text size"
             from: ScriptViewLogic.smallestSize
             to: ScriptViewLogic.largestSize
             stepSize: 1

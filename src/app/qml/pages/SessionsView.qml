@@ -40,6 +40,7 @@ ColumnLayout {
                 }
                 DateField {
                     objectName: "sessionDate"
+                    Accessible.name: "Session date, " + text
                     dateKey: DudidirStore.date
                     enabled: !DudidirStore.busy
                     onPicked: (key) => page.selectDay(key)

@@ -89,6 +89,7 @@ Pane {
 
                 objectName: "codeField"
                 placeholderText: "USB scanner or pasted Voridez code"
+                Accessible.name: placeholderText
                 text: sheet.code
                 focus: true
                 Layout.fillWidth: true
