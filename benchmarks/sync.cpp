@@ -1,15 +1,17 @@
 // Delivers 1,000 queued check-ins of a workspace of 1,000 people to the fake ORV service on loopback (in a
 // thread of its own, keeping connections alive) with the store's sync, and measures in the same run the floor
-// of the same work: 1,000 HTTP round trips (the check-in writes) sent by a plain blocking keep-alive client,
-// plus three atomic writes per operation (write, fsync, rename, fsync of the folder) of a file the size of
-// the sealed workspace. Prints both rates and, last, our time per operation over the floor's. An argument
-// changes the number of people and operations.
+// of the same work: 1,000 HTTPS round trips (the check-in writes) sent by a plain blocking client, each on a
+// connection of its own as every write must be, plus three atomic writes per operation (write, fsync, rename,
+// fsync of the folder) of a file the size of the sealed workspace. Prints both rates and, last, our time per
+// operation over the floor's. An argument changes the number of people and operations.
 
+#include "DudidirEnvironment.h"
 #include "FakeDudidirService.h"
 #include "Instant.h"
-#include "LoopbackNetworkAccessManager.h"
+#include "LoopbackTransport.h"
 #include "MemorySecrets.h"
 #include "Secrets.h"
+#include "TestCertificate.h"
 #include "TestSupport.h"
 #include "Vault.h"
 #include "Workspace.h"
@@ -25,15 +27,13 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <arpa/inet.h>
+#include <curl/curl.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -122,66 +122,55 @@ private:
     std::exit(1);
 }
 
-// One HTTP/1.1 connection, kept open, one request at a time.
+// Sends one request at a time and waits for its whole reply, each on a new connection to the service, as the
+// application's writes go out.
 class PlainClient {
 public:
-    explicit PlainClient(quint16 port) {
-        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (m_socket < 0 || ::connect(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
-            fail("the plain client could not connect");
-        const int on = 1;
-        ::setsockopt(m_socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    explicit PlainClient(quint16 port)
+        : m_route(DudidirEnvironment::apiHost.toUtf8() + "::127.0.0.1:" + QByteArray::number(port)) {
+        m_connectTo = curl_slist_append(nullptr, m_route.constData());
+        m_headers = curl_slist_append(nullptr, "Authorization: Bearer t");
+        m_headers = curl_slist_append(m_headers, ("x-production-id: " + production.toUtf8()).constData());
+        m_headers = curl_slist_append(m_headers, "Content-Type: application/json");
+        m_handle = curl_easy_init();
+        if (!m_handle || !m_connectTo || !m_headers)
+            fail("the plain client could not start");
     }
-    ~PlainClient() { ::close(m_socket); }
+    ~PlainClient() {
+        curl_easy_cleanup(m_handle);
+        curl_slist_free_all(m_headers);
+        curl_slist_free_all(m_connectTo);
+    }
 
     // Sends the request and reads its whole reply; the status.
-    int exchange(const QByteArray &method, const QByteArray &path, const QByteArray &body) {
-        QByteArray request =
-            method + ' ' + path +
-            " HTTP/1.1\r\nHost: api\r\nAuthorization: Bearer t\r\nx-production-id: " + production.toUtf8() +
-            "\r\n";
-        if (!body.isEmpty())
-            request +=
-                "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-                "\r\n";
-        request += "\r\n" + body;
-        for (qsizetype sent = 0; sent < request.size();) {
-            const ssize_t n = ::write(m_socket, request.constData() + sent, size_t(request.size() - sent));
-            if (n <= 0)
-                fail("the plain client could not send");
-            sent += n;
-        }
-        qsizetype end;
-        while ((end = m_buffer.indexOf("\r\n\r\n")) < 0)
-            receive();
-        const QByteArray head = m_buffer.left(end);
-        qsizetype length = 0;
-        for (const QByteArray &line : head.split('\n')) {
-            if (line.toLower().startsWith("content-length:"))
-                length = line.mid(15).trimmed().toLongLong();
-        }
-        while (m_buffer.size() < end + 4 + length)
-            receive();
-        const int status = head.mid(9, 3).toInt();
-        m_buffer.remove(0, end + 4 + length);
+    long exchange(const QByteArray &path, const QByteArray &body) {
+        const QByteArray address = DudidirEnvironment::apiBase.toUtf8() + path.mid(4);
+        const QByteArray trust = TestCertificate::file().toUtf8();
+        curl_easy_reset(m_handle);
+        curl_easy_setopt(m_handle, CURLOPT_URL, address.constData());
+        curl_easy_setopt(m_handle, CURLOPT_CONNECT_TO, m_connectTo);
+        curl_easy_setopt(m_handle, CURLOPT_CAINFO, trust.constData());
+        curl_easy_setopt(m_handle, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+        curl_easy_setopt(m_handle, CURLOPT_HTTPHEADER, m_headers);
+        curl_easy_setopt(m_handle, CURLOPT_POSTFIELDS, body.constData());
+        curl_easy_setopt(m_handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+        curl_easy_setopt(m_handle, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(m_handle, CURLOPT_FORBID_REUSE, 1L);
+        curl_easy_setopt(m_handle, CURLOPT_WRITEFUNCTION, &discard);
+        if (curl_easy_perform(m_handle) != CURLE_OK)
+            fail("the plain client could not send");
+        long status = 0;
+        curl_easy_getinfo(m_handle, CURLINFO_RESPONSE_CODE, &status);
         return status;
     }
 
 private:
-    void receive() {
-        char chunk[16384];
-        const ssize_t n = ::read(m_socket, chunk, sizeof chunk);
-        if (n <= 0)
-            fail("the plain client lost its connection");
-        m_buffer.append(chunk, n);
-    }
+    static size_t discard(char *, size_t size, size_t count, void *) { return size * count; }
 
-    int m_socket;
-    QByteArray m_buffer;
+    QByteArray m_route;
+    curl_slist *m_connectTo = nullptr;
+    curl_slist *m_headers = nullptr;
+    CURL *m_handle = nullptr;
 };
 
 // Replaces `target` durably: a temporary beside it written and synchronised, renamed over it, the folder
@@ -251,7 +240,7 @@ int main(int argc, char **argv) {
             atomicWrite(sealed, floorFile, floorFolder);
             atomicWrite(sealed, floorFile, floorFolder);
             const QByteArray path = "/api/session-sheets/staff-checkin/" + auditionId(i).toUtf8();
-            if (client.exchange("POST", path, checkIn) != 200)
+            if (client.exchange(path, checkIn) != 200)
                 fail("the floor's write was refused");
             atomicWrite(sealed, floorFile, floorFolder);
         }
@@ -262,7 +251,7 @@ int main(int argc, char **argv) {
     // Ours: the store restores the saved workspace and syncs it. Each delivery also reads the audition
     // before it writes, as delivery must.
     DudidirStore::Dependencies dependencies;
-    dependencies.network = std::make_unique<LoopbackNetworkAccessManager>(service.service());
+    dependencies.network = std::make_unique<LoopbackTransport>(service.service());
     DudidirStore store(std::move(dependencies), true);
     if (!store.workspace())
         fail("the store did not open the workspace");

@@ -1,12 +1,15 @@
-// Uploads a sealed take (1 GiB unless a size in MiB is given) to an HTTP sink in this process and, in the
-// same run, sends the same plain bytes with `curl -F` to the same sink. Our upload restores the take, writes
-// the multipart body to a file and streams it; curl streams the plain file. Prints both throughputs, how long
-// our upload spent preparing and sending, and the peak memory growth during our upload. The last line is our
-// throughput over curl's.
+// Uploads a sealed take (1 GiB unless a size in MiB is given) to an HTTPS sink on its own thread of this
+// process and, in the same run, sends the same plain bytes with `curl -F` to the same sink. Our upload
+// restores the take, writes the multipart body to a file and streams it; curl streams the plain file. Prints
+// both throughputs, how long our upload spent preparing and sending, and the peak memory growth during our
+// upload. The last line is our throughput over curl's.
 
 #include "DudidirAPI.h"
+#include "DudidirEnvironment.h"
+#include "HttpTransport.h"
 #include "PeakMemory.h"
 #include "Take.h"
+#include "TestCertificate.h"
 #include "Text.h"
 #include "Vault.h"
 
@@ -15,13 +18,16 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkRequest>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QSemaphore>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTemporaryDir>
+#include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <unistd.h>
@@ -31,19 +37,23 @@ namespace {
 constexpr qint64 mebibyte = 1 << 20;
 
 // Reads each request whole and discards it, then answers 201 with a saved id. Answers "Expect:
-// 100-continue" at once, as a real server would, so that curl does not wait for a second.
-class Sink : public QTcpServer {
+// 100-continue" at once, as a real server would, so that curl does not wait for a second. Speaks TLS with the
+// test certificate, as the service does.
+class Sink : public QSslServer {
 public:
-    Sink() {
-        connect(this, &QTcpServer::newConnection, this, [this] {
+    explicit Sink(std::atomic<qint64> &received)
+        : m_received(received) {
+        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+        configuration.setLocalCertificate(QSslCertificate(TestCertificate::certificatePem()));
+        configuration.setPrivateKey(QSslKey(TestCertificate::privateKeyPem(), QSsl::Ec));
+        setSslConfiguration(configuration);
+        connect(this, &QTcpServer::pendingConnectionAvailable, this, [this] {
             while (QTcpSocket *socket = nextPendingConnection())
                 serve(socket);
         });
         if (!listen(QHostAddress::LocalHost, 0))
             qFatal("The sink could not listen.");
     }
-
-    qint64 received = 0;
 
 private:
     void serve(QTcpSocket *socket) {
@@ -54,7 +64,7 @@ private:
             delete remaining;
             socket->deleteLater();
         });
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, head, remaining] {
+        const auto take = [this, socket, head, remaining] {
             if (*remaining < 0) {
                 head->append(socket->read(64 * 1024));
                 const qsizetype end = head->indexOf("\r\n\r\n");
@@ -69,12 +79,12 @@ private:
                 }
                 const qint64 already = head->size() - (end + 4);
                 *remaining -= already;
-                received += already;
+                m_received += already;
             }
             while (socket->bytesAvailable() > 0) {
                 const qint64 got = socket->skip(socket->bytesAvailable());
                 *remaining -= got;
-                received += got;
+                m_received += got;
             }
             if (*remaining <= 0) {
                 const QByteArray body = R"({"id":"benchmark-video"})";
@@ -82,30 +92,40 @@ private:
                               QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
                 socket->disconnectFromHost();
             }
-        });
+        };
+        connect(socket, &QTcpSocket::readyRead, socket, take);
+        take();
     }
+
+    std::atomic<qint64> &m_received;
 };
 
-// Sends the service's requests to the sink, over plain HTTP on loopback.
-class SinkNetwork : public QNetworkAccessManager {
+// The sink on a thread of its own, so that its decryption does not share a core with the upload.
+class SinkThread : public QThread {
 public:
-    explicit SinkNetwork(quint16 port)
-        : m_port(port) {}
+    SinkThread() {
+        start();
+        m_ready.acquire();
+    }
+    ~SinkThread() override {
+        quit();
+        wait();
+    }
+
+    quint16 port() const { return m_port; }
+    std::atomic<qint64> received = 0;
 
 protected:
-    QNetworkReply *createRequest(Operation operation, const QNetworkRequest &request,
-                                 QIODevice *outgoingData) override {
-        QNetworkRequest local(request);
-        QUrl url = request.url();
-        url.setScheme(QStringLiteral("http"));
-        url.setHost(QStringLiteral("127.0.0.1"));
-        url.setPort(m_port);
-        local.setUrl(url);
-        return QNetworkAccessManager::createRequest(operation, local, outgoingData);
+    void run() override {
+        Sink sink(received);
+        m_port = sink.serverPort();
+        m_ready.release();
+        exec();
     }
 
 private:
-    quint16 m_port;
+    QSemaphore m_ready;
+    quint16 m_port = 0;
 };
 
 void writeMovie(const QString &path, qint64 bytes) {
@@ -141,8 +161,10 @@ int main(int argc, char **argv) {
     // The fixture's own write-back is no part of either upload.
     ::sync();
 
-    Sink sink;
-    SinkNetwork network(sink.serverPort());
+    SinkThread sink;
+    HttpTransport network;
+    network.routeHost(DudidirEnvironment::apiHost, sink.port());
+    network.trustCertificates(TestCertificate::file());
     DudidirAPI api(&network);
 
     // Our upload, from the sealed take to the service's reply.
@@ -185,16 +207,30 @@ int main(int argc, char **argv) {
     // curl sends the plain movie with the same form fields.
     sink.received = 0;
     QProcess curl;
-    const QString address =
-        QStringLiteral("http://127.0.0.1:%1/api/auditions/a-1/videos").arg(sink.serverPort());
+    const QString address = DudidirEnvironment::apiBase + QStringLiteral("/auditions/a-1/videos");
+    const QString route = DudidirEnvironment::apiHost + QStringLiteral(":443:127.0.0.1:%1").arg(sink.port());
     timer.restart();
     curl.start(QStringLiteral("curl"),
-               {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("/dev/null"), QStringLiteral("-F"),
-                QStringLiteral("takeNumber=1"), QStringLiteral("-F"), QStringLiteral("duration=60"),
-                QStringLiteral("-F"), QStringLiteral("source=IN_PERSON"), QStringLiteral("-F"),
-                QStringLiteral("capturedAt=2026-03-04T10:00:00Z"), QStringLiteral("-F"),
-                QStringLiteral("notes="), QStringLiteral("-F"),
-                QStringLiteral("video=@") + movie + QStringLiteral(";type=video/quicktime"), address});
+               {QStringLiteral("-s"),
+                QStringLiteral("-o"),
+                QStringLiteral("/dev/null"),
+                QStringLiteral("--cacert"),
+                TestCertificate::file(),
+                QStringLiteral("--connect-to"),
+                route,
+                QStringLiteral("-F"),
+                QStringLiteral("takeNumber=1"),
+                QStringLiteral("-F"),
+                QStringLiteral("duration=60"),
+                QStringLiteral("-F"),
+                QStringLiteral("source=IN_PERSON"),
+                QStringLiteral("-F"),
+                QStringLiteral("capturedAt=2026-03-04T10:00:00Z"),
+                QStringLiteral("-F"),
+                QStringLiteral("notes="),
+                QStringLiteral("-F"),
+                QStringLiteral("video=@") + movie + QStringLiteral(";type=video/quicktime"),
+                address});
     {
         QEventLoop loop;
         QObject::connect(&curl, &QProcess::finished, &loop, &QEventLoop::quit);
@@ -214,7 +250,7 @@ int main(int argc, char **argv) {
     std::printf("upload, restore and body file only: %.1f MB/s\n", megabytesPerSecond(size, ours - sending));
     std::printf("upload, sending only: %.1f MB/s\n", megabytesPerSecond(size, sending));
     std::printf("curl -F: %.1f MB/s (%lld bytes received)\n", megabytesPerSecond(size, theirs),
-                static_cast<long long>(sink.received));
+                static_cast<long long>(sink.received.load()));
     std::printf("upload peak memory growth: %.1f MB\n", double(growth) / double(mebibyte));
     std::printf("upload_vs_curl %.2f\n", double(theirs) / double(ours));
     return 0;

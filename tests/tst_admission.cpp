@@ -1,7 +1,7 @@
 #include "DudidirAPI.h"
 #include "DudidirError.h"
 #include "FakeDudidirService.h"
-#include "LoopbackNetworkAccessManager.h"
+#include "LoopbackTransport.h"
 #include "MemorySecrets.h"
 #include "Secrets.h"
 #include "TestSupport.h"
@@ -108,7 +108,7 @@ private:
 
     std::shared_ptr<MemorySecrets> m_secrets;
     std::unique_ptr<FakeDudidirService> m_service;
-    std::unique_ptr<LoopbackNetworkAccessManager> m_network;
+    std::unique_ptr<LoopbackTransport> m_network;
     std::unique_ptr<DudidirAPI> m_api;
 };
 
@@ -116,7 +116,7 @@ void AdmissionTest::init() {
     m_secrets = std::make_shared<MemorySecrets>();
     Secrets::setBackend(m_secrets);
     m_service = std::make_unique<FakeDudidirService>();
-    m_network = std::make_unique<LoopbackNetworkAccessManager>(*m_service);
+    m_network = std::make_unique<LoopbackTransport>(*m_service);
     m_network->routeHost(otherHost);
     m_api = std::make_unique<DudidirAPI>(m_network.get());
     m_api->acceptTokens(QJsonObject{{"token", "token-1"}, {"refreshToken", "refresh-1"}});

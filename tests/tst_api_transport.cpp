@@ -1,7 +1,7 @@
 #include "DudidirAPI.h"
 #include "DudidirError.h"
 #include "FakeDudidirService.h"
-#include "LoopbackNetworkAccessManager.h"
+#include "LoopbackTransport.h"
 #include "MemorySecrets.h"
 #include "NetworkError.h"
 #include "Secrets.h"
@@ -60,6 +60,7 @@ private slots:
     void missingRefreshTokenIsExpired_data();
     void missingRefreshTokenIsExpired();
     void refreshReplyWithoutRefreshTokenKeepsTheOldOne();
+    void refreshWhoseReplyIsLostGoesOutOnce();
 
     void acceptedPathsReachTheService_data();
     void acceptedPathsReachTheService();
@@ -88,7 +89,7 @@ private slots:
 
 private:
     std::unique_ptr<FakeDudidirService> m_service;
-    std::unique_ptr<LoopbackNetworkAccessManager> m_network;
+    std::unique_ptr<LoopbackTransport> m_network;
     std::unique_ptr<DudidirAPI> m_api;
     std::shared_ptr<MemorySecrets> m_keyring;
 
@@ -102,7 +103,7 @@ void ApiTransportTest::init() {
     m_keyring = std::make_shared<MemorySecrets>();
     Secrets::setBackend(m_keyring);
     m_service = std::make_unique<FakeDudidirService>();
-    m_network = std::make_unique<LoopbackNetworkAccessManager>(*m_service);
+    m_network = std::make_unique<LoopbackTransport>(*m_service);
     makeClient();
 }
 
@@ -221,6 +222,20 @@ void ApiTransportTest::refreshReplyWithoutRefreshTokenKeepsTheOldOne() {
     QCOMPARE(storedRefresh(), QByteArray("r0"));
     QVERIFY(!m_api->token());
     QVERIFY(m_service->requests("GET", "/api/auth/me").isEmpty());
+}
+
+void ApiTransportTest::refreshWhoseReplyIsLostGoesOutOnce() {
+    Secrets::write("r0", QStringLiteral("refresh"));
+    m_service->setKeepAlive(true);
+    m_service->on("GET", "/api/productions", FakeDudidirService::json(200, QJsonArray{}));
+    m_service->on("POST", refreshPath, FakeDudidirService::dropped());
+
+    QVERIFY_THROWS_EXCEPTION(NetworkError, runTask(m_api->request("/productions", std::nullopt, "GET")));
+    QTest::qWait(100);
+    QCOMPARE(m_service->requests("POST", refreshPath).size(), 1);
+    QVERIFY(m_service->requests("GET", "/api/productions").isEmpty());
+    QCOMPARE(storedRefresh(), QByteArray("r0"));
+    QCOMPARE(m_api->token(), std::nullopt);
 }
 
 void ApiTransportTest::acceptedPathsReachTheService_data() {
@@ -508,11 +523,13 @@ void ApiTransportTest::resetBeforeABodyGoesOut() {
 }
 
 void ApiTransportTest::timeoutsAsStated() {
-    // The transport's default idle limit is 25 s and each of our requests sets its own 60 s (Qt lets the
-    // request's value win); the whole exchange may take 600 s.
-    QCOMPARE(m_network->transferTimeout(), 25'000);
-    QCOMPARE(m_api->prepare(DudidirAPI::base()).transferTimeout(), 60'000);
-    QCOMPARE(DudidirAPI::Timeouts{}.total, std::chrono::milliseconds(600'000));
+    // A connection may take 25 s to be made, each of our requests waits 60 s for more data, and the whole
+    // exchange may take 600 s.
+    using namespace std::chrono_literals;
+    const HttpRequest request = m_api->prepare(DudidirAPI::base());
+    QCOMPARE(request.connectTimeout, 25'000ms);
+    QCOMPARE(request.idleTimeout, 60'000ms);
+    QCOMPARE(request.totalTimeout, 600'000ms);
 }
 
 void ApiTransportTest::stalledReplyTimesOut() {
@@ -525,7 +542,7 @@ void ApiTransportTest::stalledReplyTimesOut() {
         runTask(m_api->request("/auth/me", std::nullopt, "GET"));
         QFAIL("A stalled reply must time out.");
     } catch (const NetworkError &error) {
-        QCOMPARE(error.code(), QNetworkReply::TimeoutError);
+        QCOMPARE(error.kind(), NetworkError::Kind::timeout);
         QVERIFY(!error.cancelled());
     }
 }
@@ -545,7 +562,7 @@ void ApiTransportTest::tricklingReplyHitsTheTotalTimeout() {
         runTask(m_api->request("/auth/me", std::nullopt, "GET"));
         QFAIL("A reply that keeps trickling must stop at the total time-out.");
     } catch (const NetworkError &error) {
-        QCOMPARE(error.code(), QNetworkReply::TimeoutError);
+        QCOMPARE(error.kind(), NetworkError::Kind::timeout);
     }
 }
 

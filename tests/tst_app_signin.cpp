@@ -477,7 +477,7 @@ private slots:
     }
 
     void browserSignInThroughTheWebSession() {
-        FakeDudidirService service;
+        FakeDudidirService service(FakeDudidirService::Security::plainHttp);
         service.on("GET", "/login", [](const FakeDudidirService::Request &request) {
             return FakeDudidirService::redirect(
                 302, callbackFor(QUrl(), request.query.queryItemValue("state")).toEncoded());
@@ -503,7 +503,7 @@ private slots:
     }
 
     void webSessionReturnsTheCallbackOfTheSignInPage() {
-        FakeDudidirService service;
+        FakeDudidirService service(FakeDudidirService::Security::plainHttp);
         service.on("GET", "/login", [](const FakeDudidirService::Request &request) {
             return FakeDudidirService::redirect(
                 302, "orv-casting://auth-callback?state=" + request.query.queryItemValue("state").toUtf8() +
@@ -529,7 +529,7 @@ private slots:
     }
 
     void closingTheWebSessionIsACancellation() {
-        FakeDudidirService service;
+        FakeDudidirService service(FakeDudidirService::Security::plainHttp);
         service.on("GET", "/login",
                    FakeDudidirService::raw(200, "<html><body>Sign in</body></html>", "text/html"));
         int calls = 0;

@@ -700,7 +700,7 @@ private slots:
         QTest::newRow("json") << std::make_exception_ptr(JsonError("The document is not a JSON object."))
                               << "The document is not a JSON object.";
         QTest::newRow("network") << std::make_exception_ptr(
-                                        NetworkError(QNetworkReply::TimeoutError, "Timed out."))
+                                        NetworkError(NetworkError::Kind::timeout, "Timed out."))
                                  << "Timed out.";
         QTest::newRow("anything else")
             << std::make_exception_ptr(42) << "The operation could not be completed.";

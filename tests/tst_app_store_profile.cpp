@@ -175,6 +175,9 @@ private slots:
                                             << "The signed-in account changed. Please try again.";
         QTest::newRow("401 locks the workspace") << "401"
                                                  << "Your session has ended.";
+        // The service saved it, but its reply never came: the draft stays, and the save went out once.
+        QTest::newRow("reply lost") << "lost"
+                                    << "";
     }
 
     void failedSendKeepsTheDraft() {
@@ -193,6 +196,8 @@ private slots:
             put = refusal;
         if (fault == "get")
             get = refusal;
+        if (fault == "lost")
+            put = FakeDudidirService::dropped();
         if (fault == "reset")
             get.held = true;
         if (fault == "401") {
@@ -228,6 +233,8 @@ private slots:
         const std::optional<Workspace> saved = harness.saved();
         QCOMPARE(saved->profileDraft, edited);
         QCOMPARE(saved->profile, savedProfile());
+        if (fault == "lost")
+            QCOMPARE(harness.service.requests("PUT", profilePath).size(), 1);
         if (fault == "401") {
             QVERIFY(!store.workspace());
             QCOMPARE(saved->accessRevoked, true);

@@ -258,9 +258,18 @@ private slots:
         QVERIFY(StoreHarness::savedAsPublished(store));
     }
 
+    void aWriteWhoseReplyWasLostIsSettledByTheService_data() {
+        QTest::addColumn<bool>("keepAlive");
+        QTest::newRow("connections closed after each reply") << false;
+        // The reads before each write leave connections open that the writes must not use.
+        QTest::newRow("connections kept alive") << true;
+    }
+
     void aWriteWhoseReplyWasLostIsSettledByTheService() {
+        QFETCH(bool, keepAlive);
         const FixedClock clock;
         StoreHarness harness;
+        harness.service.setKeepAlive(keepAlive);
         Workspace workspace = WorkspaceFixture::workspace();
         workspace.evaluations = {evaluation()};
         const Operation checkIn = operation(QStringLiteral("a-scheduled"), QStringLiteral("checkIn"), 10);
@@ -275,6 +284,9 @@ private slots:
         DudidirStore &store = harness.startSignedIn(workspace);
 
         runTask(store.sync(false));
+        // Each write went out once: the lost reply is not followed by a second copy of the request.
+        QCOMPARE(auditions.writes(), QStringList({"POST " + checkInPath,
+                                                  QStringLiteral("POST /api/auditions/a-waiting/feedback")}));
         QVERIFY(
             describe(find(*store.workspace(), checkIn.id)).startsWith(QStringLiteral("attention 1 true ")));
         QVERIFY(

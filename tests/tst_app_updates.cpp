@@ -1,5 +1,5 @@
 #include "FakeDudidirService.h"
-#include "LoopbackNetworkAccessManager.h"
+#include "LoopbackTransport.h"
 #include "NativeUpdateClient.h"
 #include "TestSupport.h"
 #include "shell/UpdatesCheck.h"
@@ -54,16 +54,13 @@ class TstAppUpdates : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FakeDudidirService> m_service;
-    std::unique_ptr<LoopbackNetworkAccessManager> m_network;
     QList<QUrl> m_opened;
     bool m_openSucceeds = true;
 
 private slots:
     void init() {
         m_service = std::make_unique<FakeDudidirService>();
-        m_network = std::make_unique<LoopbackNetworkAccessManager>(*m_service);
-        m_network->routeHost("downloads.orvanel.example");
-        UpdatesCheck::useNetwork(m_network.get());
+        UpdatesCheck::useTransport(LoopbackTransport::maker(*m_service));
         m_opened.clear();
         m_openSucceeds = true;
         UpdatesCheck::useOpener([this](const QUrl &url) {
@@ -73,9 +70,8 @@ private slots:
     }
 
     void cleanup() {
-        UpdatesCheck::useNetwork(nullptr);
+        UpdatesCheck::useTransport({});
         UpdatesCheck::useOpener({});
-        m_network.reset();
         m_service.reset();
     }
 

@@ -1,6 +1,6 @@
 #include "DayReport.h"
 #include "FakeDudidirService.h"
-#include "LoopbackNetworkAccessManager.h"
+#include "LoopbackTransport.h"
 #include "NativeUpdateClient.h"
 #include "QmlPage.h"
 #include "StoreHarness.h"
@@ -633,8 +633,6 @@ private slots:
 
     void updatesSheet() {
         FakeDudidirService feed;
-        LoopbackNetworkAccessManager network(feed);
-        network.routeHost("downloads.orvanel.example");
         const QString target =
             NativeUpdateClient::installedPlatform() + '-' + NativeUpdateClient::installedArchitecture();
         feed.on(
@@ -652,7 +650,7 @@ private slots:
                                  {"sha256", QString(64, 'a')},
                                  {"size", 48'000'000},
                                  {"notes", "Faster check-in at the desk.\nTakes open a little sooner."}}));
-        UpdatesCheck::useNetwork(&network);
+        UpdatesCheck::useTransport(LoopbackTransport::maker(feed));
 
         Window window;
         QVERIFY(window.action("checkForUpdates")->property("enabled").toBool());
@@ -678,7 +676,7 @@ private slots:
         QCOMPARE(feed.requests().size(), 2);
         QTest::keyClick(window.page.window(), Qt::Key_Escape);
         QTRY_VERIFY(!window.store.showUpdates());
-        UpdatesCheck::useNetwork(nullptr);
+        UpdatesCheck::useTransport({});
     }
 };
 

@@ -1,6 +1,6 @@
 #include "BoundedDownload.h"
 #include "FakeDudidirService.h"
-#include "LoopbackNetworkAccessManager.h"
+#include "LoopbackTransport.h"
 #include "NetworkError.h"
 #include "TestSupport.h"
 
@@ -20,21 +20,26 @@ constexpr qint64 limit = 1000;
 const QString filePath = QStringLiteral("/files/take.mp4");
 const QUrl fileUrl(QStringLiteral("https://downloads.orvanel.example/files/take.mp4"));
 
+HttpRequest get(const QUrl &address) {
+    HttpRequest request;
+    request.url = address;
+    return request;
+}
+
 // What one download ended with.
 struct Outcome {
     bool finished = false;
     std::optional<BoundedDownload::Result> result;
-    std::optional<QNetworkReply::NetworkError> error;
+    std::optional<NetworkError::Kind> error;
 };
 
 // Starts a download and lets the test wait for its end with QTRY_*: a download that wrongly waits for a body
 // that never comes then fails the test instead of hanging it.
-QCoro::Task<void> start(BoundedDownload &download, QNetworkAccessManager &network, QString file,
-                        Outcome &outcome) {
+QCoro::Task<void> start(BoundedDownload &download, HttpTransport &network, QString file, Outcome &outcome) {
     try {
-        outcome.result = co_await download.download(&network, QNetworkRequest(fileUrl), file);
+        outcome.result = co_await download.download(&network, get(fileUrl), file);
     } catch (const NetworkError &error) {
-        outcome.error = error.code();
+        outcome.error = error.kind();
     }
     outcome.finished = true;
 }
@@ -72,14 +77,14 @@ private slots:
 
 private:
     std::unique_ptr<FakeDudidirService> m_service;
-    std::unique_ptr<LoopbackNetworkAccessManager> m_network;
+    std::unique_ptr<LoopbackTransport> m_network;
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_file;
 };
 
 void BoundedDownloadTest::init() {
     m_service = std::make_unique<FakeDudidirService>();
-    m_network = std::make_unique<LoopbackNetworkAccessManager>(*m_service);
+    m_network = std::make_unique<LoopbackTransport>(*m_service);
     m_folder = std::make_unique<QTemporaryDir>();
     m_file = m_folder->filePath(QStringLiteral("download"));
 }
@@ -110,8 +115,7 @@ void BoundedDownloadTest::limitItselfPasses() {
     stale.close();
 
     BoundedDownload download(limit);
-    const BoundedDownload::Result result =
-        runTask(download.download(m_network.get(), QNetworkRequest(fileUrl), m_file));
+    const BoundedDownload::Result result = runTask(download.download(m_network.get(), get(fileUrl), m_file));
     QCOMPARE(result.status, std::optional<int>(200));
     QCOMPARE(result.size, limit);
 
@@ -145,7 +149,7 @@ void BoundedDownloadTest::overLimitIsStoppedWhileRunning() {
     Outcome outcome;
     QCoro::Task<void> task = start(download, *m_network, m_file, outcome);
     QTRY_VERIFY_WITH_TIMEOUT(outcome.finished, 20'000);
-    QCOMPARE(outcome.error, std::optional(QNetworkReply::OperationCanceledError));
+    QCOMPARE(outcome.error, std::optional(NetworkError::Kind::cancelled));
     QVERIFY(!QFileInfo::exists(m_file));
     QCOMPARE(m_service->requests().size(), 1);
 }
@@ -155,8 +159,7 @@ void BoundedDownloadTest::redirectIsTheResult() {
     m_service->on("GET", "/files/elsewhere.mp4", FakeDudidirService::raw(200, "moved"));
 
     BoundedDownload download(limit);
-    const BoundedDownload::Result result =
-        runTask(download.download(m_network.get(), QNetworkRequest(fileUrl), m_file));
+    const BoundedDownload::Result result = runTask(download.download(m_network.get(), get(fileUrl), m_file));
     QCOMPARE(result.status, std::optional<int>(302));
     QCOMPARE(m_service->requests().size(), 1);
 }
@@ -173,36 +176,35 @@ void BoundedDownloadTest::refusalIsAResultToo() {
     m_service->on("GET", filePath, FakeDudidirService::json(status, QJsonObject{{"message", "no"}}));
 
     BoundedDownload download(limit);
-    const BoundedDownload::Result result =
-        runTask(download.download(m_network.get(), QNetworkRequest(fileUrl), m_file));
+    const BoundedDownload::Result result = runTask(download.download(m_network.get(), get(fileUrl), m_file));
     QCOMPARE(result.status, std::optional<int>(status));
 }
 
 void BoundedDownloadTest::stalledTransferTimesOut_data() {
     QTest::addColumn<bool>("cancel");
-    QTest::addColumn<QNetworkReply::NetworkError>("error");
+    QTest::addColumn<NetworkError::Kind>("error");
     // Only a caller's cancel() reads as a cancellation; a server that stops answering is a time-out.
-    QTest::newRow("time-out") << false << QNetworkReply::TimeoutError;
-    QTest::newRow("cancelled") << true << QNetworkReply::OperationCanceledError;
+    QTest::newRow("time-out") << false << NetworkError::Kind::timeout;
+    QTest::newRow("cancelled") << true << NetworkError::Kind::cancelled;
 }
 
 void BoundedDownloadTest::stalledTransferTimesOut() {
     QFETCH(bool, cancel);
-    QFETCH(QNetworkReply::NetworkError, error);
+    QFETCH(NetworkError::Kind, error);
     Reply stalled = FakeDudidirService::raw(200, "late");
     stalled.held = true;
     m_service->on("GET", filePath, stalled);
 
     BoundedDownload download(limit);
-    QNetworkRequest request(fileUrl);
-    request.setTransferTimeout(cancel ? 10'000 : 200);
+    HttpRequest request = get(fileUrl);
+    request.idleTimeout = std::chrono::milliseconds(cancel ? 10'000 : 200);
     if (cancel)
         QTimer::singleShot(200, &download, [&download] { download.cancel(); });
-    std::optional<QNetworkReply::NetworkError> code;
+    std::optional<NetworkError::Kind> code;
     try {
         runTask(download.download(m_network.get(), request, m_file));
     } catch (const NetworkError &failure) {
-        code = failure.code();
+        code = failure.kind();
     }
     QCOMPARE(code, std::optional(error));
     QVERIFY(!QFileInfo::exists(m_file));

@@ -1,6 +1,7 @@
 #include "DudidirAPI.h"
 #include "DudidirError.h"
 #include "Instant.h"
+#include "NetworkError.h"
 #include "SignedInService.h"
 #include "TestSupport.h"
 #include "Text.h"
@@ -50,6 +51,7 @@ private slots:
 
     void take_data();
     void take();
+    void aTakeWhoseUploadReplyIsLostIsUploadedOnce();
 
     void refusedBeforeAnyRequest_data();
     void refusedBeforeAnyRequest();
@@ -381,6 +383,42 @@ void DeliveryTest::take() {
     operation.entityId = QStringLiteral("T-unknown");
     QCOMPARE(deliver(operation), QStringLiteral("The saved take could not be found."));
     QVERIFY(m_online->writes().isEmpty());
+}
+
+void DeliveryTest::aTakeWhoseUploadReplyIsLostIsUploadedOnce() {
+    const QString source = m_folder->path() + QStringLiteral("/capture.mov");
+    QFile file(source);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(200'000, 'm'));
+    file.close();
+    Take take(Text::newUuid(), production, audition, QStringLiteral("First Last"), QStringLiteral("Role"), 1,
+              4, QStringLiteral("dudidir-T.mov"), QString());
+    take.encryptedName = take.id;
+    m_vault->encryptMedia(source, take.id);
+    m_workspace.takes = {take};
+    m_online->audition(auditionReply(QStringLiteral("COMPLETED"), true, true));
+    // The service keeps the upload, but the connection closes before its reply.
+    const QString uploadPath = QStringLiteral("/api/auditions/a-waiting/videos");
+    m_online->service.on("POST", uploadPath, FakeDudidirService::dropped());
+    Operation operation(owner, production, audition, QStringLiteral("take"), take.id);
+
+    QVERIFY_THROWS_EXCEPTION(NetworkError,
+                             runTask(m_online->api.deliver(operation, m_workspace, *m_vault, [this] {
+                                 m_writesBeforeWrite.append(int(m_online->writes().size()));
+                                 ++m_beforeWrites;
+                             })));
+    QTest::qWait(100);
+    QCOMPARE(m_online->service.requests("POST", uploadPath).size(), 1);
+    QCOMPARE(m_beforeWrites, 1);
+
+    // The store kept the operation write-started; retried, the service shows no such take yet, so nothing
+    // is uploaded again and the staff are told to check first.
+    operation.writeStarted = true;
+    QCOMPARE(
+        deliver(operation),
+        QStringLiteral("The earlier upload was interrupted. Check ORV before retrying; your local take is "
+                       "safe."));
+    QCOMPARE(m_online->service.requests("POST", uploadPath).size(), 1);
 }
 
 void DeliveryTest::refusedBeforeAnyRequest_data() {

@@ -1,7 +1,7 @@
 #include "DudidirError.h"
 #include "FakeDudidirService.h"
 #include "JsonError.h"
-#include "LoopbackNetworkAccessManager.h"
+#include "LoopbackTransport.h"
 #include "NativeRelease.h"
 #include "NativeUpdateClient.h"
 #include "NetworkError.h"
@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
+#include <QPointer>
 #include <QTest>
 
 #include <functional>
@@ -145,16 +146,18 @@ private slots:
 
 private:
     std::unique_ptr<FakeDudidirService> m_service;
-    std::unique_ptr<LoopbackNetworkAccessManager> m_network;
+    // Every address the checks' transports were asked for.
+    QList<QUrl> m_urls;
+
+    NativeUpdateClient::TransportFactory loopback() { return LoopbackTransport::maker(*m_service, &m_urls); }
 };
 
 void UpdateFeedTest::init() {
     m_service = std::make_unique<FakeDudidirService>();
-    m_network = std::make_unique<LoopbackNetworkAccessManager>(*m_service);
+    m_urls.clear();
 }
 
 void UpdateFeedTest::cleanup() {
-    m_network.reset();
     m_service.reset();
 }
 
@@ -372,33 +375,30 @@ void UpdateFeedTest::readPassesDecodingErrorsThrough() {
 }
 
 void UpdateFeedTest::checkSendsOnePlainRequest() {
-    // A cookie the manager would otherwise send, and one the feed would otherwise set. The manager sees the
-    // loopback address, so that is where the jar would look.
-    const QUrl loopback(QStringLiteral("http://127.0.0.1:%1/").arg(m_service->port()));
-    QNetworkCookie held("held", "1");
-    QVERIFY(m_network->cookieJar()->setCookiesFromUrl({held}, loopback));
+    // A cookie the feed sets is never sent back by a later check.
     Reply reply = FakeDudidirService::json(200, manifest());
     reply.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("tracked=1; Path=/")));
     m_service->on("GET", feedPath, reply);
 
     // The client may be released as soon as the check has started.
-    auto task = std::make_unique<NativeUpdateClient>(m_network.get())->check("linux", "x64");
+    auto task = std::make_unique<NativeUpdateClient>(loopback())->check("linux", "x64");
     const std::optional<NativeRelease> release = runTask(std::move(task));
+    const NativeUpdateClient again(loopback());
+    QVERIFY(runTask(again.check("linux", "x64")));
 
     QVERIFY(release);
     QCOMPARE(*release, expectedRelease());
-    QCOMPARE(m_network->originalUrls(),
-             QList<QUrl>{
-                 QUrl("https://downloads.orvanel.example/dudidir/native/production/linux-x64/latest.json")});
-    QCOMPARE(m_service->requests().size(), 1);
-    const FakeDudidirService::Request sent = m_service->requests().first();
-    QCOMPARE(sent.method, "GET");
-    QCOMPARE(sent.path, feedPath);
-    QCOMPARE(sent.header("accept"), "application/json");
-    QCOMPARE(sent.header("cache-control"), "no-cache");
-    QVERIFY(!sent.hasHeader("cookie"));
-    QVERIFY(!sent.hasHeader("authorization"));
-    QCOMPARE(m_network->cookieJar()->cookiesForUrl(loopback).size(), 1);
+    const QUrl feedUrl("https://downloads.orvanel.example/dudidir/native/production/linux-x64/latest.json");
+    QCOMPARE(m_urls, (QList<QUrl>{feedUrl, feedUrl}));
+    QCOMPARE(m_service->requests().size(), 2);
+    for (const FakeDudidirService::Request &sent : m_service->requests()) {
+        QCOMPARE(sent.method, "GET");
+        QCOMPARE(sent.path, feedPath);
+        QCOMPARE(sent.header("accept"), "application/json");
+        QCOMPARE(sent.header("cache-control"), "no-cache");
+        QVERIFY(!sent.hasHeader("cookie"));
+        QVERIFY(!sent.hasHeader("authorization"));
+    }
 }
 
 void UpdateFeedTest::checkOutcomes_data() {
@@ -464,7 +464,7 @@ void UpdateFeedTest::checkOutcomes() {
 
     m_service->on("GET", feedPath, reply);
     m_service->on("GET", "/moved/latest.json", FakeDudidirService::json(200, manifest()));
-    const NativeUpdateClient client(m_network.get(), std::chrono::seconds(10));
+    const NativeUpdateClient client(loopback(), std::chrono::seconds(10));
 
     Outcome actual = Outcome::release;
     QString sentence;
@@ -493,22 +493,30 @@ void UpdateFeedTest::stalledReplyTimesOut() {
     Reply slow = FakeDudidirService::json(200, manifest());
     slow.delayMs = 30'000;
     m_service->on("GET", feedPath, slow);
-    const NativeUpdateClient client(m_network.get(), std::chrono::milliseconds(300));
+    const NativeUpdateClient client(loopback(), std::chrono::milliseconds(300));
 
     try {
         runTask(client.check("linux", "x64"));
         QFAIL("The check should have timed out.");
     } catch (const NetworkError &error) {
-        QCOMPARE(error.code(), QNetworkReply::TimeoutError);
+        QCOMPARE(error.kind(), NetworkError::Kind::timeout);
     }
 }
 
 void UpdateFeedTest::checkWithItsOwnNetwork() {
-    // Without a manager of the caller's the check makes its own, which reaches the real feed host: in tests
-    // that host does not exist, so the transfer fails, and the check cleans up after itself either way.
-    const NativeUpdateClient client(nullptr, std::chrono::seconds(3));
-    QVERIFY_THROWS_EXCEPTION(NetworkError, runTask(client.check("linux", "x64")));
-    QVERIFY(m_service->requests().isEmpty());
+    // Each check runs on a transport of its own, shared with nothing and gone when the check ends.
+    m_service->on("GET", feedPath, FakeDudidirService::json(200, manifest()));
+    QList<QPointer<HttpTransport>> made;
+    const NativeUpdateClient client([this, &made] {
+        std::unique_ptr<HttpTransport> transport = loopback()();
+        made.append(transport.get());
+        return transport;
+    });
+    QVERIFY(runTask(client.check("linux", "x64")));
+    QVERIFY(runTask(client.check("linux", "x64")));
+    QCOMPARE(made.size(), 2);
+    QVERIFY(!made.at(0) && !made.at(1));
+    QCOMPARE(m_service->requests().size(), 2);
 }
 
 void UpdateFeedTest::feedAddress_data() {
@@ -542,9 +550,9 @@ void UpdateFeedTest::feedAddress() {
 
     QCOMPARE(NativeUpdateClient::feed(platform, architecture).toString(), expected);
     if (expected.isEmpty()) {
-        const NativeUpdateClient client(m_network.get());
+        const NativeUpdateClient client(loopback());
         QCOMPARE(invalidMessage([&] { runTask(client.check(platform, architecture)); }), incompatible);
-        QVERIFY(m_network->originalUrls().isEmpty());
+        QVERIFY(m_urls.isEmpty());
     }
 }
 

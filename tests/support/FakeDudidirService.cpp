@@ -1,11 +1,15 @@
 #include "FakeDudidirService.h"
 
+#include "TestCertificate.h"
+
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -107,8 +111,12 @@ FakeDudidirService::Reply FakeDudidirService::dropped() {
     return reply;
 }
 
-FakeDudidirService::FakeDudidirService(QObject *parent)
+FakeDudidirService::FakeDudidirService(Security security, QObject *parent)
     : QAbstractHttpServer(parent) {
+    // The service speaks TLS, as the real one does, with the test certificate.
+    if (security == Security::tls)
+        sslSetup(QSslCertificate(TestCertificate::certificatePem()),
+                 QSslKey(TestCertificate::privateKeyPem(), QSsl::Ec));
     m_port = listen(QHostAddress::LocalHost, 0);
     if (m_port == 0)
         qFatal("The fake ORV service could not listen on 127.0.0.1.");

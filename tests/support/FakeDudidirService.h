@@ -16,10 +16,11 @@
 class QTcpSocket;
 
 // A stand-in for the ORV service, for tests only. It listens on 127.0.0.1 with a port of the system's choice,
-// answers the routes a test registers and logs every request it receives.
+// speaks TLS with the test certificate, answers the routes a test registers and logs every request it
+// receives.
 //
 //     FakeDudidirService service;
-//     LoopbackNetworkAccessManager network(service);      // https://api.orvanel.example/... -> this service
+//     LoopbackTransport network(service);                 // https://api.orvanel.example/... -> this service
 //     service.on("GET", "/api/auth/me", FakeDudidirService::json(200, QJsonObject{{"id", "u1"}}));
 //     service.on("POST", "/api/auth/refresh", [](const FakeDudidirService::Request &request) {
 //         return FakeDudidirService::json(200, QJsonObject{{"token", "t"}, {"refreshToken", "r"}});
@@ -78,7 +79,10 @@ public:
     static Reply redirect(int status, const QByteArray &location);
     static Reply dropped();
 
-    explicit FakeDudidirService(QObject *parent = nullptr);
+    enum class Security { tls, plainHttp };
+
+    // Plain HTTP only for a visitor that is not the application's transport (the sign-in browser window).
+    explicit FakeDudidirService(Security security = Security::tls, QObject *parent = nullptr);
     ~FakeDudidirService() override;
 
     quint16 port() const { return m_port; }

@@ -2,7 +2,7 @@
 
 #include "DudidirAPI.h"
 #include "FakeDudidirService.h"
-#include "LoopbackNetworkAccessManager.h"
+#include "LoopbackTransport.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -27,6 +27,6 @@ public:
 
     std::shared_ptr<MemorySecrets> secrets;
     FakeDudidirService service;
-    LoopbackNetworkAccessManager network{service};
+    LoopbackTransport network{service};
     DudidirAPI api{&network};
 };

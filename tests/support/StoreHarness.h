@@ -5,7 +5,7 @@
 #include "AlertText.h"
 #include "FakeDudidirService.h"
 #include "FakeOwnerAuthentication.h"
-#include "LoopbackNetworkAccessManager.h"
+#include "LoopbackTransport.h"
 #include "MemorySecrets.h"
 #include "ScratchDataHome.h"
 #include "Secrets.h"
@@ -59,7 +59,7 @@ public:
     // brings its own.
     DudidirStore &start(DudidirStore::Dependencies dependencies = {}, bool restoreSaved = true) {
         if (!dependencies.network) {
-            auto loopback = std::make_unique<LoopbackNetworkAccessManager>(service);
+            auto loopback = std::make_unique<LoopbackTransport>(service);
             network = loopback.get();
             dependencies.network = std::move(loopback);
         }
@@ -219,7 +219,7 @@ public:
     QTemporaryDir folder;
     FakeDudidirService service;
     // Owned by the store.
-    LoopbackNetworkAccessManager *network = nullptr;
+    LoopbackTransport *network = nullptr;
     FakeCamera *camera = nullptr;
     FakeOwnerAuthentication *owner = nullptr;
     std::unique_ptr<DudidirStore> store;

@@ -17,7 +17,7 @@ const QString couldNotCheck =
     QStringLiteral("Could not check for updates. Check your connection and try again. "
                    "Your installed app and saved work are unchanged.");
 
-QNetworkAccessManager *testNetwork = nullptr;
+NativeUpdateClient::TransportFactory testTransport;
 std::function<bool(const QUrl &)> testOpener;
 
 } // namespace
@@ -63,8 +63,8 @@ qint64 UpdatesCheck::buildNumber(const QString &text) {
     return value;
 }
 
-void UpdatesCheck::useNetwork(QNetworkAccessManager *network) {
-    testNetwork = network;
+void UpdatesCheck::useTransport(NativeUpdateClient::TransportFactory makeTransport) {
+    testTransport = std::move(makeTransport);
 }
 
 void UpdatesCheck::useOpener(std::function<bool(const QUrl &)> opener) {
@@ -106,7 +106,7 @@ QCoro::Task<> UpdatesCheck::check() {
     bool failed = false;
     try {
         // A client of its own for every check: no session, cookie or cache is shared with anything else.
-        const NativeUpdateClient client(testNetwork);
+        const NativeUpdateClient client(testTransport);
         auto request = client.check(NativeUpdateClient::installedPlatform(),
                                     NativeUpdateClient::installedArchitecture());
         release = co_await request;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "NativeRelease.h"
+#include "NativeUpdateClient.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -10,8 +11,6 @@
 
 #include <functional>
 #include <optional>
-
-class QNetworkAccessManager;
 
 // What the updates sheet shows and does: the installed version, one check against the update feed at a time,
 // its outcome as one status line, and the download address of a newer release handed to the desktop. It
@@ -41,9 +40,9 @@ public:
     // A build number as text: decimal digits after an optional sign, within 64 bits; anything else is 0.
     static qint64 buildNumber(const QString &text);
 
-    // Tests send the checks to their own network (no network: each check makes its own again) and catch the
-    // address a download would open (no opener: the desktop opens it).
-    static void useNetwork(QNetworkAccessManager *network);
+    // Tests send the checks through transports of their own (none: each check makes a plain one again) and
+    // catch the address a download would open (no opener: the desktop opens it).
+    static void useTransport(NativeUpdateClient::TransportFactory makeTransport);
     static void useOpener(std::function<bool(const QUrl &)> opener);
 
     QString installedLine() const;

@@ -6,8 +6,8 @@
 #include "platform/Camera.h"
 #include "platform/PamOwnerAuthentication.h"
 
+#include "HttpTransport.h"
 #include <QJSEngine>
-#include <QNetworkAccessManager>
 
 #include <algorithm>
 
@@ -49,8 +49,7 @@ std::optional<QString> textFrom(const QVariant &value) {
 DudidirStore::DudidirStore(Dependencies dependencies, bool restoreSaved, QObject *parent)
     : QObject(parent)
     , m_date(Workspace::dateKey(Clock::now()))
-    , m_network(dependencies.network ? std::move(dependencies.network)
-                                     : std::make_unique<QNetworkAccessManager>())
+    , m_network(dependencies.network ? std::move(dependencies.network) : std::make_unique<HttpTransport>())
     , m_api(dependencies.timeouts ? std::make_unique<DudidirAPI>(m_network.get(), *dependencies.timeouts)
                                   : std::make_unique<DudidirAPI>(m_network.get()))
     , m_camera(dependencies.camera ? std::move(dependencies.camera) : std::make_unique<Camera>())

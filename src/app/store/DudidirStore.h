@@ -2,6 +2,7 @@
 
 #include "DudidirAPI.h"
 #include "DudidirError.h"
+#include "HttpTransport.h"
 #include "Screen.h"
 #include "Vault.h"
 #include "Workspace.h"
@@ -17,7 +18,6 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -124,7 +124,7 @@ public:
     // What the store owns and tests replace. Anything left empty gets the real one.
     struct Dependencies {
         // Every service request goes through it.
-        std::unique_ptr<QNetworkAccessManager> network;
+        std::unique_ptr<HttpTransport> network;
         std::optional<DudidirAPI::Timeouts> timeouts;
         // Opens (and on first use creates) an owner's vault.
         std::function<Vault(const QString &owner)> openVault;
@@ -542,7 +542,7 @@ private:
     bool m_refreshingAttendance = false;
     bool m_recovering = false;
 
-    std::unique_ptr<QNetworkAccessManager> m_network;
+    std::unique_ptr<HttpTransport> m_network;
     std::unique_ptr<DudidirAPI> m_api;
     std::unique_ptr<CaptureCamera> m_camera;
     std::shared_ptr<ScannerCamera> m_scannerCamera;

@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 // Owns one open file descriptor and closes it on the way out. close() is called at most once per descriptor:
 // on Linux the descriptor is gone even when close fails, and a second close could hit a descriptor that
 // another thread has just opened.
@@ -15,6 +17,13 @@ public:
     FileDescriptor(FileDescriptor &&other) noexcept
         : m_fd(other.m_fd) {
         other.m_fd = -1;
+    }
+    FileDescriptor &operator=(FileDescriptor &&other) noexcept {
+        if (this != &other) {
+            close();
+            m_fd = std::exchange(other.m_fd, -1);
+        }
+        return *this;
     }
     ~FileDescriptor() {
         if (m_fd >= 0)

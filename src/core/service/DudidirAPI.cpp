@@ -2,30 +2,22 @@
 
 #include "DudidirEnvironment.h"
 #include "DudidirError.h"
-#include "JsonRequest.h"
+#include "HttpTransport.h"
 #include "NetworkError.h"
 #include "Secrets.h"
 #include "Text.h"
 
-#include <QBuffer>
 #include <QCoroFuture>
-#include <QCoroNetworkReply>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPromise>
 #include <QStringDecoder>
-#include <QTimer>
-
-#include <memory>
 
 namespace {
 
 const QString refreshItem = QStringLiteral("refresh");
 const QString refreshPath = QStringLiteral("/auth/refresh");
 constexpr qsizetype messageLimit = 600;
-constexpr const char *timedOutProperty = "dudidirTimedOut";
 
 // Throws `changed` when the client is gone or began another session since `epoch`.
 void ensureSession(const QPointer<DudidirAPI> &client, int epoch) {
@@ -33,44 +25,25 @@ void ensureSession(const QPointer<DudidirAPI> &client, int epoch) {
         throw DudidirError::changed();
 }
 
-// Errors of the connection itself. Qt also sets an error for most statuses outside 200 to 299 (400 becomes a
-// "protocol" error), and those replies are complete and ours to read.
-bool isTransportError(QNetworkReply::NetworkError code) {
-    const int value = code;
-    return (value >= 1 && value < 200) || code == QNetworkReply::ProtocolFailure;
-}
-
-struct LaterDeleter {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
-// A request body that outlives its reply: a transfer aborted before the event loop has started it still
-// reads its body when it starts.
-std::unique_ptr<QBuffer, LaterDeleter> payloadOf(const QJsonObject &body) {
-    std::unique_ptr<QBuffer, LaterDeleter> payload(new QBuffer);
-    payload->setData(QJsonDocument(body).toJson(QJsonDocument::Compact));
-    payload->open(QIODevice::ReadOnly);
-    return payload;
+void setJsonBody(HttpRequest &request, const QJsonObject &body) {
+    request.setHeader("Content-Type", "application/json");
+    request.body = QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
 } // namespace
 
-DudidirAPI::DudidirAPI(QNetworkAccessManager *transport, QObject *parent)
+DudidirAPI::DudidirAPI(HttpTransport *transport, QObject *parent)
     : DudidirAPI(transport, Timeouts{}, parent) {}
 
-DudidirAPI::DudidirAPI(QNetworkAccessManager *transport, Timeouts timeouts, QObject *parent)
+DudidirAPI::DudidirAPI(HttpTransport *transport, Timeouts timeouts, QObject *parent)
     : QObject(parent)
     , m_transport(transport)
-    , m_timeouts(timeouts) {
-    // Our requests set their own time-out; this default covers a request someone builds without one.
-    m_transport->setTransferTimeout(int(m_timeouts.idle.count()));
-    m_transport->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+    , m_timeouts(timeouts) {}
 
 DudidirAPI::~DudidirAPI() {
-    // Callers still waiting resume while this object is going away: a moved epoch tells them so.
+    // Callers still waiting resume after this object is gone: a moved epoch tells them so.
     ++m_epoch;
-    abortTransfers();
+    m_transport->cancelAll();
 }
 
 const QUrl &DudidirAPI::base() {
@@ -87,20 +60,10 @@ void DudidirAPI::reset() {
     m_token.reset();
     ++m_epoch;
     m_ownerId.reset();
-    // The refresh in flight ends through its aborted transfer; its waiters see the moved epoch.
+    // The refresh in flight ends through its cancelled transfer; its waiters see the moved epoch.
     m_refreshing.reset();
-    abortTransfers();
-    m_transport->clearAccessCache();
-    m_transport->clearConnectionCache();
-}
-
-void DudidirAPI::abortTransfers() {
-    // Aborting resumes waiting calls at once, and they may start or finish other transfers: work on a copy.
-    const QList<QPointer<QNetworkReply>> transfers = std::exchange(m_transfers, {});
-    for (const QPointer<QNetworkReply> &reply : transfers) {
-        if (reply)
-            reply->abort();
-    }
+    // Every transfer of the ended session stops, and the next session starts on new connections.
+    m_transport->reset();
 }
 
 QUrl DudidirAPI::url(const QString &path) const {
@@ -118,55 +81,50 @@ QUrl DudidirAPI::url(const QString &path) const {
     return address;
 }
 
-QNetworkRequest DudidirAPI::prepare(const QUrl &address) const {
-    return JsonRequest::make(address, m_timeouts.request);
+HttpRequest DudidirAPI::prepare(const QUrl &address) const {
+    HttpRequest request;
+    request.url = address;
+    request.headers = {{"Accept", "application/json"}};
+    request.connectTimeout = m_timeouts.idle;
+    request.idleTimeout = m_timeouts.request;
+    request.totalTimeout = m_timeouts.total;
+    return request;
 }
 
-QNetworkRequest DudidirAPI::build(const QString &path, bool withToken,
-                                  const std::optional<QString> &production) const {
-    QNetworkRequest request = prepare(url(path));
+HttpRequest DudidirAPI::build(const QString &path, bool withToken,
+                              const std::optional<QString> &production) const {
+    HttpRequest request = prepare(url(path));
     if (path == QLatin1String("/webauthn/authenticate/begin") ||
         path == QLatin1String("/webauthn/authenticate/complete"))
-        request.setRawHeader("Origin", DudidirEnvironment::webOrigin.toUtf8());
+        request.setHeader("Origin", DudidirEnvironment::webOrigin.toUtf8());
     if (withToken && m_token)
-        request.setRawHeader("Authorization", "Bearer " + m_token->toUtf8());
+        request.setHeader("Authorization", "Bearer " + m_token->toUtf8());
     if (production) {
         if (production->isEmpty())
             throw DudidirError::scope();
-        request.setRawHeader("x-production-id", production->toUtf8());
+        request.setHeader("x-production-id", production->toUtf8());
     }
     return request;
 }
 
-QCoro::Task<DudidirAPI::Reply> DudidirAPI::transfer(QNetworkRequest request, QByteArray method,
-                                                    QIODevice *body) {
+QCoro::Task<DudidirAPI::Reply> DudidirAPI::transfer(HttpRequest request) {
     QPointer<DudidirAPI> self(this);
     const int epoch = m_epoch;
-    std::unique_ptr<QNetworkReply, LaterDeleter> reply(m_transport->sendCustomRequest(request, method, body));
-    m_transfers.append(reply.get());
-    QNetworkReply *watched = reply.get();
-    QTimer::singleShot(m_timeouts.total, watched, [watched] {
-        watched->setProperty(timedOutProperty, true);
-        watched->abort();
-    });
-
-    co_await reply.get();
-
-    ensureSession(self, epoch);
-    m_transfers.removeAll(reply.get());
-    // Only a reset (handled above) or a time-out cancels our transfers; Qt reports its own idle time-out as a
-    // cancellation too, which would read as if someone had called the work off.
-    if (reply->property(timedOutProperty).toBool() || reply->error() == QNetworkReply::OperationCanceledError)
-        throw NetworkError(QNetworkReply::TimeoutError, QStringLiteral("The connection to ORV timed out."));
-    if (isTransportError(reply->error()))
-        throw NetworkError(reply->error(), reply->errorString());
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        if (reply->error() != QNetworkReply::NoError)
-            throw NetworkError(reply->error(), reply->errorString());
-        throw DudidirError::invalid(QStringLiteral("ORV did not return a valid response."));
+    QCoro::Task<HttpReply> sending = m_transport->send(std::move(request));
+    HttpReply reply;
+    try {
+        reply = co_await sending;
+    } catch (const NetworkError &error) {
+        // A reset has priority over what it did to the transfer.
+        ensureSession(self, epoch);
+        if (error.kind() == NetworkError::Kind::timeout)
+            throw NetworkError(error.kind(), QStringLiteral("The connection to ORV timed out."));
+        throw;
     }
-    co_return Reply{status.toInt(), reply->readAll()};
+    ensureSession(self, epoch);
+    if (reply.status == 0)
+        throw DudidirError::invalid(QStringLiteral("ORV did not return a valid response."));
+    co_return Reply{reply.status, std::move(reply.body)};
 }
 
 QJsonValue DudidirAPI::decode(const Reply &reply) {
@@ -193,13 +151,11 @@ QJsonValue DudidirAPI::decode(const Reply &reply) {
 }
 
 QCoro::Task<QJsonObject> DudidirAPI::anonymous(QString path, QJsonObject body) {
-    const QNetworkRequest request = [&] {
-        QNetworkRequest built = build(path, false, std::nullopt);
-        built.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        return built;
-    }();
-    const std::unique_ptr<QBuffer, LaterDeleter> payload = payloadOf(body);
-    const Reply reply = co_await transfer(request, "POST", payload.get());
+    HttpRequest request = build(path, false, std::nullopt);
+    request.method = "POST";
+    setJsonBody(request, body);
+    QCoro::Task<Reply> sending = transfer(std::move(request));
+    const Reply reply = co_await sending;
     co_return object(decode(reply));
 }
 
@@ -226,13 +182,12 @@ QCoro::Task<QJsonValue> DudidirAPI::request(QString path, std::optional<QString>
 
 QCoro::Task<QJsonValue> DudidirAPI::attempt(QString path, std::optional<QString> production, QString method,
                                             std::optional<QJsonObject> body) {
-    QNetworkRequest request = build(path, true, production);
-    std::unique_ptr<QBuffer, LaterDeleter> payload;
-    if (body) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        payload = payloadOf(*body);
-    }
-    const Reply reply = co_await transfer(request, method.toUtf8(), payload.get());
+    HttpRequest request = build(path, true, production);
+    request.method = method.toUtf8();
+    if (body)
+        setJsonBody(request, *body);
+    QCoro::Task<Reply> sending = transfer(std::move(request));
+    const Reply reply = co_await sending;
     co_return decode(reply);
 }
 

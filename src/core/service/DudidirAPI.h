@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CancellationToken.h"
+#include "HttpRequest.h"
 #include "PreparedSession.h"
 #include "Production.h"
 #include "Profile.h"
@@ -12,7 +13,6 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -22,9 +22,7 @@
 #include <functional>
 #include <optional>
 
-class QIODevice;
-class QNetworkAccessManager;
-class QNetworkReply;
+class HttpTransport;
 class Vault;
 struct Operation;
 struct Take;
@@ -34,14 +32,14 @@ struct Workspace;
 // token lives in the keyring item "refresh"), refreshes it once at a time for every waiting caller, and
 // counts sessions in `epoch`: a call that began before a reset() never hands its result to anyone.
 //
-// Everything runs on the main thread. The owner passes the network manager every request goes through and
-// keeps it alive as long as the client.
+// Everything runs on the main thread. The owner passes the transport every request goes through and keeps it
+// alive as long as the client; the client's reset() cancels everything in flight on it.
 class DudidirAPI final : public QObject {
     Q_OBJECT
 
 public:
     struct Timeouts {
-        // How long the transport waits for more data by default, and how long each of our requests does.
+        // How long a connection may take to be made, and how long each of our requests waits for more data.
         std::chrono::milliseconds idle{25'000};
         std::chrono::milliseconds request{60'000};
         // The whole exchange, however steadily data arrives.
@@ -54,9 +52,9 @@ public:
         QByteArray body;
     };
 
-    explicit DudidirAPI(QNetworkAccessManager *transport, QObject *parent = nullptr);
+    explicit DudidirAPI(HttpTransport *transport, QObject *parent = nullptr);
     // Shorter time-outs let tests reach them quickly.
-    DudidirAPI(QNetworkAccessManager *transport, Timeouts timeouts, QObject *parent = nullptr);
+    DudidirAPI(HttpTransport *transport, Timeouts timeouts, QObject *parent = nullptr);
     ~DudidirAPI() override;
 
     // The service API endpoint followed by "/api".
@@ -67,7 +65,7 @@ public:
     // The service id of the user who owns the local workspace, as admission recorded it.
     const std::optional<QString> &ownerId() const { return m_ownerId; }
     void setOwnerId(std::optional<QString> ownerId) { m_ownerId = std::move(ownerId); }
-    QNetworkAccessManager *transport() const { return m_transport; }
+    HttpTransport *transport() const { return m_transport; }
 
     // Ends the session: forgets the token and the owner, moves the epoch and cancels every transfer in
     // flight. The keyring is left alone; the caller removes the refresh token when the user signs out.
@@ -99,11 +97,11 @@ public:
     // The pieces a caller that builds its own request (such as an upload) needs.
     // The address of an API path; throws DudidirError::scope for a path that could leave the API.
     QUrl url(const QString &path) const;
-    // A request for the address with our headers and time-out, but no token and no body headers.
-    QNetworkRequest prepare(const QUrl &address) const;
-    // Sends the request and waits for the whole reply. Throws DudidirError::changed when the client was reset
-    // meanwhile, NetworkError when the transfer failed, DudidirError::invalid when no HTTP reply came.
-    QCoro::Task<Reply> transfer(QNetworkRequest request, QByteArray method, QIODevice *body);
+    // A GET of the address with our headers and time-outs, but no token and no body headers.
+    HttpRequest prepare(const QUrl &address) const;
+    // Sends the request once and waits for the whole reply. Throws DudidirError::changed when the client was
+    // reset meanwhile, NetworkError when the transfer failed, DudidirError::invalid when no HTTP reply came.
+    QCoro::Task<Reply> transfer(HttpRequest request);
     // The parsed body of a successful reply; any status outside 200 to 299 throws DudidirError::refused.
     static QJsonValue decode(const Reply &reply);
 
@@ -145,8 +143,7 @@ private:
     // GET "/auditions/" id: the reply object, or its "data" object when that is not empty. A copy of the
     // operation: the caller's need not outlive the wait.
     QCoro::Task<QJsonObject> readAudition(Operation operation);
-    QNetworkRequest build(const QString &path, bool withToken,
-                          const std::optional<QString> &production) const;
+    HttpRequest build(const QString &path, bool withToken, const std::optional<QString> &production) const;
     QCoro::Task<QJsonValue> attempt(QString path, std::optional<QString> production, QString method,
                                     std::optional<QJsonObject> body);
     QCoro::Task<void> refresh();
@@ -154,15 +151,13 @@ private:
     QCoro::Task<std::optional<Production>> admitProduction(QJsonObject item, int epoch,
                                                            CancellationToken cancelled);
     QCoro::Task<void> refreshSteps(int epoch);
-    void abortTransfers();
     // Fetches one attachment within its size limit, checks it and seals it under `id`; the file's extension.
     QCoro::Task<QString> download(QString address, QString production, Vault vault, QString id, bool video);
 
-    QNetworkAccessManager *m_transport;
+    HttpTransport *m_transport;
     Timeouts m_timeouts;
     std::optional<QString> m_token;
     int m_epoch = 0;
     std::optional<QFuture<void>> m_refreshing;
     std::optional<QString> m_ownerId;
-    QList<QPointer<QNetworkReply>> m_transfers;
 };

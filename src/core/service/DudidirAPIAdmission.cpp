@@ -8,7 +8,6 @@
 #include "PortraitImage.h"
 
 #include <QJsonArray>
-#include <QNetworkRequest>
 
 #include <algorithm>
 #include <exception>
@@ -30,7 +29,7 @@ void ensureSession(const QPointer<DudidirAPI> &client, int epoch) {
 
 void ensureRunning(const CancellationToken &cancelled) {
     if (cancelled.isCancelled())
-        throw NetworkError(QNetworkReply::OperationCanceledError, QStringLiteral("Admission was cancelled."));
+        throw NetworkError(NetworkError::Kind::cancelled, QStringLiteral("Admission was cancelled."));
 }
 
 // The refusals that, while a production without explicit permissions is probed, mean "no access" (from the
@@ -182,16 +181,16 @@ QCoro::Task<std::optional<QByteArray>> DudidirAPI::photo(QString address, std::o
     } catch (const DudidirError &) {
         co_return std::nullopt;
     }
-    QNetworkRequest request(url);
-    request.setTransferTimeout(imageTimeoutMs);
-    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    HttpRequest request;
+    request.url = url;
+    request.idleTimeout = std::chrono::milliseconds(imageTimeoutMs);
+    request.totalTimeout = m_timeouts.total;
     // Our credentials travel only to the service's own image addresses.
     if (AssetPolicy::authenticates(url, base())) {
         if (m_token)
-            request.setRawHeader("Authorization", "Bearer " + m_token->toUtf8());
+            request.setHeader("Authorization", "Bearer " + m_token->toUtf8());
         if (production && !production->isEmpty())
-            request.setRawHeader("x-production-id", production->toUtf8());
+            request.setHeader("x-production-id", production->toUtf8());
     }
 
     std::optional<QByteArray> image;

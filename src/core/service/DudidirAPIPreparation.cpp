@@ -19,7 +19,6 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <QScopeGuard>
-#include <QTimer>
 
 #include <cmath>
 #include <fcntl.h>
@@ -37,8 +36,6 @@ constexpr qsizetype sidesLimit = 60'000;
 constexpr qsizetype bioLimit = 5'000;
 // Enough of a file's beginning to tell a PDF from a movie.
 constexpr qsizetype headerBytes = 32;
-// How often a running download looks whether the client was reset meanwhile.
-constexpr int sessionWatchMs = 200;
 
 const QString sidesSeparator = QStringLiteral("\n\n") + QString(8, QChar(0x2014)) + QStringLiteral("\n\n");
 
@@ -296,14 +293,14 @@ QCoro::Task<QString> DudidirAPI::download(QString address, QString production, V
         throw DudidirError::invalid(QStringLiteral("Free up at least %1 before saving this session’s files.")
                                         .arg(video ? QStringLiteral("5 GB") : QStringLiteral("1 GB")));
 
-    QNetworkRequest request = prepare(url);
+    HttpRequest request = prepare(url);
     // A file, not JSON, is expected.
-    request.setRawHeader("Accept", QByteArray());
+    request.setHeader("Accept", QByteArray());
     const bool authenticated = AssetPolicy::authenticates(url, base());
     if (authenticated) {
         // Our credentials travel only to the service's own attachment paths.
-        request.setRawHeader("Authorization", "Bearer " + m_token.value_or(QString()).toUtf8());
-        request.setRawHeader("x-production-id", production.toUtf8());
+        request.setHeader("Authorization", "Bearer " + m_token.value_or(QString()).toUtf8());
+        request.setHeader("x-production-id", production.toUtf8());
     }
 
     // The file is plain until sealed, so it stays inside the owner's vault folder, never in a shared place.
@@ -311,37 +308,20 @@ QCoro::Task<QString> DudidirAPI::download(QString address, QString production, V
         vault.root() + QStringLiteral("/download-") + Text::newUuid() + QStringLiteral(".part");
     // Whatever happens, the plain copy does not outlive this call (a failed removal changes nothing).
     const auto removeCopy = qScopeGuard([path] { ::unlink(Posix::path(path).constData()); });
+    // The request carries the client's time limits; a sign-out or reset cancels it with everything else in
+    // flight, so a recording of gigabytes stops at once instead of running to its end.
     BoundedDownload transfer(limit);
-    // The whole transfer has the client's time limit, however steadily the bytes arrive.
-    bool timedOut = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    connect(&deadline, &QTimer::timeout, &transfer, [&] {
-        timedOut = true;
-        transfer.cancel();
-    });
-    deadline.start(m_timeouts.total);
-    // A sign-out or reset stops a recording of gigabytes at once instead of letting it run to its end.
-    QTimer sessionWatch;
-    connect(&sessionWatch, &QTimer::timeout, &transfer, [&] {
-        if (!self || self->m_epoch != epoch)
-            transfer.cancel();
-    });
-    sessionWatch.start(sessionWatchMs);
     BoundedDownload::Result result;
     try {
         QCoro::Task<BoundedDownload::Result> fetching = transfer.download(transport(), request, path);
         result = co_await fetching;
-    } catch (const NetworkError &) {
+    } catch (const NetworkError &error) {
         // A reset has priority over what it did to the transfer.
         ensureSession(self, epoch);
-        if (timedOut)
-            throw NetworkError(QNetworkReply::TimeoutError,
-                               QStringLiteral("The connection to ORV timed out."));
+        if (error.kind() == NetworkError::Kind::timeout)
+            throw NetworkError(error.kind(), QStringLiteral("The connection to ORV timed out."));
         throw;
     }
-    deadline.stop();
-    sessionWatch.stop();
     ensureSession(self, epoch);
 
     if (!result.status)

@@ -10,9 +10,6 @@
 #include "Text.h"
 #include "Vault.h"
 
-#include <QFile>
-#include <QNetworkRequest>
-
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
@@ -124,29 +121,21 @@ void writeBody(const Vault &vault, const Take &take, const QList<std::pair<QByte
         throw FileError(errno, "close", bodyPath);
 }
 
-struct LaterDeleter {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
-// The finished body, opened for the transport to stream from.
-std::unique_ptr<QFile, LaterDeleter> openBody(const QString &path) {
-    // Deleted after the transfer's reply, which may still point at it while it winds down.
-    std::unique_ptr<QFile, LaterDeleter> file(new QFile(path));
-    errno = 0;
-    if (!file->open(QIODevice::ReadOnly))
-        throw FileError(errno != 0 ? errno : EIO, "open", path);
-    return file;
-}
-
-// One request with the token as it stands: a refusal is not retried, so nothing is refreshed first.
-QNetworkRequest uploadRequest(const DudidirAPI &api, const Take &take, const QByteArray &boundary) {
-    QNetworkRequest request =
+// One request with the token as it stands: a refusal is not retried, so nothing is refreshed first. The body
+// is streamed from the finished file.
+HttpRequest uploadRequest(const DudidirAPI &api, const Take &take, const QByteArray &boundary,
+                          const QString &body) {
+    HttpRequest request =
         api.prepare(api.url(QStringLiteral("/auditions/") + take.auditionId + QStringLiteral("/videos")));
+    request.method = "POST";
     // The service answers with JSON all the same; the upload names no Accept.
-    request.setRawHeader("Accept", QByteArray());
-    request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
-    request.setRawHeader("x-production-id", take.productionId.toUtf8());
-    request.setRawHeader("Authorization", "Bearer " + api.token().value_or(QString()).toUtf8());
+    request.headers = {
+        {"Accept", QByteArray()},
+        {"Content-Type", "multipart/form-data; boundary=" + boundary},
+        {"x-production-id", take.productionId.toUtf8()},
+        {"Authorization", "Bearer " + api.token().value_or(QString()).toUtf8()},
+    };
+    request.bodyFile = body;
     return request;
 }
 
@@ -177,11 +166,12 @@ QCoro::Task<QString> DudidirAPI::upload(Take take, Vault vault, BeforeWrite befo
     if (!self || self->m_epoch != epoch)
         throw DudidirError::changed();
 
-    const QNetworkRequest request = uploadRequest(*this, take, boundary);
-    const std::unique_ptr<QFile, LaterDeleter> payload = openBody(body);
-    const QByteArray method("POST");
+    HttpRequest request = uploadRequest(*this, take, boundary, body);
     beforeWrite();
-    QCoro::Task<Reply> sending = transfer(request, method, payload.get());
+    // Marking the write may have ended the session: then nothing goes out.
+    if (!self || self->m_epoch != epoch)
+        throw DudidirError::changed();
+    QCoro::Task<Reply> sending = transfer(std::move(request));
     const Reply reply = co_await sending;
     co_return acceptedId(object(decode(reply)));
 }

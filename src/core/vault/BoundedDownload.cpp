@@ -5,45 +5,23 @@
 #include "NetworkError.h"
 #include "Posix.h"
 
-#include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <exception>
 #include <memory>
 
-namespace {
-
-// Qt derives some errors from the HTTP status (401, 404, 500, …; 400 and 418 become a "protocol" error);
-// those still come with a complete reply.
-bool completeReply(QNetworkReply::NetworkError code) {
-    const int value = code;
-    return value == 0 || (value >= 200 && value < 300) ||
-           code == QNetworkReply::ProtocolInvalidOperationError || (value >= 400 && value < 500);
-}
-
-struct LaterDeleter {
-    void operator()(QNetworkReply *reply) const { reply->deleteLater(); }
-};
-
-} // namespace
-
 BoundedDownload::BoundedDownload(qint64 limit, QObject *parent)
     : QObject(parent)
     , m_limit(limit) {}
 
 void BoundedDownload::cancel() {
-    if (m_reply) {
-        m_cancelled = true;
-        m_reply->abort();
-    }
+    if (m_transport && m_transfer != 0)
+        m_transport->cancel(m_transfer);
 }
 
-QCoro::Task<BoundedDownload::Result> BoundedDownload::download(QNetworkAccessManager *transport,
-                                                               QNetworkRequest request, QString file) {
+QCoro::Task<BoundedDownload::Result> BoundedDownload::download(HttpTransport *transport, HttpRequest request,
+                                                               QString file) {
     FileDescriptor output(Posix::open(file, O_WRONLY | O_CREAT | O_TRUNC, S_IRUSR | S_IWUSR));
     if (!output.isOpen())
         throw FileError(errno, "open", file);
@@ -56,7 +34,7 @@ QCoro::Task<BoundedDownload::Result> BoundedDownload::download(QNetworkAccessMan
             throw FileError(errno, "fchmod", file);
         const int fd = output.get();
         QCoro::Task<std::optional<Result>> running =
-            transfer(transport, std::move(request), [fd, &writeError](const QByteArray &chunk) {
+            transfer(transport, std::move(request), [fd, &writeError](QByteArrayView chunk) {
                 if (Posix::writeAll(fd, chunk))
                     return true;
                 writeError = errno;
@@ -78,11 +56,11 @@ QCoro::Task<BoundedDownload::Result> BoundedDownload::download(QNetworkAccessMan
     co_return *result;
 }
 
-QCoro::Task<BoundedDownload::Result> BoundedDownload::download(QNetworkAccessManager *transport,
-                                                               QNetworkRequest request, QByteArray &body) {
+QCoro::Task<BoundedDownload::Result> BoundedDownload::download(HttpTransport *transport, HttpRequest request,
+                                                               QByteArray &body) {
     body.clear();
     QCoro::Task<std::optional<Result>> running =
-        transfer(transport, std::move(request), [&body](const QByteArray &chunk) {
+        transfer(transport, std::move(request), [&body](QByteArrayView chunk) {
             body.append(chunk);
             return true;
         });
@@ -91,67 +69,45 @@ QCoro::Task<BoundedDownload::Result> BoundedDownload::download(QNetworkAccessMan
 }
 
 QCoro::Task<std::optional<BoundedDownload::Result>>
-BoundedDownload::transfer(QNetworkAccessManager *transport, QNetworkRequest request,
-                          std::function<bool(const QByteArray &)> write) {
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    std::unique_ptr<QNetworkReply, LaterDeleter> reply(transport->get(request));
-    m_reply = reply.get();
-    m_cancelled = false;
-    // Keep little in memory: the socket is read only as fast as the body is taken away.
-    reply->setReadBufferSize(1 << 20);
-
+BoundedDownload::transfer(HttpTransport *transport, HttpRequest request,
+                          std::function<bool(QByteArrayView)> write) {
     qint64 written = 0;
     bool overLimit = false;
     bool writeFailed = false;
-    QNetworkReply *watched = reply.get();
-    // Aborting from inside the reply's own signals upsets Qt; the flag stops the body from being taken
-    // meanwhile.
-    const auto stop = [watched](bool &flag) {
-        flag = true;
-        QMetaObject::invokeMethod(watched, &QNetworkReply::abort, Qt::QueuedConnection);
+    HttpSink sink;
+    sink.head = [this, &overLimit](const HttpReply &head) {
+        overLimit = head.contentLength().value_or(0) > m_limit;
+        return !overLimit;
     };
-    const auto announced = [this, watched](qint64 total) {
-        return total > m_limit ||
-               watched->header(QNetworkRequest::ContentLengthHeader).toLongLong() > m_limit;
+    sink.data = [&](QByteArrayView piece) {
+        if (written + piece.size() > m_limit) {
+            overLimit = true;
+            return false;
+        }
+        if (!write(piece)) {
+            writeFailed = true;
+            return false;
+        }
+        written += piece.size();
+        return true;
     };
 
-    connect(watched, &QNetworkReply::metaDataChanged, watched, [&] {
-        if (!overLimit && announced(-1))
-            stop(overLimit);
-    });
-    connect(watched, &QNetworkReply::downloadProgress, watched, [&](qint64 received, qint64 total) {
-        if (!overLimit && (received > m_limit || announced(total)))
-            stop(overLimit);
-    });
-    connect(watched, &QNetworkReply::readyRead, watched, [&] {
-        if (overLimit || writeFailed)
-            return;
-        const QByteArray chunk = watched->readAll();
-        if (written + chunk.size() > m_limit) {
-            stop(overLimit);
-            return;
-        }
-        if (!write(chunk)) {
-            stop(writeFailed);
-            return;
-        }
-        written += chunk.size();
-    });
-
-    co_await watched;
-    watched->disconnect();
-    m_reply.clear();
-
-    if (writeFailed)
-        co_return std::nullopt;
-    if (overLimit)
-        throw NetworkError(QNetworkReply::OperationCanceledError,
-                           QStringLiteral("The download was stopped: it is larger than allowed."));
-    // Qt ends a transfer that outlived the request's time-out as if someone had cancelled it; nobody did.
-    if (reply->error() == QNetworkReply::OperationCanceledError && !m_cancelled)
-        throw NetworkError(QNetworkReply::TimeoutError, QStringLiteral("The download timed out."));
-    if (!completeReply(reply->error()))
-        throw NetworkError(reply->error(), reply->errorString());
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    co_return Result{status.isValid() ? std::optional<int>(status.toInt()) : std::nullopt, written};
+    m_transport = transport;
+    QCoro::Task<HttpReply> sending = transport->send(std::move(request), std::move(sink), &m_transfer);
+    HttpReply reply;
+    try {
+        reply = co_await sending;
+    } catch (const NetworkError &error) {
+        m_transfer = 0;
+        if (writeFailed)
+            co_return std::nullopt;
+        if (overLimit)
+            throw NetworkError(NetworkError::Kind::cancelled,
+                               QStringLiteral("The download was stopped: it is larger than allowed."));
+        if (error.kind() == NetworkError::Kind::timeout)
+            throw NetworkError(error.kind(), QStringLiteral("The download timed out."));
+        throw;
+    }
+    m_transfer = 0;
+    co_return Result{reply.status != 0 ? std::optional<int>(reply.status) : std::nullopt, written};
 }

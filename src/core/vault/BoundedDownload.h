@@ -1,16 +1,16 @@
 #pragma once
 
+#include "HttpRequest.h"
+#include "HttpTransport.h"
+
+#include <QByteArrayView>
 #include <QCoroTask>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <optional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // One download streamed to a file that stops the moment it would deliver more than `limit` bytes: when the
 // server announces a larger body, or when the bytes received grow past the limit. Exactly `limit` bytes
@@ -31,25 +31,23 @@ public:
     qint64 limit() const { return m_limit; }
 
     // Fetches `request` over `transport` into `file` (created or replaced, mode 0600). A download that grows
-    // past the limit, or that cancel() stops, throws NetworkError with OperationCanceledError; one that
-    // outlives the request's time-out throws it with TimeoutError; other transfer failures throw
-    // NetworkError, and file errors FileError. On every failure the file is removed;
-    // on success it belongs to the caller.
-    QCoro::Task<Result> download(QNetworkAccessManager *transport, QNetworkRequest request, QString file);
+    // past the limit, or that cancel() stops, throws NetworkError with Kind::cancelled; one that outlives the
+    // request's time-outs throws it with Kind::timeout; other transfer failures throw NetworkError, and file
+    // errors FileError. On every failure the file is removed; on success it belongs to the caller.
+    QCoro::Task<Result> download(HttpTransport *transport, HttpRequest request, QString file);
 
     // The same into memory, for small bodies such as images; `body` holds what arrived.
-    QCoro::Task<Result> download(QNetworkAccessManager *transport, QNetworkRequest request, QByteArray &body);
+    QCoro::Task<Result> download(HttpTransport *transport, HttpRequest request, QByteArray &body);
 
     // Stops the transfer in flight, if any.
     void cancel();
 
 private:
     // Hands each piece of the body to `write`; nothing when `write` failed.
-    QCoro::Task<std::optional<Result>> transfer(QNetworkAccessManager *transport, QNetworkRequest request,
-                                                std::function<bool(const QByteArray &)> write);
+    QCoro::Task<std::optional<Result>> transfer(HttpTransport *transport, HttpRequest request,
+                                                std::function<bool(QByteArrayView)> write);
 
     const qint64 m_limit;
-    QPointer<QNetworkReply> m_reply;
-    // Whether cancel() stopped the transfer in flight, as opposed to its time-out.
-    bool m_cancelled = false;
+    QPointer<HttpTransport> m_transport;
+    HttpTransport::Id m_transfer = 0;
 };

@@ -1,79 +1,43 @@
 #include "NativeUpdateClient.h"
 
 #include "DudidirError.h"
-#include "JsonRequest.h"
+#include "HttpTransport.h"
 #include "NetworkError.h"
 
-#include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <QSysInfo>
-#include <QTimer>
 
 #include <memory>
 
 namespace {
 
-struct LaterDeleter {
-    void operator()(QObject *object) const { object->deleteLater(); }
-};
-
-// What happened while the reply was arriving.
-struct Progress {
-    QByteArray body;
-    bool tooLarge = false;
-    bool timedOut = false;
-    bool stopped = false; // we ended the transfer ourselves
-};
-
 DudidirError tooLarge() {
     return DudidirError::invalid(QStringLiteral("The update response is too large."));
 }
 
-bool isHttpOk(QNetworkReply *reply) {
-    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200;
+bool declaresTooMuch(const HttpReply &reply) {
+    return reply.contentLength().value_or(0) > NativeRelease::maximumBytes;
 }
 
-bool declaresTooMuch(QNetworkReply *reply) {
-    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-    return length.isValid() && length.toLongLong() > NativeRelease::maximumBytes;
-}
-
-void stop(QNetworkReply *reply, Progress &progress) {
-    progress.stopped = true;
-    reply->abort();
-}
-
-// Moves what has arrived into the body, one byte past the limit at most; stops the transfer once the limit
-// is passed so that an endless or oversized body is never held.
-void take(QNetworkReply *reply, Progress &progress) {
-    if (progress.stopped)
-        return;
-    progress.body += reply->read(NativeRelease::maximumBytes + 1 - progress.body.size());
-    if (progress.body.size() > NativeRelease::maximumBytes) {
-        progress.tooLarge = true;
-        progress.body.clear();
-        stop(reply, progress);
-    }
-}
-
-QNetworkRequest feedRequest(const QUrl &address, std::chrono::milliseconds timeout) {
-    QNetworkRequest request = JsonRequest::make(address, timeout);
-    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setRawHeader("Cache-Control", "no-cache");
-    // The size limit is on the bytes we are sent: a compressed body would be inflated before we could count
-    // it.
-    request.setRawHeader("Accept-Encoding", "identity");
+HttpRequest feedRequest(const QUrl &address, std::chrono::milliseconds timeout) {
+    HttpRequest request;
+    request.url = address;
+    request.headers = {
+        {"Accept", "application/json"},
+        {"Cache-Control", "no-cache"},
+        // The size limit is on the bytes we are sent: a compressed body would be inflated before we could
+        // count it.
+        {"Accept-Encoding", "identity"},
+    };
+    request.idleTimeout = timeout;
+    request.totalTimeout = timeout;
     return request;
 }
 
 } // namespace
 
-NativeUpdateClient::NativeUpdateClient(QNetworkAccessManager *network, std::chrono::milliseconds timeout)
-    : m_network(network)
+NativeUpdateClient::NativeUpdateClient(TransportFactory makeTransport, std::chrono::milliseconds timeout)
+    : m_makeTransport(std::move(makeTransport))
     , m_timeout(timeout) {}
 
 QString NativeUpdateClient::installedPlatform() {
@@ -98,10 +62,11 @@ QUrl NativeUpdateClient::feed(const QString &platform, const QString &architectu
 QCoro::Task<std::optional<NativeRelease>> NativeUpdateClient::check(const QString &platform,
                                                                     const QString &architecture) const {
     // The work runs without `this`, which the caller may release before the reply arrives.
-    return fetch(m_network, m_timeout, platform, architecture);
+    return fetch(m_makeTransport ? m_makeTransport() : std::make_unique<HttpTransport>(), m_timeout, platform,
+                 architecture);
 }
 
-QCoro::Task<std::optional<NativeRelease>> NativeUpdateClient::fetch(QNetworkAccessManager *network,
+QCoro::Task<std::optional<NativeRelease>> NativeUpdateClient::fetch(std::unique_ptr<HttpTransport> transport,
                                                                     std::chrono::milliseconds timeout,
                                                                     QString platform, QString architecture) {
     const QUrl address = feed(platform, architecture);
@@ -109,66 +74,47 @@ QCoro::Task<std::optional<NativeRelease>> NativeUpdateClient::fetch(QNetworkAcce
         throw DudidirError::invalid(
             QStringLiteral("This update is not compatible with your version of Voridez."));
 
-    // A check of our own uses a manager of its own, gone with the check. It is released later rather than at
-    // once, because this coroutine resumes inside the manager's own signals.
-    std::unique_ptr<QNetworkAccessManager, LaterDeleter> own;
-    if (!network) {
-        own.reset(new QNetworkAccessManager);
-        network = own.get();
+    // The status and the declared length decide before any of the body is read; the body is counted while
+    // it arrives, and the transfer stops once it is too big, so an endless body is never held.
+    int status = 0;
+    bool declaredTooMuch = false;
+    bool overLimit = false;
+    QByteArray body;
+    HttpSink sink;
+    sink.head = [&status, &declaredTooMuch](const HttpReply &head) {
+        status = head.status;
+        declaredTooMuch = declaresTooMuch(head);
+        return status == 200 && !declaredTooMuch;
+    };
+    sink.data = [&body, &overLimit](QByteArrayView piece) {
+        overLimit = body.size() + piece.size() > NativeRelease::maximumBytes;
+        if (overLimit)
+            return false;
+        body.append(piece);
+        return true;
+    };
+
+    QCoro::Task<HttpReply> sending = transport->send(feedRequest(address, timeout), std::move(sink));
+    try {
+        co_await sending;
+    } catch (const NetworkError &error) {
+        if (overLimit)
+            throw tooLarge();
+        // A reply turned away at its head (below) ends the transfer too; anything else is the transfer's own
+        // failure.
+        const bool turnedAway = status != 0 && (status != 200 || declaredTooMuch);
+        if (!turnedAway && error.kind() == NetworkError::Kind::timeout)
+            throw NetworkError(error.kind(), QStringLiteral("The update check timed out."));
+        if (!turnedAway)
+            throw;
     }
-
-    std::unique_ptr<QNetworkReply, LaterDeleter> reply(network->get(feedRequest(address, timeout)));
-    QNetworkReply *watched = reply.get();
-    // Every way out of this function ends the transfer, whatever state it is in.
-    const auto abortOnExit = qScopeGuard([watched] {
-        if (watched->isRunning())
-            watched->abort();
-    });
-    auto progress = std::make_shared<Progress>();
-
-    QObject::connect(watched, &QNetworkReply::metaDataChanged, watched, [watched, progress] {
-        // The status and the declared length decide before any of the body is read.
-        if (!progress->stopped && (!isHttpOk(watched) || declaresTooMuch(watched)))
-            stop(watched, *progress);
-    });
-    QObject::connect(watched, &QNetworkReply::readyRead, watched,
-                     [watched, progress] { take(watched, *progress); });
-    QObject::connect(watched, &QNetworkReply::downloadProgress, watched,
-                     [watched, progress](qint64 received, qint64) {
-                         if (!progress->stopped && received > NativeRelease::maximumBytes)
-                             take(watched, *progress);
-                     });
-    QTimer::singleShot(timeout, watched, [watched, progress] {
-        progress->timedOut = true;
-        stop(watched, *progress);
-    });
-
-    co_await watched;
-
-    if (progress->tooLarge)
-        throw tooLarge();
-    // Qt ends a transfer that stalls past the request's time-out as if it had been cancelled.
-    if (progress->timedOut ||
-        (!progress->stopped && watched->error() == QNetworkReply::OperationCanceledError))
-        throw NetworkError(QNetworkReply::TimeoutError, QStringLiteral("The update check timed out."));
-
-    const QVariant status = watched->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid()) {
-        if (watched->error() != QNetworkReply::NoError)
-            throw NetworkError(watched->error(), watched->errorString());
+    if (status == 0)
         throw DudidirError::invalid(QStringLiteral("ORV could not check for updates."));
-    }
-    if (status.toInt() == 404)
+    if (status == 404)
         co_return std::nullopt;
     // A redirect is never followed: it arrives here as its own 3xx status.
-    if (status.toInt() != 200 || declaresTooMuch(watched))
+    if (status != 200 || declaredTooMuch)
         throw DudidirError::invalid(
             QStringLiteral("ORV could not check for updates. Try again when connected."));
-    if (watched->error() != QNetworkReply::NoError)
-        throw NetworkError(watched->error(), watched->errorString());
-
-    take(watched, *progress);
-    if (progress->tooLarge)
-        throw tooLarge();
-    co_return NativeRelease::read(progress->body, platform, architecture);
+    co_return NativeRelease::read(body, platform, architecture);
 }

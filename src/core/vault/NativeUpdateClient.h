@@ -7,9 +7,11 @@
 #include <QUrl>
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
-class QNetworkAccessManager;
+class HttpTransport;
 
 // Asks the update feed whether a newer build of the application has been published. Every check is a single
 // GET of the platform's manifest: no redirects, no cookies, no cache and no stored credentials, bounded in
@@ -20,9 +22,13 @@ class NativeUpdateClient {
 public:
     static constexpr std::chrono::milliseconds defaultTimeout{12'000};
 
-    // With no network manager each check makes a fresh one of its own, sharing nothing with the service
-    // client. Tests pass theirs (its owner keeps it alive while checks run) and may shorten the time-out.
-    explicit NativeUpdateClient(QNetworkAccessManager *network = nullptr,
+    // Makes the transport of one check.
+    using TransportFactory = std::function<std::unique_ptr<HttpTransport>()>;
+
+    // Each check runs on a fresh transport of its own, sharing no connection with the service client, made
+    // by `makeTransport` (a plain transport when none is given). Tests route theirs to a local feed and may
+    // shorten the time-out.
+    explicit NativeUpdateClient(TransportFactory makeTransport = {},
                                 std::chrono::milliseconds timeout = defaultTimeout);
 
     // What this build asks the feed for: "linux", and "x64" or "arm64" from the compile target (any other
@@ -41,10 +47,10 @@ public:
                                                     const QString &architecture) const;
 
 private:
-    static QCoro::Task<std::optional<NativeRelease>> fetch(QNetworkAccessManager *network,
+    static QCoro::Task<std::optional<NativeRelease>> fetch(std::unique_ptr<HttpTransport> transport,
                                                            std::chrono::milliseconds timeout,
                                                            QString platform, QString architecture);
 
-    QNetworkAccessManager *m_network;
+    TransportFactory m_makeTransport;
     std::chrono::milliseconds m_timeout;
 };

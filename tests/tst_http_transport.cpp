@@ -1,0 +1,282 @@
+#include "FakeDudidirService.h"
+#include "FileError.h"
+#include "HttpTransport.h"
+#include "LoopbackTransport.h"
+#include "NetworkError.h"
+#include "TestCertificate.h"
+#include "TestSupport.h"
+
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <optional>
+
+using Reply = FakeDudidirService::Reply;
+using Kind = NetworkError::Kind;
+
+namespace {
+
+const QString path = QStringLiteral("/api/items");
+const QUrl address(QStringLiteral("https://api.orvanel.example/api/items"));
+
+HttpRequest make(const QByteArray &method, const QByteArray &body = {}) {
+    HttpRequest request;
+    request.url = address;
+    request.method = method;
+    request.body = body;
+    if (!body.isEmpty())
+        request.headers = {{"Content-Type", "application/json"}};
+    return request;
+}
+
+// How an exchange ended: "status <n> <body>", or the kind of transport error.
+QString outcome(HttpTransport &transport, HttpRequest request) {
+    try {
+        const HttpReply reply = runTask(transport.send(std::move(request)));
+        return QStringLiteral("status %1 %2").arg(reply.status).arg(QString::fromUtf8(reply.body));
+    } catch (const NetworkError &error) {
+        switch (error.kind()) {
+        case Kind::unreachable:
+            return QStringLiteral("unreachable");
+        case Kind::timeout:
+            return QStringLiteral("timeout");
+        case Kind::tls:
+            return QStringLiteral("tls");
+        case Kind::closed:
+            return QStringLiteral("closed");
+        case Kind::cancelled:
+            return QStringLiteral("cancelled");
+        case Kind::other:
+            return QStringLiteral("other");
+        }
+    }
+    return {};
+}
+
+// A reply the service writes after it applied the request: the head and a part of the announced body, then
+// the connection closes.
+Reply cutShort() {
+    Reply reply;
+    reply.headers = {{"Content-Length", "100"}};
+    reply.chunks = {"{\"id\":"};
+    return reply;
+}
+
+} // namespace
+
+class HttpTransportTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_service = std::make_unique<FakeDudidirService>();
+        m_transport = std::make_unique<LoopbackTransport>(*m_service);
+    }
+    void cleanup() {
+        m_transport.reset();
+        m_service.reset();
+    }
+
+    void aWriteWhoseReplyIsLostGoesOutOnce_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("keepAlive");
+        for (const QByteArray method : {"POST", "PUT", "PATCH", "DELETE"}) {
+            QTest::addRow("%s on a fresh connection", method.constData()) << method << false;
+            QTest::addRow("%s after a kept-alive read", method.constData()) << method << true;
+        }
+    }
+
+    void aWriteWhoseReplyIsLostGoesOutOnce() {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, keepAlive);
+        m_service->setKeepAlive(keepAlive);
+        m_service->on("GET", path, FakeDudidirService::json(200, QJsonObject{{"ready", true}}));
+        int applied = 0;
+        // The service reads the whole request and applies it, then the connection closes before any reply.
+        m_service->on(method, path, [&applied](const FakeDudidirService::Request &) {
+            ++applied;
+            return FakeDudidirService::dropped();
+        });
+
+        // A read first leaves a connection that a keeping service holds open for the write.
+        QCOMPARE(outcome(*m_transport, make("GET")), QStringLiteral("status 200 {\"ready\":true}"));
+        QCOMPARE(outcome(*m_transport, make(method, R"({"at":"2026-03-04T10:00:00Z"})")),
+                 QStringLiteral("closed"));
+        // Whatever happens next on the event loop, nothing goes out again.
+        QTest::qWait(200);
+        QCOMPARE(applied, 1);
+        QCOMPARE(m_service->requests(method, path).size(), 1);
+        QCOMPARE(m_service->requests(method, path).first().json(),
+                 QJsonObject({{"at", "2026-03-04T10:00:00Z"}}));
+        QVERIFY(m_transport->isIdle());
+    }
+
+    void failuresEndInOneTransportError_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<int>("received");
+        QTest::newRow("connection refused, read") << "refused" << QByteArray("GET") << "unreachable" << 0;
+        QTest::newRow("connection refused, write") << "refused" << QByteArray("POST") << "unreachable" << 0;
+        QTest::newRow("reset mid-body, read") << "cut" << QByteArray("GET") << "closed" << 1;
+        QTest::newRow("reset mid-body, write") << "cut" << QByteArray("POST") << "closed" << 1;
+        QTest::newRow("untrusted certificate, read") << "tls" << QByteArray("GET") << "tls" << 0;
+        QTest::newRow("untrusted certificate, write") << "tls" << QByteArray("POST") << "tls" << 0;
+        QTest::newRow("plain http is never spoken") << "http" << QByteArray("POST") << "other" << 0;
+    }
+
+    void failuresEndInOneTransportError() {
+        QFETCH(QString, fault);
+        QFETCH(QByteArray, method);
+        QFETCH(QString, expected);
+        QFETCH(int, received);
+        m_service->on(method, path, cutShort());
+
+        HttpTransport transport;
+        HttpRequest request = make(method, method == "POST" ? QByteArray("{}") : QByteArray());
+        if (fault == QLatin1String("refused")) {
+            // A port that was just free: nothing listens there.
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost, 0));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            transport.routeHost(address.host(), port);
+            transport.trustCertificates(TestCertificate::file());
+        } else if (fault == QLatin1String("tls")) {
+            // The right server, but its certificate is not one the system trusts.
+            transport.routeHost(address.host(), m_service->port());
+        } else {
+            transport.routeHost(address.host(), m_service->port());
+            transport.trustCertificates(TestCertificate::file());
+        }
+        if (fault == QLatin1String("http")) {
+            QUrl plain = address;
+            plain.setScheme(QStringLiteral("http"));
+            plain.setPort(m_service->port());
+            request.url = plain;
+        }
+
+        QCOMPARE(outcome(transport, request), expected);
+        QTest::qWait(100);
+        QCOMPARE(m_service->requests().size(), received);
+        QCOMPARE(transport.inFlight(), 0);
+    }
+
+    void bodiesGoOutWhole_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("POST from memory") << QByteArray("POST") << false << QByteArray(R"({"a":1})");
+        QTest::newRow("PUT from memory") << QByteArray("PUT") << false << QByteArray(R"({"b":2})");
+        QTest::newRow("POST with no body") << QByteArray("POST") << false << QByteArray();
+        QTest::newRow("POST streamed from a file")
+            << QByteArray("POST") << true << QByteArray(3'000'000, 'x');
+    }
+
+    void bodiesGoOutWhole() {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, fromFile);
+        QFETCH(QByteArray, body);
+        m_service->on(method, path, FakeDudidirService::json(201, QJsonObject{{"id", "i-1"}}));
+        HttpRequest request = make(method);
+        request.headers = {{"Content-Type", "application/octet-stream"}, {"Accept", QByteArray()}};
+        QTemporaryDir folder;
+        if (fromFile) {
+            request.bodyFile = folder.filePath(QStringLiteral("body"));
+            QFile file(request.bodyFile);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(body) == body.size());
+        } else {
+            request.body = body;
+        }
+
+        QCOMPARE(outcome(*m_transport, request), QStringLiteral("status 201 {\"id\":\"i-1\"}"));
+        const QList<FakeDudidirService::Request> sent = m_service->requests(method, path);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().body, body);
+        QCOMPARE(sent.first().header("content-length"), QByteArray::number(body.size()));
+        QCOMPARE(sent.first().header("content-type"), QByteArray("application/octet-stream"));
+        // Nothing of the transport's own: no Accept, no waiting for leave to send.
+        QVERIFY(!sent.first().hasHeader("accept"));
+        QVERIFY(!sent.first().hasHeader("expect"));
+        QVERIFY(!sent.first().hasHeader("cookie"));
+    }
+
+    void aMissingBodyFileSendsNothing() {
+        HttpRequest request = make("POST");
+        request.bodyFile = QStringLiteral("/nonexistent/voridez-body");
+        QVERIFY_THROWS_EXCEPTION(FileError, runTask(m_transport->send(request)));
+        QCOMPARE(m_service->requests().size(), 0);
+        QCOMPARE(m_transport->inFlight(), 0);
+    }
+
+    void redirectsAreReturnedNotFollowed() {
+        m_service->on("GET", path,
+                      FakeDudidirService::redirect(302, "https://api.orvanel.example/api/other"));
+        QCOMPARE(outcome(*m_transport, make("GET")), QStringLiteral("status 302 "));
+        QCOMPARE(m_service->requests().size(), 1);
+    }
+
+    void cancellingEndsTheExchangeAfterTheCall_data() {
+        QTest::addColumn<bool>("all");
+        QTest::newRow("one") << false;
+        QTest::newRow("reset") << true;
+    }
+
+    void cancellingEndsTheExchangeAfterTheCall() {
+        QFETCH(bool, all);
+        Reply held = FakeDudidirService::json(200, QJsonObject{});
+        held.held = true;
+        m_service->on("POST", path, held);
+
+        HttpTransport::Id id = 0;
+        std::optional<QString> result;
+        auto running = [&]() -> QCoro::Task<void> {
+            try {
+                QCoro::Task<HttpReply> sending = m_transport->send(make("POST", "{}"), {}, &id);
+                co_await sending;
+                result = QStringLiteral("reply");
+            } catch (const NetworkError &error) {
+                result = error.cancelled() ? QStringLiteral("cancelled") : QStringLiteral("failed");
+            }
+        }();
+        QTRY_COMPARE(m_service->held(), 1);
+        QVERIFY(id != 0);
+        if (all)
+            m_transport->reset();
+        else
+            m_transport->cancel(id);
+        // The waiting caller resumes from the event loop, never inside the cancelling call.
+        QVERIFY(!result);
+        QTRY_COMPARE(result, std::optional<QString>(QStringLiteral("cancelled")));
+        QCOMPARE(m_transport->inFlight(), 0);
+        m_service->releaseHeld();
+        QCOMPARE(m_service->requests().size(), 1);
+    }
+
+    void aStoppedBodyEndsAsCancelled() {
+        m_service->on("GET", path, FakeDudidirService::raw(200, QByteArray(100'000, 'y')));
+        HttpSink sink;
+        qint64 taken = 0;
+        sink.data = [&taken](QByteArrayView piece) {
+            taken += piece.size();
+            return taken < 10;
+        };
+        try {
+            runTask(m_transport->send(make("GET"), sink));
+            QFAIL("A refused body must stop the exchange.");
+        } catch (const NetworkError &error) {
+            QVERIFY(error.cancelled());
+        }
+        QVERIFY(taken > 0 && taken < 100'000);
+    }
+
+private:
+    std::unique_ptr<FakeDudidirService> m_service;
+    std::unique_ptr<LoopbackTransport> m_transport;
+};
+
+QTEST_MAIN(HttpTransportTest)
+#include "tst_http_transport.moc"
