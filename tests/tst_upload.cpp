@@ -61,6 +61,7 @@ private slots:
     void unsafeTakesAreRefusedBeforeAnything_data();
     void unsafeTakesAreRefusedBeforeAnything();
     void resetWhilePreparingSendsNothing();
+    void resetWhileMarkingTheWriteSendsNothing();
     void uploadsUseFreshBoundariesAndFiles();
 
 private:
@@ -320,6 +321,16 @@ void UploadTest::resetWhilePreparingSendsNothing() {
     m_online->api.reset();
     QCOMPARE(outcome([&] { runTask(std::move(upload)); }), QStringLiteral("changed"));
     QCOMPARE(calls, 0);
+    QVERIFY(m_online->service.requests().isEmpty());
+    QVERIFY(leftovers(m_vault->root()).isEmpty());
+}
+
+void UploadTest::resetWhileMarkingTheWriteSendsNothing() {
+    const Take take = sealedTake(10);
+    // Marking the operation write-started is where a sign-out can still come between: nothing goes out.
+    QCOMPARE(outcome([&] { runTask(m_online->api.upload(take, *m_vault, [&] { m_online->api.reset(); })); }),
+             QStringLiteral("changed"));
+    QTest::qWait(50);
     QVERIFY(m_online->service.requests().isEmpty());
     QVERIFY(leftovers(m_vault->root()).isEmpty());
 }
