@@ -1,10 +1,15 @@
 #include "shell/LabelFormat.h"
 #include "shell/SymbolIcons.h"
+#include "shell/SymbolImageProvider.h"
 
+#include <QColor>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QGuiApplication>
-#include <QIcon>
+#include <QImage>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimeZone>
 
@@ -12,7 +17,7 @@
 #include <ctime>
 #include <limits>
 
-// The date, time and duration texts of every screen, and the icons behind the symbol names.
+// The date, time and duration texts of every screen, and the glyphs behind the symbol names.
 class TstAppLabels : public QObject {
     Q_OBJECT
 
@@ -152,30 +157,111 @@ private slots:
         QCOMPARE(::durationLabel(seconds), label);
     }
 
-    // Every symbol the screens use has an icon in the fallback theme, so no icon goes missing on a desktop
-    // whose own theme lacks it.
-    void everySymbolResolvesInTheFallbackTheme() {
-        SymbolIcons::useDesktopTheme();
-        const QString previous = QIcon::themeName();
-        QIcon::setThemeName(SymbolIcons::fallbackTheme);
-        QStringList missing;
-        for (const auto &[symbol, name] : SymbolIcons::table()) {
-            if (!QIcon::hasThemeIcon(name) || QIcon::fromTheme(name).pixmap(32).isNull())
-                missing << symbol + " → " + name;
+    // Every symbol of the table has a glyph among the resources that draws: some of its pixels, all of them
+    // in the colour asked for, the rest transparent.
+    void everySymbolHasAGlyph() {
+        SymbolImageProvider provider;
+        const QColor green(0x2b, 0x6b, 0x59);
+        QStringList broken;
+        for (const auto &[symbol, glyph] : SymbolIcons::table()) {
+            QSize size;
+            const QImage image =
+                provider.requestImage(QStringLiteral("ff2b6b59/") + symbol, &size, QSize(24, 24))
+                    .convertToFormat(QImage::Format_ARGB32);
+            int drawn = 0;
+            bool oneColour = true;
+            for (int y = 0; y < image.height(); ++y) {
+                for (int x = 0; x < image.width(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    if (qAlpha(pixel) == 0)
+                        continue;
+                    ++drawn;
+                    // Edges are partly covered: compare the colour at full coverage.
+                    if (qAlpha(pixel) == 255 && QColor::fromRgba(pixel) != green)
+                        oneColour = false;
+                }
+            }
+            if (size != QSize(24, 24) || drawn < 12 || !oneColour)
+                broken << symbol + " → " + glyph;
         }
-        QIcon::setThemeName(previous);
-        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(", ")));
         QVERIFY(SymbolIcons::table().size() > 70);
     }
 
-    void symbolNames() {
+    // Every symbol the screens name, in their QML and in the logic behind them, is in the table: a name that
+    // is not would show nothing.
+    void everySymbolUsedIsInTheTable() {
+        const QDir app(QStringLiteral(VORIDEZ_APP_SOURCE_DIR));
+        // A symbol's name: lower-case words joined by dots ("qrcode", "person.badge.key").
+        static const QRegularExpression symbolName(QStringLiteral("^[a-z][a-z0-9]*(\\.[a-z0-9]+)*$"));
+        static const QRegularExpression literal(QStringLiteral("\"([^\"\\\\]*)\""));
+        // QML names symbols where an icon is set: `symbol:`, `icon:`, SymbolIcons.source(…).
+        static const QRegularExpression qmlIcon(QStringLiteral("\\b(symbol|icon|SymbolIcons)\\b"));
+        // The logic names them in its own words; a dotted name there is always a symbol.
+        static const QRegularExpression dotted(QStringLiteral("^[a-z][a-z0-9]*(\\.[a-z0-9]+)+$"));
+
+        QStringList unknown;
+        int named = 0;
+        const auto check = [&](const QString &path, const QRegularExpression &line,
+                               const QRegularExpression &name) {
+            QFile file(path);
+            QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path));
+            const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+            for (const QString &text : lines) {
+                if (!line.pattern().isEmpty() && !text.contains(line))
+                    continue;
+                for (auto match = literal.globalMatch(text); match.hasNext();) {
+                    const QString value = match.next().captured(1);
+                    // Colour names ("white", "transparent") stand beside icons too.
+                    if (!name.match(value).hasMatch() || QColor::isValidColor(value))
+                        continue;
+                    ++named;
+                    if (SymbolIcons::file(value).isEmpty())
+                        unknown << app.relativeFilePath(path) + ": " + value;
+                }
+            }
+        };
+        QDirIterator qml(app.filePath(QStringLiteral("qml")), {QStringLiteral("*.qml")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+        while (qml.hasNext())
+            check(qml.next(), qmlIcon, symbolName);
+        QDirIterator logic(app.filePath(QStringLiteral("views")), {QStringLiteral("*.cpp")}, QDir::Files);
+        while (logic.hasNext())
+            check(logic.next(), QRegularExpression(), dotted);
+        check(app.filePath(QStringLiteral("store/Screen.cpp")), QRegularExpression(), dotted);
+        QVERIFY2(unknown.isEmpty(), qPrintable(unknown.join(", ")));
+        // The scan found the screens' symbols at all.
+        QVERIFY(named > 100);
+    }
+
+    void symbolSources() {
         SymbolIcons icons;
-        QCOMPARE(icons.name("qrcode"), "view-barcode-qr");
-        QCOMPARE(icons.name("no.such.symbol"), QString());
+        QCOMPARE(SymbolIcons::file("qrcode.viewfinder"), ":/icons/scan-qr-code.svg");
+        QCOMPARE(SymbolIcons::file("no.such.symbol"), QString());
         QCOMPARE(icons.source("no.such.symbol", Qt::red), QUrl());
         QCOMPARE(icons.source("lock.shield", QColor(0x2b, 0x6b, 0x59)),
-                 QUrl("image://symbol/ff2b6b59/security-high-symbolic"));
-        QCOMPARE(icons.source("lock.shield"), QUrl("image://symbol/00000000/security-high-symbolic"));
+                 QUrl("image://symbol/ff2b6b59/lock.shield"));
+        QCOMPARE(icons.source("lock.shield"), QUrl("image://symbol/00000000/lock.shield"));
+    }
+
+    // An unknown symbol, or an address the provider cannot read, draws an empty image of the size asked for.
+    void unknownSymbolsDrawNothing_data() {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("unknown symbol") << "ff000000/no.such.symbol";
+        QTest::newRow("no colour") << "lock.shield";
+        QTest::newRow("colour not hexadecimal") << "zz/lock.shield";
+        QTest::newRow("a path") << "ff000000/../icons/lock.svg";
+    }
+
+    void unknownSymbolsDrawNothing() {
+        QFETCH(QString, id);
+        SymbolImageProvider provider;
+        QSize size;
+        const QImage image = provider.requestImage(id, &size, QSize(20, 20));
+        QCOMPARE(size, QSize(20, 20));
+        QImage empty(QSize(20, 20), QImage::Format_ARGB32_Premultiplied);
+        empty.fill(Qt::transparent);
+        QCOMPARE(image, empty);
     }
 };
 

@@ -236,8 +236,10 @@ private slots:
         QVERIFY(right->muted());
         QVERIFY(left->player()->audioOutput() && !left->player()->audioOutput()->isMuted());
         QVERIFY(right->player()->audioOutput()->isMuted());
-        QVERIFY(showsPicture(scene.page, scene.page.find("leftPlayer")));
-        QVERIFY(showsPicture(scene.page, scene.page.find("rightPlayer")));
+        // The middle of each player's picture, not of the player with its controls under it.
+        QVERIFY(showsPicture(scene.page, scene.page.find("leftPlayer")->findChild<QQuickItem *>("videoBox")));
+        QVERIFY(
+            showsPicture(scene.page, scene.page.find("rightPlayer")->findChild<QQuickItem *>("videoBox")));
         scene.page.shot(QStringLiteral("Compare"));
 
         // Played, then restarted together: both paused at their start.

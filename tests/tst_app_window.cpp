@@ -9,15 +9,12 @@
 #include "platform/MovieFilePanel.h"
 #include "platform/OwnerPasswordPrompt.h"
 #include "shell/DudidirApp.h"
-#include "shell/StyleImageProvider.h"
 #include "shell/UpdatesCheck.h"
 #include "store/Screen.h"
 #include "views/RootViewLogic.h"
 
 #include <QGuiApplication>
 #include <QJsonDocument>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -209,8 +206,7 @@ private slots:
         QCOMPARE(window.item("productionPicker")->property("currentText").toString(),
                  window.store.production()->name);
         const auto *arrow = window.item("productionPicker")->property("indicator").value<QQuickItem *>();
-        QVERIFY(arrow);
-        QCOMPARE(arrow->property("status").toInt(), 1); // Image.Ready
+        QVERIFY(arrow && arrow->isVisible());
         QCOMPARE(QSizeF(arrow->implicitWidth(), arrow->implicitHeight()), QSizeF(10, 6));
         window.page.shot("Workspace");
 
@@ -393,51 +389,6 @@ private slots:
         QVERIFY(window.page.click(window.item("fileDialogAccept")));
         QCOMPARE(runTask(std::move(choosing)), std::optional(home.filePath("Videos/audition.MOV")));
         QVERIFY(!window.shows("fileEntries"));
-    }
-
-    // The style's images that the window draws at start: the style's own file for the screen's pixel ratio,
-    // the next larger one brought to a size between two of them, nothing for a name it does not know.
-    void styleImages_data() {
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QSize>("requested");
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<QSize>("size");
-        QTest::newRow("no size") << "arrow" << QSize() << "arrow.png" << QSize(10, 6);
-        QTest::newRow("1x") << "arrow" << QSize(10, 6) << "arrow.png" << QSize(10, 6);
-        QTest::newRow("smaller") << "arrow" << QSize(5, 3) << "arrow.png" << QSize(10, 6);
-        QTest::newRow("2x") << "arrow" << QSize(20, 12) << "arrow@2x.png" << QSize(20, 12);
-        QTest::newRow("1.5x") << "arrow" << QSize(15, 9) << "arrow@2x.png" << QSize(15, 9);
-        QTest::newRow("4x") << "arrow" << QSize(40, 24) << "arrow@4x.png" << QSize(40, 24);
-        QTest::newRow("beyond 4x") << "arrow" << QSize(60, 36) << "arrow@4x.png" << QSize(60, 36);
-        QTest::newRow("unknown") << "checkmark" << QSize() << "" << QSize(0, 0);
-        QTest::newRow("outside the folder") << "../../Basic/images/arrow" << QSize() << "" << QSize(0, 0);
-    }
-
-    void styleImages() {
-        QFETCH(QString, name);
-        QFETCH(QSize, requested);
-        QFETCH(QString, file);
-        QFETCH(QSize, size);
-        // The style's files are resources of its plugin, there once the style was imported.
-        QQmlEngine engine;
-        QQmlComponent style(&engine);
-        style.setData("import QtQuick\nimport QtQuick.Controls.Fusion\nItem {}\n", QUrl());
-        delete style.create();
-
-        StyleImageProvider provider;
-        QSize given;
-        const QImage image = provider.requestImage(name, &given, requested);
-        QCOMPARE(given, size);
-        QCOMPARE(image.size(), size);
-        if (file.isEmpty())
-            return;
-        QImage expected(QStringLiteral(":/qt-project.org/imports/QtQuick/Controls/Fusion/images/") + file);
-        QVERIFY(!expected.isNull());
-        if (expected.size() != size)
-            expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                           .scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        QCOMPARE(image.convertToFormat(QImage::Format_ARGB32),
-                 expected.convertToFormat(QImage::Format_ARGB32));
     }
 
     void publicDisplay_data() {

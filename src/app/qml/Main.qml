@@ -18,8 +18,6 @@ ApplicationWindow {
     minimumWidth: RootViewLogic.windowMinimum(barsAbove).width
     minimumHeight: RootViewLogic.windowMinimum(barsAbove).height
     visible: true
-    palette.highlight: Brand.accent
-    palette.link: Brand.accent
 
     // The menu commands belong to the window, so that their shortcuts work from the start; each menu makes its
     // entries when it first opens, so that nothing of a closed menu is built before the window shows.
@@ -74,7 +72,10 @@ ApplicationWindow {
         MenuSeparator {}
     }
 
+    // The public faces a locked display: it shows no menus.
     menuBar: MenuBar {
+        visible: !workspace.locked
+
         Menu {
             id: fileMenu
 

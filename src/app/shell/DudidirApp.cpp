@@ -3,8 +3,6 @@
 #include "BrandImageProvider.h"
 #include "PortraitImageProvider.h"
 #include "QuitSignals.h"
-#include "StyleImageProvider.h"
-#include "SymbolIcons.h"
 #include "SymbolImageProvider.h"
 #include "platform/PdfPageProvider.h"
 #include "platform/QRImageProvider.h"
@@ -23,6 +21,7 @@
 const QString DudidirApp::desktopId = QStringLiteral(VORIDEZ_DESKTOP_ID);
 const QString DudidirApp::version = QStringLiteral(VORIDEZ_VERSION);
 const QString DudidirApp::build = QStringLiteral(VORIDEZ_BUILD);
+const QString DudidirApp::style = QStringLiteral("Voridez.Style");
 
 namespace {
 // Design sizes are logical pixels; this is the text size of ordinary labels.
@@ -46,12 +45,12 @@ void DudidirApp::configure() {
 }
 
 void DudidirApp::configureLook() {
-    // Fusion is drawn from the desktop's palette, so light and dark follow the desktop.
-    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    // The application's own controls, drawn with the brand's colours and measures over the desktop's light
+    // or dark window and field colours.
+    QQuickStyle::setStyle(style);
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(bodyPixels);
     QGuiApplication::setFont(font);
-    SymbolIcons::useDesktopTheme();
 }
 
 void DudidirApp::prepareEngine(QQmlEngine &engine) {
@@ -62,7 +61,6 @@ void DudidirApp::prepareEngine(QQmlEngine &engine) {
     engine.addImageProvider(QRImageProvider::name, new QRImageProvider);
     engine.addImageProvider(PortraitImageProvider::id, new PortraitImageProvider);
     engine.addImageProvider(PdfPageProvider::name, new PdfPageProvider);
-    engine.addImageProvider(StyleImageProvider::id, new StyleImageProvider);
 }
 
 DudidirApp::DudidirApp(DudidirStore &store, AccessLoop::Tick tick, QObject *parent)

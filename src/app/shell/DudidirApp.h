@@ -34,7 +34,10 @@ public:
     static void prepareProcess();
     // Names, version, desktop file name and icon of the application, and its look.
     static void configure();
-    // The look alone, also used by page tests: the controls' style, the Inter font, the icon theme.
+    // The Qt Quick Controls style of the application's controls: the module Voridez.Style.
+    static const QString style;
+
+    // The look alone, also used by page tests: the controls' style and the Inter font.
     static void configureLook();
     // What every engine of this application needs: the module's import path and the image providers.
     static void prepareEngine(QQmlEngine &engine);

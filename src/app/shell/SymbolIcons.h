@@ -10,31 +10,29 @@
 #include <utility>
 
 // The screens name their icons by symbol ("qrcode", "lock.shield", …). This is the one table that turns a
-// symbol into a freedesktop icon name, so icons come from the desktop's own icon theme, with Breeze behind it
-// for names the desktop's theme lacks. An unknown symbol has no icon name and shows nothing.
+// symbol into a glyph of the application's one outline icon set, bundled as SVG files in the resources, so
+// that every icon has the same stroke and the meaning its screen gives it whatever the desktop's icon theme.
+// An unknown symbol has no glyph and shows nothing.
 //
-// In QML: Button { icon.name: SymbolIcons.name("envelope") }, or Image { source: SymbolIcons.source(
-// "lock.shield", Brand.green) } for an icon outside a control, drawn in one colour.
+// In QML: Button { icon.source: SymbolIcons.source("envelope") } (the control draws it in its text colour),
+// or SymbolIcon { symbol: "lock.shield"; color: Brand.green } for an icon outside a control.
 class SymbolIcons final : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
 
 public:
-    // The theme behind the desktop's own.
-    static inline const QString fallbackTheme = QStringLiteral("breeze");
+    // The resource folder of the glyphs: <folder><glyph>.svg.
+    static inline const QString folder = QStringLiteral(":/icons/");
 
     using QObject::QObject;
 
-    // Every symbol the screens use with its icon name.
+    // Every symbol the screens use with the name of its glyph.
     static const QList<std::pair<QString, QString>> &table();
-    // The icon name of a symbol; empty for a symbol not in the table.
-    static QString themeName(const QString &symbol);
-    // Puts Breeze behind the desktop's icon theme, and in front where the platform names no theme of its own.
-    static void useDesktopTheme();
+    // The resource path of a symbol's glyph; empty for a symbol not in the table.
+    static QString file(const QString &symbol);
 
-    Q_INVOKABLE QString name(const QString &symbol) const;
-    // An address for the symbol image provider: the icon recoloured to `color` (kept as drawn when the colour
-    // is transparent); empty for an unknown symbol.
+    // An address for the symbol image provider: the glyph drawn in `color` (black when the colour is
+    // transparent, for a control that colours its icon itself); empty for an unknown symbol.
     Q_INVOKABLE QUrl source(const QString &symbol, const QColor &color = QColor(Qt::transparent)) const;
 };

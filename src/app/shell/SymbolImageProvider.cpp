@@ -1,7 +1,9 @@
 #include "SymbolImageProvider.h"
 
-#include <QIcon>
+#include "SymbolIcons.h"
+
 #include <QPainter>
+#include <QSvgRenderer>
 
 namespace {
 constexpr int defaultSide = 32;
@@ -14,7 +16,7 @@ QImage SymbolImageProvider::requestImage(const QString &id, QSize *size, const Q
     const qsizetype slash = id.indexOf(QLatin1Char('/'));
     bool valid = slash > 0;
     const QRgb tint = valid ? id.left(slash).toUInt(&valid, 16) : 0;
-    const QString name = valid ? id.mid(slash + 1) : QString();
+    const QString file = valid ? SymbolIcons::file(id.mid(slash + 1)) : QString();
 
     const int width = requestedSize.width() > 0 ? requestedSize.width() : requestedSize.height();
     const int height = requestedSize.height() > 0 ? requestedSize.height() : width;
@@ -22,21 +24,18 @@ QImage SymbolImageProvider::requestImage(const QString &id, QSize *size, const Q
 
     QImage image(side, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    const QIcon icon = name.isEmpty() ? QIcon() : QIcon::fromTheme(name);
-    if (!icon.isNull()) {
-        // Themes keep many icons only at small fixed sizes; those are enlarged to the size asked for.
-        const QPixmap pixmap = icon.pixmap(side);
+    QSvgRenderer glyph;
+    if (!file.isEmpty() && glyph.load(file)) {
+        // The glyph keeps its proportions in the middle of the image.
+        const QSizeF fitted = QSizeF(glyph.defaultSize()).scaled(QSizeF(side), Qt::KeepAspectRatio);
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QSize fitted = pixmap.size().scaled(side, Qt::KeepAspectRatio);
-        painter.drawPixmap(
-            QRect(QPoint((side.width() - fitted.width()) / 2, (side.height() - fitted.height()) / 2), fitted),
-            pixmap);
-        if (qAlpha(tint) > 0) {
-            // Keeps the icon's shape and coverage, in the one colour asked for.
-            painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            painter.fillRect(image.rect(), QColor::fromRgba(tint));
-        }
+        painter.setRenderHint(QPainter::Antialiasing);
+        glyph.render(&painter, QRectF(QPointF((side.width() - fitted.width()) / 2,
+                                              (side.height() - fitted.height()) / 2),
+                                      fitted));
+        // The glyphs are drawn in one colour: keep their coverage, in the colour asked for.
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(image.rect(), qAlpha(tint) > 0 ? QColor::fromRgba(tint) : QColor(Qt::black));
     }
     if (size)
         *size = image.size();

@@ -2,9 +2,9 @@
 
 #include <QQuickImageProvider>
 
-// Draws theme icons for QML under "image://symbol/<aarrggbb>/<icon name>": the icon from the current icon
-// theme at the requested size, recoloured when the colour is not transparent. An icon the theme lacks is an
-// empty image. SymbolIcons::source() builds the addresses.
+// Draws the symbols' glyphs for QML under "image://symbol/<aarrggbb>/<symbol>": the glyph's SVG from the
+// resources at the requested size, in the colour given (black when it is transparent). An unknown symbol is
+// an empty image of the size asked for. SymbolIcons::source() builds the addresses.
 class SymbolImageProvider final : public QQuickImageProvider {
 public:
     static inline const QString id = QStringLiteral("symbol");

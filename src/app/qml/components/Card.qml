@@ -13,7 +13,7 @@ Pane {
 
     background: Rectangle {
         radius: 14
-        color: card.palette.base
+        color: Brand.surface
         border.width: 1
         border.color: Qt.rgba(TextStyle.text.r, TextStyle.text.g, TextStyle.text.b, 0.07)
     }

@@ -68,31 +68,31 @@ ColumnLayout {
         spacing: 10
         enabled: shared.rowEnabled
 
-        BorderedButton {
+        Button {
             objectName: "playBoth"
-            prominent: true
+            highlighted: true
             text: "Play both"
-            symbol: "play.fill"
+            icon.source: SymbolIcons.source("play.fill")
             onClicked: ComparisonControlsLogic.playBoth(shared.leftPlayback, shared.rightPlayback)
         }
-        BorderedButton {
+        Button {
             objectName: "pauseBoth"
             text: "Pause both"
-            symbol: "pause.fill"
+            icon.source: SymbolIcons.source("pause.fill")
             onClicked: ComparisonControlsLogic.pauseBoth(shared.leftPlayback, shared.rightPlayback)
         }
-        BorderedButton {
+        Button {
             objectName: "restartBoth"
             text: "Restart both"
-            symbol: "arrow.counterclockwise"
+            icon.source: SymbolIcons.source("arrow.counterclockwise")
             onClicked: ComparisonControlsLogic.restartBoth(shared.leftPlayback, shared.rightPlayback)
         }
-        BorderedButton {
+        Button {
             objectName: "backBoth"
             text: "\u22125 sec"
             onClicked: ComparisonControlsLogic.skipBoth(shared.leftPlayback, shared.rightPlayback, -5)
         }
-        BorderedButton {
+        Button {
             objectName: "forwardBoth"
             text: "+5 sec"
             onClicked: ComparisonControlsLogic.skipBoth(shared.leftPlayback, shared.rightPlayback, 5)

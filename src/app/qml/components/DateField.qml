@@ -5,7 +5,7 @@ import Voridez
 
 // A field that shows a session date and picks another from a month calendar. `dateKey` is the date shown
 // ("yyyy-MM-dd"; anything else shows today); a chosen day arrives as its key through `picked`.
-BorderedButton {
+Button {
     id: field
 
     required property string dateKey
@@ -22,7 +22,7 @@ BorderedButton {
     }
 
     text: SessionsViewLogic.pickerText(dateKey)
-    symbol: "calendar"
+    icon.source: SymbolIcons.source("calendar")
     onClicked: {
         const shown = SessionsViewLogic.pickerDate(dateKey)
         shownYear = shown.year
@@ -46,7 +46,7 @@ BorderedButton {
 
                 ToolButton {
                     objectName: "previousMonth"
-                    icon.name: SymbolIcons.name("chevron.left")
+                    icon.source: SymbolIcons.source("chevron.left")
                     Accessible.name: "Previous month"
                     onClicked: field.showMonth(-1)
                 }
@@ -58,7 +58,7 @@ BorderedButton {
                 }
                 ToolButton {
                     objectName: "nextMonth"
-                    icon.name: SymbolIcons.name("chevron.right")
+                    icon.source: SymbolIcons.source("chevron.right")
                     Accessible.name: "Next month"
                     onClicked: field.showMonth(1)
                 }
@@ -83,26 +83,30 @@ BorderedButton {
                     required property var model
                     readonly property string key: SessionsViewLogic.dateKey(model.year, model.month + 1,
                                                                            model.day)
+                    readonly property bool chosen: key === field.dateKey
 
                     objectName: "day-" + key
                     implicitWidth: 30
-                    implicitHeight: 26
-                    opacity: model.month === grid.month ? 1 : 0.35
+                    implicitHeight: Brand.smallControlHeight
+                    hoverEnabled: true
                     onClicked: {
                         field.picked(key)
                         calendar.close()
                     }
 
                     background: Rectangle {
-                        radius: 6
-                        color: day.key === field.dateKey ? Brand.accent : "transparent"
+                        radius: Brand.controlRadius - 1
+                        color: day.chosen ? Brand.accent : day.down ? Brand.accentPressed
+                                                                    : day.hovered ? Brand.accentWash : "transparent"
                     }
                     contentItem: Label {
                         text: day.model.day
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
-                        color: day.key === field.dateKey ? "white" : TextStyle.text
-                        font.weight: day.model.today ? Font.Bold : Font.Normal
+                        // The days of the months around stand back.
+                        color: day.chosen ? Brand.accentText : day.model.month === grid.month ? TextStyle.text
+                                                                                            : TextStyle.tertiary
+                        font.weight: day.model.today || day.chosen ? Font.DemiBold : Font.Normal
                     }
                 }
             }

@@ -99,23 +99,17 @@ ColumnLayout {
                 Layout.fillWidth: true
             }
         }
-        BorderedButton {
+        Button {
             objectName: "saveCopy"
             text: "Save a copy…"
             onClicked: DudidirStore.startExportTake(local.take)
         }
-        BorderedButton {
-            id: star
-
+        Button {
             objectName: "favorite"
-            symbol: local.take?.favorite ? "star.fill" : "star"
-            leftPadding: 7
-            rightPadding: 7
-            contentItem: SymbolIcon {
-                symbol: star.symbol
-                size: 16
-                color: Brand.accent
-            }
+            icon.source: SymbolIcons.source(local.take?.favorite ? "star.fill" : "star")
+            // The star is the accent's, as on the recordings' cards.
+            icon.color: Brand.accent
+            display: AbstractButton.IconOnly
             Accessible.name: "Toggle favorite take"
             ToolTip.visible: hovered
             ToolTip.delay: 600

@@ -3,8 +3,8 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Voridez
 
-// A full-width sign-in method: an icon (a brand image, else a symbol) and a title, 44 points high, on a
-// rounded outline that turns to the accent colour while selected.
+// A full-width sign-in method in the style's bordered button: an icon (a brand image, else a symbol) and a
+// title, 44 points high, outlined and tinted in the accent colour while selected (checked).
 Button {
     id: method
 
@@ -14,46 +14,12 @@ Button {
 
     implicitHeight: 44
     Layout.fillWidth: true
-    hoverEnabled: true
+    font.weight: Font.Medium
+    icon.source: image != "" ? image : SymbolIcons.source(symbol)
+    icon.width: image != "" ? 19 : 16
+    icon.height: image != "" ? 19 : 16
+    // The images of the methods are marks in one colour, which take the title's as the symbols do.
+    icon.color: foreground
+    checked: selected
     Accessible.name: text
-
-    contentItem: RowLayout {
-        spacing: 10
-
-        Item { Layout.fillWidth: true }
-        Image {
-            visible: method.image != ""
-            source: method.image
-            sourceSize: Qt.size(38, 38)
-            Layout.preferredWidth: 19
-            Layout.preferredHeight: 19
-            fillMode: Image.PreserveAspectFit
-        }
-        SymbolIcon {
-            visible: method.image == "" && method.symbol !== ""
-            symbol: method.symbol
-            size: 16
-            color: label.color
-        }
-        Text {
-            id: label
-
-            text: method.text
-            font.pixelSize: 13
-            font.weight: Font.Medium
-            color: method.selected ? Brand.accent : method.palette.buttonText
-            opacity: method.enabled ? 1 : 0.45
-        }
-        Item { Layout.fillWidth: true }
-    }
-
-    background: Rectangle {
-        radius: 8
-        border.width: 1
-        color: method.selected ? Qt.rgba(Brand.accent.r, Brand.accent.g, Brand.accent.b, 0.07)
-                               : method.down ? Qt.darker(method.palette.button, 1.06) : method.palette.base
-        border.color: method.selected ? Qt.rgba(Brand.accent.r, Brand.accent.g, Brand.accent.b, 0.65)
-                                      : Qt.rgba(method.palette.buttonText.r, method.palette.buttonText.g,
-                                                method.palette.buttonText.b, 0.18)
-    }
 }

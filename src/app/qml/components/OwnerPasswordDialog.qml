@@ -76,6 +76,7 @@ Item {
             Button {
                 objectName: "ownerUnlock"
                 text: root.prompt.confirmLabel
+                highlighted: true
                 DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
         }

@@ -91,7 +91,7 @@ Item {
             Layout.preferredWidth: 126
             Layout.preferredHeight: action.implicitHeight
 
-            BorderedButton {
+            Button {
                 id: action
 
                 objectName: "roomAction-" + (row.person?.id ?? "")
@@ -99,11 +99,8 @@ Item {
                 visible: row.shown.actionTitle !== ""
                 text: row.shown.actionTitle
                 enabled: row.shown.actionEnabled
-                pixelSize: TextStyle.callout
-                topPadding: 3
-                bottomPadding: 3
-                leftPadding: 9
-                rightPadding: 9
+                font.pixelSize: TextStyle.callout
+                implicitHeight: Brand.smallControlHeight
                 onClicked: DudidirStore.actOn(row.shown.action, row.person.id)
             }
             SymbolIcon {
@@ -115,12 +112,11 @@ Item {
             }
         }
 
-        BorderedButton {
+        Button {
             objectName: "showCode-" + (row.person?.id ?? "")
             visible: row.shown.showsCode
-            symbol: "qrcode"
-            leftPadding: 7
-            rightPadding: 7
+            icon.source: SymbolIcons.source("qrcode")
+            display: AbstractButton.IconOnly
             Accessible.name: "Show check-in QR code"
             ToolTip.visible: hovered
             ToolTip.delay: 600

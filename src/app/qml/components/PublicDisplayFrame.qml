@@ -33,7 +33,7 @@ Rectangle {
                 font.pixelSize: TextStyle.caption
             }
             Item { Layout.fillWidth: true }
-            BorderedButton {
+            Button {
                 objectName: "staffUnlock"
                 text: "Staff unlock"
                 onClicked: DudidirStore.startLeavePublicDisplay()

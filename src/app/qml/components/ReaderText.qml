@@ -11,7 +11,7 @@ Rectangle {
     property real size: 30
     property real pointsPerSecond: 0
 
-    color: palette.base
+    color: Brand.surface
 
     Flickable {
         id: scrolling
@@ -41,9 +41,9 @@ Rectangle {
             topPadding: 28
             bottomPadding: 28
             font.pixelSize: reader.size
-            color: palette.text
-            selectionColor: palette.highlight
-            selectedTextColor: palette.highlightedText
+            color: TextStyle.text
+            selectionColor: Brand.accent
+            selectedTextColor: Brand.accentText
         }
 
         SpacedText {

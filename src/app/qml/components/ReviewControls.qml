@@ -14,32 +14,23 @@ ColumnLayout {
                                                        playback.duration, playback.muted,
                                                        playback.canStepBackward, playback.canStepForward)
 
-    // A button that shows only its symbol, with its title as tooltip and accessible name; a toggle is filled
-    // while it is on.
-    component Control: BorderedButton {
-        id: control
-
+    // A button that shows only its symbol, with its title as tooltip and accessible name (a skip also shows
+    // its seconds beside the arrow); a toggle is marked in the accent colour while it is on.
+    component Control: Button {
         required property string title
+        property string symbol: ""
 
-        prominent: checkable && checked
-        leftPadding: 7
-        rightPadding: 7
+        display: text === "" ? AbstractButton.IconOnly : AbstractButton.TextBesideIcon
+        horizontalPadding: 8
+        spacing: 2
+        font.pixelSize: TextStyle.caption
+        icon.source: SymbolIcons.source(symbol)
+        icon.width: 15
+        icon.height: 15
         Accessible.name: title
         ToolTip.visible: hovered
         ToolTip.delay: 600
         ToolTip.text: title
-        contentItem: Item {
-            implicitWidth: 18
-            implicitHeight: 20
-            opacity: control.enabled ? 1 : 0.45
-
-            SymbolIcon {
-                anchors.centerIn: parent
-                symbol: control.symbol
-                size: 15
-                color: control.foreground
-            }
-        }
     }
 
     spacing: 10
@@ -49,11 +40,10 @@ ColumnLayout {
         spacing: 8
         Layout.fillWidth: true
 
-        Label {
+        TabularText {
             objectName: "elapsed"
             text: controls.bar.elapsed
             font.pixelSize: TextStyle.caption
-            font.family: "monospace"
             horizontalAlignment: Text.AlignHCenter
             Layout.preferredWidth: 42
         }
@@ -66,11 +56,10 @@ ColumnLayout {
             Layout.fillWidth: true
             onMoved: controls.playback.seek(value)
         }
-        Label {
+        TabularText {
             objectName: "total"
             text: controls.bar.total
             font.pixelSize: TextStyle.caption
-            font.family: "monospace"
             horizontalAlignment: Text.AlignHCenter
             Layout.preferredWidth: 42
         }
@@ -83,6 +72,7 @@ ColumnLayout {
         Control {
             objectName: "back5"
             title: "Back 5 seconds"
+            text: "5"
             symbol: "gobackward.5"
             onClicked: ReviewControlsLogic.skip(controls.playback, -5)
         }
@@ -109,6 +99,7 @@ ColumnLayout {
         Control {
             objectName: "forward5"
             title: "Forward 5 seconds"
+            text: "5"
             symbol: "goforward.5"
             onClicked: ReviewControlsLogic.skip(controls.playback, 5)
         }

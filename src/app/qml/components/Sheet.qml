@@ -22,13 +22,13 @@ Popup {
     closePolicy: closable ? Popup.CloseOnEscape : Popup.NoAutoClose
 
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.25)
+        color: Brand.backdrop
     }
     background: Rectangle {
-        radius: 12
-        color: sheet.palette.window
+        radius: Brand.sheetRadius
+        color: Brand.canvas
         border.width: 1
-        border.color: Qt.rgba(TextStyle.text.r, TextStyle.text.g, TextStyle.text.b, 0.12)
+        border.color: Brand.line
     }
 
     contentItem: Loader {

@@ -5,17 +5,16 @@ import Voridez
 
 // The prominent button of a form, in the large size: its title in semibold, or a small spinner while the
 // store works.
-BorderedButton {
+Button {
     id: submit
 
     required property string title
     property bool busy: false
 
-    prominent: true
+    highlighted: true
     text: busy ? "" : title
-    pixelSize: 14
-    topPadding: 11
-    bottomPadding: 11
+    font.pixelSize: TextStyle.title3
+    implicitHeight: Brand.largeControlHeight
     Layout.fillWidth: true
     Accessible.name: title
 

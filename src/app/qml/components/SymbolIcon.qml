@@ -1,14 +1,14 @@
 import QtQuick
 import Voridez
 
-// A symbol's icon from the desktop's icon theme, `size` points square, drawn in `color`. An unknown symbol
+// A symbol's glyph from the application's icon set, `size` points square, drawn in `color`. An unknown symbol
 // draws nothing.
 Item {
     id: icon
 
     required property string symbol
     property real size: 16
-    property color color: palette.windowText
+    property color color: TextStyle.text
 
     implicitWidth: size
     implicitHeight: size

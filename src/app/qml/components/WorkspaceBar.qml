@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.impl
 import QtQuick.Layouts
 import Voridez
 
@@ -23,16 +22,6 @@ RowLayout {
         enabled: RootViewLogic.productionPickerEnabled(DudidirStore.isRecording, DudidirStore.busy)
         implicitContentWidthPolicy: ComboBox.WidestText
         Layout.maximumWidth: 270
-        // The style's own arrow, drawn as the style draws it, from the image provider.
-        indicator: ColorImage {
-            x: picker.mirrored ? picker.padding : picker.width - width - picker.padding
-            y: picker.topPadding + (picker.availableHeight - height) / 2
-            color: picker.editable ? picker.palette.text : picker.palette.buttonText
-            source: "image://style/arrow"
-            sourceSize: Qt.size(10, 6)
-            width: 20
-            fillMode: Image.Pad
-        }
         onActivated: {
             DudidirStore.selectProduction(currentValue)
             currentIndex = Qt.binding(() => RootViewLogic.productionIndex(DudidirStore.productions,
@@ -52,12 +41,12 @@ RowLayout {
 
     Item { Layout.fillWidth: true }
 
-    BorderedButton {
+    Button {
         objectName: "storage"
         text: RootViewLogic.storageTitle(DudidirStore.pendingCount)
-        symbol: "internaldrive"
-        pixelSize: TextStyle.caption
-        weight: Font.Medium
+        icon.source: SymbolIcons.source("internaldrive")
+        font.pixelSize: TextStyle.caption
+        font.weight: Font.Medium
         enabled: !DudidirStore.isRecording
         onClicked: DudidirStore.screen = Screens.page("Sync & storage")
     }

@@ -151,9 +151,9 @@ ColumnLayout {
                 icon: "rectangle.split.2x1"
                 Layout.fillWidth: true
             }
-            BorderedButton {
+            Button {
                 objectName: "openRecordings"
-                prominent: true
+                highlighted: true
                 text: "Open recordings"
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: DudidirStore.screen = Screens.page("Recordings")

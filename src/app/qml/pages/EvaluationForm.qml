@@ -101,17 +101,7 @@ ColumnLayout {
                     text: draft.notes
                     Accessible.name: "Performance notes"
                     wrapMode: TextEdit.Wrap
-                    font.pixelSize: TextStyle.body
-                    padding: 8
                     onTextChanged: draft.notes = text
-
-                    background: Rectangle {
-                        radius: 8
-                        color: "transparent"
-                        border.width: 1
-                        border.color: Qt.rgba(TextStyle.secondary.r, TextStyle.secondary.g, TextStyle.secondary.b,
-                                              0.2)
-                    }
                 }
             }
 
@@ -152,25 +142,25 @@ ColumnLayout {
                     model: draft.strengthOptions
 
                     // A toggle button: filled while the strength is chosen.
-                    delegate: BorderedButton {
+                    delegate: Button {
                         required property string modelData
 
                         objectName: "strength-" + modelData
                         text: modelData
                         checkable: true
                         checked: draft.strengths.indexOf(modelData) >= 0
-                        prominent: checked
-                        weight: Font.Normal
+                        highlighted: checked
+                        font.weight: Font.Normal
                         onToggled: draft.setStrength(modelData, checked)
                     }
                 }
             }
 
-            BorderedButton {
+            Button {
                 objectName: "saveEvaluation"
-                prominent: true
+                highlighted: true
                 text: "Save evaluation on this device"
-                symbol: "checkmark"
+                icon.source: SymbolIcons.source("checkmark")
                 enabled: draft.saveEnabled
                 onClicked: draft.save()
             }

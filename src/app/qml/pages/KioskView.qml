@@ -50,11 +50,11 @@ ColumnLayout {
         wrapMode: Text.WordWrap
         Layout.fillWidth: true
     }
-    BorderedButton {
+    Button {
         objectName: "scanMyCode"
-        prominent: true
+        highlighted: true
         text: "Scan my QR code"
-        symbol: "qrcode.viewfinder"
+        icon.source: SymbolIcons.source("qrcode.viewfinder")
         enabled: KioskViewLogic.scanEnabled(DudidirStore.production, DudidirStore.day, DudidirStore.busy)
         Layout.alignment: Qt.AlignHCenter
         onClicked: scanSheet.open()
@@ -65,8 +65,7 @@ ColumnLayout {
         Accessible.name: placeholderText
         text: page.search
         font.pixelSize: TextStyle.title3
-        topPadding: 10
-        bottomPadding: 10
+        implicitHeight: Brand.largeControlHeight
         Layout.fillWidth: true
         Layout.maximumWidth: 440
         Layout.alignment: Qt.AlignHCenter
@@ -146,10 +145,10 @@ ColumnLayout {
         wrapMode: Text.WordWrap
         Layout.fillWidth: true
     }
-    BorderedButton {
+    Button {
         objectName: "startKiosk"
         visible: DudidirStore.publicDisplay === null
-        prominent: true
+        highlighted: true
         text: "Start locked self check-in"
         Layout.alignment: Qt.AlignHCenter
         Layout.bottomMargin: 24
@@ -171,9 +170,9 @@ ColumnLayout {
         onClosed: page.selected = null
 
         footer: DialogButtonBox {
-            BorderedButton {
+            Button {
                 objectName: "confirmYes"
-                prominent: true
+                highlighted: true
                 text: "Yes, check me in"
                 onClicked: {
                     // The person chosen when the dialog came up.
@@ -183,7 +182,7 @@ ColumnLayout {
                         page.checkIn(person)
                 }
             }
-            BorderedButton {
+            Button {
                 objectName: "confirmCancel"
                 text: "Cancel"
                 onClicked: page.selected = null

@@ -96,10 +96,10 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             Layout.fillWidth: true
         }
-        BorderedButton {
+        Button {
             objectName: "startLobby"
             visible: DudidirStore.publicDisplay === null
-            prominent: true
+            highlighted: true
             text: "Start locked public display"
             Layout.alignment: Qt.AlignHCenter
             onClicked: DudidirStore.startPublicDisplay("lobby")

@@ -68,9 +68,9 @@ ColumnLayout {
                         text: ProductionsViewLogic.accessBadge(card.record.canEdit)
                         color: Brand.green
                     }
-                    BorderedButton {
+                    Button {
                         objectName: "openProduction-" + card.record.id
-                        prominent: true
+                        highlighted: true
                         text: "Open production"
                         onClicked: {
                             DudidirStore.selectProduction(card.record.id)

@@ -40,9 +40,7 @@ RowLayout {
             objectName: "field-" + field.modelData.key
             text: page.draft[field.modelData.key] ?? ""
             Accessible.name: field.modelData.label
-            font.pixelSize: TextStyle.body
-            topPadding: 8
-            bottomPadding: 8
+            implicitHeight: Brand.largeControlHeight
             Layout.fillWidth: true
             onTextEdited: page.edit(field.modelData.key, text)
         }
@@ -108,12 +106,12 @@ RowLayout {
                 wrapMode: Text.WordWrap
                 Layout.fillWidth: true
             }
-            BorderedButton {
+            Button {
                 objectName: "signOut"
                 text: "Sign out of this device"
                 enabled: ProfileViewLogic.signOutEnabled(DudidirStore.isRecording, DudidirStore.busy,
                                                          DudidirStore.syncing)
-                palette.buttonText: Brand.red
+                destructive: true
                 onClicked: DudidirStore.signOut()
             }
         }
@@ -176,14 +174,14 @@ RowLayout {
                     color: TextStyle.secondary
                     Layout.fillWidth: true
                 }
-                BorderedButton {
+                Button {
                     objectName: "resetForm"
                     text: "Reset form"
                     onClicked: page.draft = ProfileViewLogic.resetDraft(DudidirStore.profile)
                 }
-                BorderedButton {
+                Button {
                     objectName: "saveProfile"
-                    prominent: true
+                    highlighted: true
                     text: "Save profile"
                     enabled: !DudidirStore.busy
                     onClicked: DudidirStore.startSaveProfile(page.draft)

@@ -64,7 +64,7 @@ Window {
                 Item {
                     Layout.fillWidth: true
                 }
-                BorderedButton {
+                Button {
                     objectName: "moveToNextScreen"
                     text: "Move to next screen"
                     enabled: reader.session.canMove(Qt.application.screens.length)
@@ -198,7 +198,7 @@ Window {
                 Layout.fillWidth: true
                 Layout.margins: 18
 
-                BorderedButton {
+                Button {
                     objectName: "autoScroll"
                     text: reader.session.scrollTitle(reader.scrolling)
                     onClicked: reader.scrolling = !reader.scrolling

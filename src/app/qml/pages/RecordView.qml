@@ -61,10 +61,10 @@ Rectangle {
             DudidirMark {
                 size: 42
             }
-            BorderedButton {
+            Button {
                 objectName: "backToSession"
                 text: "Back to session"
-                symbol: "chevron.left"
+                icon.source: SymbolIcons.source("chevron.left")
                 enabled: record.page.backEnabled
                 onClicked: RecordViewLogic.leave(record.camera, DudidirStore)
             }
@@ -95,24 +95,24 @@ Rectangle {
                     Layout.fillWidth: true
                 }
             }
-            BorderedButton {
+            Button {
                 objectName: "readerWindow"
                 text: "Reader window"
-                symbol: "display.2"
+                icon.source: SymbolIcons.source("display.2")
                 onClicked: DudidirStore.openReaderWindow()
             }
-            BorderedButton {
+            Button {
                 objectName: "toggleSides"
                 text: RecordViewLogic.sidesTitle(record.showSides)
-                symbol: "doc.text"
+                icon.source: SymbolIcons.source("doc.text")
                 onClicked: record.showSides = !record.showSides
             }
-            BorderedButton {
+            Button {
                 id: more
 
                 objectName: "more"
                 text: "More"
-                symbol: "ellipsis"
+                icon.source: SymbolIcons.source("ellipsis")
                 enabled: record.page.moreEnabled
                 onClicked: moreMenu.popup(more, 0, more.height)
 
@@ -323,7 +323,7 @@ Rectangle {
                                     Layout.fillWidth: true
                                 }
                             }
-                            BorderedButton {
+                            Button {
                                 objectName: "reviewTake"
                                 text: "Review take"
                                 enabled: record.page.reviewEnabled
@@ -338,7 +338,7 @@ Rectangle {
                     objectName: "sides"
                     visible: record.showSides
                     radius: 12
-                    color: palette.base
+                    color: Brand.surface
                     Layout.preferredWidth: 290
                     Layout.fillHeight: true
 
@@ -366,9 +366,9 @@ Rectangle {
                                 textFormat: TextEdit.PlainText
                                 wrapMode: TextEdit.Wrap
                                 font.pixelSize: 16
-                                color: palette.text
-                                selectionColor: palette.highlight
-                                selectedTextColor: palette.highlightedText
+                                color: TextStyle.text
+                                selectionColor: Brand.accent
+                                selectedTextColor: Brand.accentText
                                 Layout.fillWidth: true
                             }
                             SpacedText {
@@ -433,13 +433,12 @@ Rectangle {
                                 font.pixelSize: TextStyle.headline
                                 font.weight: Font.DemiBold
                             }
-                            Label {
+                            TabularText {
                                 objectName: "elapsed"
                                 visible: record.startedAt !== undefined
                                 text: record.tick, RecordViewLogic.elapsed(record.startedAt)
                                 font.pixelSize: TextStyle.headline
                                 font.weight: Font.DemiBold
-                                font.family: "monospace"
                             }
                         }
                         Label {
@@ -452,13 +451,14 @@ Rectangle {
                     Item {
                         Layout.fillWidth: true
                     }
-                    BorderedButton {
+                    Button {
                         objectName: "primary"
-                        prominent: true
-                        tint: record.cameraRecording ? Brand.red : Brand.accent
+                        highlighted: true
+                        destructive: record.cameraRecording
                         text: record.page.primaryTitle
-                        symbol: record.page.primarySymbol
-                        pixelSize: TextStyle.title3
+                        icon.source: SymbolIcons.source(record.page.primarySymbol)
+                        font.pixelSize: TextStyle.title3
+                        implicitHeight: Brand.largeControlHeight
                         enabled: record.page.primaryEnabled
                         onClicked: RecordViewLogic.primary(record.camera, DudidirStore)
                     }
@@ -483,9 +483,9 @@ Rectangle {
                 icon: "video"
                 Layout.fillWidth: true
             }
-            BorderedButton {
+            Button {
                 objectName: "chooseFromSession"
-                prominent: true
+                highlighted: true
                 text: "Choose from session"
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: RecordViewLogic.leave(record.camera, DudidirStore)

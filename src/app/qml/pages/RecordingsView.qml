@@ -29,9 +29,9 @@ ColumnLayout {
                 icon: RecordingsViewLogic.emptySymbol
                 Layout.fillWidth: true
             }
-            BorderedButton {
+            Button {
                 objectName: "openRecordingWorkspace"
-                prominent: true
+                highlighted: true
                 text: RecordingsViewLogic.recordTitle
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: DudidirStore.screen = Screens.page("Record")
@@ -188,7 +188,7 @@ ColumnLayout {
         }
     }
 
-    BorderedButton {
+    Button {
         objectName: "openComparison"
         visible: page.hasTakes
         text: RecordingsViewLogic.compareTitle

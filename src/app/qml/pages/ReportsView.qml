@@ -59,27 +59,11 @@ ColumnLayout {
                         value: entry.modelData.count
                         Layout.fillWidth: true
 
-                        readonly property color tint: Brand.tone(entry.modelData.tone)
-
-                        background: Rectangle {
-                            implicitHeight: 6
-                            radius: 3
-                            color: Qt.rgba(TextStyle.text.r, TextStyle.text.g, TextStyle.text.b, 0.1)
-                        }
-                        contentItem: Item {
-                            implicitHeight: 6
-
-                            Rectangle {
-                                width: bar.visualPosition * parent.width
-                                height: parent.height
-                                radius: 3
-                                color: bar.tint
-                            }
-                        }
+                        tint: Brand.tone(entry.modelData.tone)
                     }
                 }
             }
-            BorderedButton {
+            Button {
                 objectName: "exportReport"
                 text: "Export CSV report…"
                 onClicked: reportDialog.open()

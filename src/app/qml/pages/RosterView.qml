@@ -23,18 +23,18 @@ ColumnLayout {
         spacing: 12
         Layout.fillWidth: true
 
-        BorderedButton {
+        Button {
             objectName: "scanCode"
-            prominent: true
+            highlighted: true
             text: "Scan QR code"
-            symbol: "qrcode.viewfinder"
+            icon.source: SymbolIcons.source("qrcode.viewfinder")
             enabled: page.roster.scanEnabled
             onClicked: scanSheet.open()
         }
-        BorderedButton {
+        Button {
             objectName: "remindTalent"
             text: "Remind unchecked talent"
-            symbol: "paperplane"
+            icon.source: SymbolIcons.source("paperplane")
             enabled: page.roster.remindEnabled
             onClicked: reminderSheet.open()
         }

@@ -59,21 +59,21 @@ ScrollView {
                 }
             }
 
-            BorderedButton {
+            Button {
                 objectName: "prepareSession"
                 visible: frame.headerButtons
                 text: ScreenViewLogic.prepareTitle(DudidirStore.busy)
-                symbol: "arrow.down.to.line"
+                icon.source: SymbolIcons.source("arrow.down.to.line")
                 enabled: ScreenViewLogic.headerButtonsEnabled(DudidirStore.busy, DudidirStore.productionId)
                 Layout.alignment: Qt.AlignTop
                 onClicked: DudidirStore.startPrepareDay()
             }
-            BorderedButton {
+            Button {
                 objectName: "openRoom"
                 visible: frame.headerButtons
-                prominent: true
+                highlighted: true
                 text: "Open room"
-                symbol: "arrow.up.right"
+                icon.source: SymbolIcons.source("arrow.up.right")
                 enabled: ScreenViewLogic.headerButtonsEnabled(DudidirStore.busy, DudidirStore.productionId)
                 Layout.alignment: Qt.AlignTop
                 onClicked: DudidirStore.screen = Screens.page("Session room")

@@ -49,7 +49,7 @@ ColumnLayout {
             Layout.preferredWidth: 140
             onMoved: page.size = ScriptViewLogic.textSize(value)
         }
-        BorderedButton {
+        Button {
             objectName: "openReader"
             text: "Open reader window"
             enabled: ScriptViewLogic.readerEnabled(page.person)
@@ -77,9 +77,9 @@ ColumnLayout {
                 wrapMode: TextEdit.Wrap
                 font.family: TextStyle.serif
                 font.pixelSize: page.size
-                color: palette.text
-                selectionColor: palette.highlight
-                selectedTextColor: palette.highlightedText
+                color: TextStyle.text
+                selectionColor: Brand.accent
+                selectedTextColor: Brand.accentText
             }
             SpacedText {
                 document: sides.textDocument

@@ -78,7 +78,7 @@ ColumnLayout {
                     font.pixelSize: TextStyle.body
                     Layout.fillWidth: true
                 }
-                BorderedButton {
+                Button {
                     objectName: "reviewFavorite-" + favorite.record.id
                     text: "Review favorite"
                     onClicked: {

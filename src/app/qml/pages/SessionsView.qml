@@ -46,10 +46,10 @@ ColumnLayout {
                     onPicked: (key) => page.selectDay(key)
                 }
                 Item { Layout.fillWidth: true }
-                BorderedButton {
+                Button {
                     objectName: "refreshSchedule"
                     text: "Refresh schedule"
-                    symbol: "arrow.clockwise"
+                    icon.source: SymbolIcons.source("arrow.clockwise")
                     enabled: SessionsViewLogic.refreshEnabled(DudidirStore.busy, DudidirStore.rehearsal)
                     onClicked: DudidirStore.startLoadDates()
                 }
@@ -85,12 +85,12 @@ ColumnLayout {
                     Layout.preferredWidth: 20
                     Layout.preferredHeight: 20
                 }
-                BorderedButton {
+                Button {
                     objectName: "prepareChosen"
-                    prominent: true
+                    highlighted: true
                     text: page.chosen.button
                     enabled: page.chosen.enabled
-                    pixelSize: 14
+                    font.pixelSize: 14
                     topPadding: 9
                     bottomPadding: 9
                     leftPadding: 16
@@ -164,7 +164,7 @@ ColumnLayout {
                     text: dayCard.record.badge
                     color: Brand.tone(dayCard.record.badgeTone)
                 }
-                BorderedButton {
+                Button {
                     objectName: "openDay-" + dayCard.record.id
                     text: dayCard.record.button
                     enabled: dayCard.record.enabled

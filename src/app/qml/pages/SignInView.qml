@@ -124,9 +124,7 @@ Item {
                                 enabled: !signIn.busy
                                 text: "Sign in with Apple"
                                 Layout.fillWidth: true
-                                implicitHeight: 46
-                                palette.button: "black"
-                                palette.buttonText: "white"
+                                implicitHeight: 44
                                 onClicked: DudidirStore.startSignInWithApple()
                             }
 
@@ -265,7 +263,8 @@ Item {
                                     onTextEdited: signIn.email = text
                                     enabled: !signIn.busy
                                     inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                                    font.pixelSize: 15
+                                    font.pixelSize: TextStyle.title3
+                                    implicitHeight: Brand.largeControlHeight
                                     Layout.fillWidth: true
                                 }
                                 TextField {
@@ -276,7 +275,8 @@ Item {
                                     text: signIn.password
                                     onTextEdited: signIn.password = text
                                     enabled: !signIn.busy
-                                    font.pixelSize: 15
+                                    font.pixelSize: TextStyle.title3
+                                    implicitHeight: Brand.largeControlHeight
                                     Layout.fillWidth: true
                                 }
                                 TextLink {
@@ -316,7 +316,8 @@ Item {
                                 onTextEdited: signIn.code = text
                                 enabled: !signIn.busy
                                 inputMethodHints: Qt.ImhDigitsOnly
-                                font.pixelSize: 15
+                                font.pixelSize: TextStyle.title3
+                                implicitHeight: Brand.largeControlHeight
                                 Layout.fillWidth: true
                             }
                             SubmitButton {
@@ -327,7 +328,7 @@ Item {
                                                                        signIn.password, signIn.code)
                                 onClicked: signIn.submit()
                             }
-                            BorderedButton {
+                            Button {
                                 objectName: "restartSignIn"
                                 text: "Use another sign-in method"
                                 enabled: !signIn.busy

@@ -54,9 +54,9 @@ ColumnLayout {
                 checked: DudidirStore.pauseSync
                 onToggled: DudidirStore.pauseSync = checked
             }
-            BorderedButton {
+            Button {
                 objectName: "syncNow"
-                prominent: true
+                highlighted: true
                 text: SyncViewLogic.syncTitle(DudidirStore.syncing)
                 enabled: SyncViewLogic.syncEnabled(DudidirStore.syncing, DudidirStore.busy, DudidirStore.pauseSync,
                                                    DudidirStore.rehearsal)
@@ -83,7 +83,7 @@ ColumnLayout {
                 text: "A profile draft is saved locally"
                 Layout.fillWidth: true
             }
-            BorderedButton {
+            Button {
                 objectName: "reviewDraft"
                 text: "Review draft"
                 onClicked: DudidirStore.screen = Screens.page("My profile")
@@ -178,7 +178,7 @@ ColumnLayout {
                             color: Brand.tone(row.record.badgeTone)
                             Layout.alignment: Qt.AlignTop
                         }
-                        BorderedButton {
+                        Button {
                             objectName: "verify-" + row.record.id
                             visible: row.record.attention
                             text: "Verify again"
@@ -206,7 +206,7 @@ ColumnLayout {
             values: page.resolveButtons
         }
 
-        delegate: BorderedButton {
+        delegate: Button {
             required property var record
 
             objectName: "resolve-" + record.id

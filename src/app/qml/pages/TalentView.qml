@@ -29,7 +29,7 @@ Item {
             icon: "person.crop.rectangle"
             Layout.fillWidth: true
         }
-        BorderedButton {
+        Button {
             objectName: "openRoster"
             text: "Open session roster"
             Layout.alignment: Qt.AlignHCenter
@@ -121,15 +121,15 @@ Item {
                         wrapMode: Text.WordWrap
                         Layout.fillWidth: true
                     }
-                    BorderedButton {
+                    Button {
                         objectName: "recordTake"
-                        prominent: true
+                        highlighted: true
                         text: "Record a take"
-                        symbol: "video"
+                        icon.source: SymbolIcons.source("video")
                         enabled: page.talent.editEnabled
                         onClicked: DudidirStore.screen = Screens.page("Record")
                     }
-                    BorderedButton {
+                    Button {
                         objectName: "readSides"
                         text: "Read saved sides"
                         onClicked: DudidirStore.screen = Screens.page("Script reader")
@@ -153,13 +153,13 @@ Item {
                     Repeater {
                         model: page.talent.actions
 
-                        delegate: BorderedButton {
+                        delegate: Button {
                             required property var modelData
 
                             objectName: "roomAction-" + modelData.action
                             text: modelData.title
                             enabled: page.talent.editEnabled
-                            palette.buttonText: modelData.destructive ? Brand.red : page.palette.buttonText
+                            destructive: modelData.destructive
                             onClicked: DudidirStore.actOn(modelData.action, DudidirStore.person.id)
                         }
                     }

@@ -169,11 +169,11 @@ ColumnLayout {
                         wrapMode: Text.WordWrap
                         Layout.fillWidth: true
                     }
-                    BorderedButton {
+                    Button {
                         objectName: "openRecording"
                         visible: page.today.inRoom !== null
-                        prominent: true
-                        symbol: "video"
+                        highlighted: true
+                        icon.source: SymbolIcons.source("video")
                         text: "Open recording workspace"
                         enabled: page.today.recordEnabled
                         onClicked: {

@@ -55,7 +55,7 @@ ColumnLayout {
                 Layout.fillWidth: true
             }
         }
-        BorderedButton {
+        Button {
             objectName: wrapRow.rowName + "Review"
             text: "Review"
             onClicked: DudidirStore.screen = Screens.page(wrapRow.opens)
@@ -132,7 +132,7 @@ ColumnLayout {
                 opens: "Sync & storage"
             }
             Divider {}
-            BorderedButton {
+            Button {
                 objectName: "exportReport"
                 text: "Export session report…"
                 onClicked: reportDialog.open()

@@ -61,7 +61,7 @@ Pane {
             Layout.fillWidth: true
         }
 
-        BorderedButton {
+        Button {
             objectName: "copyCode"
             visible: sheet.code.hasImage
             text: CheckInCodeViewLogic.copyTitle(sheet.code.link, sheet.copied)
@@ -72,7 +72,7 @@ Pane {
             }
         }
 
-        BorderedButton {
+        Button {
             objectName: "codeDone"
             text: "Done"
             Layout.alignment: Qt.AlignHCenter

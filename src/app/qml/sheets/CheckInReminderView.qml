@@ -146,14 +146,14 @@ Pane {
         RowLayout {
             spacing: 10
 
-            BorderedButton {
+            Button {
                 objectName: "sendReminders"
-                prominent: true
+                highlighted: true
                 text: sheet.sendTitle
                 enabled: sheet.sendEnabled
                 onClicked: sheet.startSend()
             }
-            BorderedButton {
+            Button {
                 objectName: "closeReminders"
                 text: sheet.closeTitle
                 enabled: sheet.closeEnabled

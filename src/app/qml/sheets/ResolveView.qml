@@ -87,7 +87,7 @@ Pane {
                 implicitContentWidthPolicy: ComboBox.WidestText
                 onActivated: resolver.selected = currentValue
             }
-            BorderedButton {
+            Button {
                 objectName: "useSelected"
                 text: "Use the selected ORV evaluation"
                 enabled: resolver.canUseSelected
@@ -105,13 +105,13 @@ Pane {
         RowLayout {
             Layout.fillWidth: true
 
-            BorderedButton {
+            Button {
                 objectName: "resolveCancel"
                 text: "Cancel"
                 onClicked: sheet.done()
             }
             Item { Layout.fillWidth: true }
-            BorderedButton {
+            Button {
                 objectName: "sendSeparate"
                 text: "Send as a separate item…"
                 enabled: !resolver.loading
@@ -132,7 +132,7 @@ Pane {
 
         background: Rectangle {
             radius: 12
-            color: confirmation.palette.window
+            color: Brand.canvas
             border.width: 1
             border.color: Qt.rgba(TextStyle.text.r, TextStyle.text.g, TextStyle.text.b, 0.12)
         }
@@ -151,14 +151,14 @@ Pane {
                 spacing: 10
                 Layout.alignment: Qt.AlignRight
 
-                BorderedButton {
+                Button {
                     objectName: "confirmCancel"
                     text: "Cancel"
                     onClicked: confirmation.close()
                 }
-                BorderedButton {
+                Button {
                     objectName: "queueSeparate"
-                    prominent: true
+                    highlighted: true
                     text: "Queue a separate item"
                     onClicked: {
                         confirmation.close()

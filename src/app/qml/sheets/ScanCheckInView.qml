@@ -40,7 +40,7 @@ Pane {
                 font.weight: Font.Bold
             }
             Item { Layout.fillWidth: true }
-            BorderedButton {
+            Button {
                 objectName: "scanDone"
                 text: "Done"
                 onClicked: view.done()
@@ -97,7 +97,7 @@ Pane {
                 // Return, which USB scanners send after the code.
                 onAccepted: sheet.submit()
             }
-            BorderedButton {
+            Button {
                 objectName: "checkInWithCode"
                 text: "Check in with code"
                 enabled: sheet.code !== ""

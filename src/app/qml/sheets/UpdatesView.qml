@@ -101,25 +101,25 @@ Item {
             Layout.fillWidth: true
         }
 
-        BorderedButton {
+        Button {
             objectName: "downloadUpdate"
             visible: check.hasRelease
             text: "Download update"
-            prominent: true
+            highlighted: true
             enabled: check.canDownload(DudidirStore.isRecording, DudidirStore.busy, DudidirStore.syncing)
             onClicked: check.download(DudidirStore.isRecording, DudidirStore.busy, DudidirStore.syncing)
         }
 
         RowLayout {
             Layout.fillWidth: true
-            BorderedButton {
+            Button {
                 objectName: "checkAgain"
                 text: check.checkTitle
                 enabled: !check.checking
                 onClicked: check.start()
             }
             Item { Layout.fillWidth: true }
-            BorderedButton {
+            Button {
                 objectName: "done"
                 text: "Done"
                 onClicked: sheet.done()

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Templates as T
+import Voridez.Brand
+
+// A dialog: a rounded panel over a dimmed window, its title in the headline size above its content and its
+// buttons at the foot.
+T.Dialog {
+    id: control
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding,
+                            implicitHeaderWidth,
+                            implicitFooterWidth)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding
+                             + (implicitHeaderHeight > 0 ? implicitHeaderHeight + spacing : 0)
+                             + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0))
+
+    padding: 20
+    topPadding: title ? 8 : 20
+
+    background: Rectangle {
+        radius: Brand.sheetRadius
+        color: Brand.canvas
+        border.width: 1
+        border.color: Brand.line
+    }
+
+    header: Text {
+        text: control.title
+        visible: control.title
+        elide: Text.ElideRight
+        font.pixelSize: TextStyle.title3
+        font.weight: Font.DemiBold
+        color: TextStyle.text
+        padding: 20
+        bottomPadding: 0
+    }
+
+    footer: DialogButtonBox {
+        visible: count > 0
+    }
+
+    T.Overlay.modal: Rectangle {
+        color: Brand.backdrop
+    }
+    T.Overlay.modeless: Rectangle {
+        color: "transparent"
+    }
+}

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Templates as T
+import Voridez.Brand
+
+// A radio button: a circle with an accent ring and dot while chosen, a plain outline while not.
+T.RadioButton {
+    id: control
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding,
+                             implicitIndicatorHeight + topPadding + bottomPadding)
+
+    hoverEnabled: true
+    padding: 4
+    spacing: 8
+
+    indicator: Rectangle {
+        implicitWidth: 18
+        implicitHeight: 18
+        x: control.text ? (control.mirrored ? control.width - width - control.rightPadding : control.leftPadding)
+                        : control.leftPadding + (control.availableWidth - width) / 2
+        y: control.topPadding + (control.availableHeight - height) / 2
+        radius: width / 2
+        color: control.enabled ? Brand.surface : Brand.disabledSurface
+        border.width: control.visualFocus || control.checked ? Brand.focusWidth : 1
+        border.color: control.checked ? (control.enabled ? Brand.accent : Brand.accentDisabled)
+                                      : control.visualFocus ? Brand.focusRing
+                                                            : control.hovered ? Brand.lineHover : Brand.line
+
+        Rectangle {
+            anchors.centerIn: parent
+            width: 8
+            height: 8
+            radius: 4
+            visible: control.checked
+            color: control.enabled ? Brand.accent : Brand.accentDisabled
+        }
+    }
+
+    contentItem: Text {
+        leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
+        rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
+        text: control.text
+        font: control.font
+        color: control.enabled ? TextStyle.text : TextStyle.disabled
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Templates as T
+import Voridez.Brand
+
+// An on/off switch: a rounded track, filled with the accent colour while on, and a round knob that stands at
+// the on end then; off, the track is a plain outline and the knob stands at the start.
+T.Switch {
+    id: control
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding,
+                             implicitIndicatorHeight + topPadding + bottomPadding)
+
+    hoverEnabled: true
+    padding: 4
+    spacing: 8
+
+    indicator: Rectangle {
+        implicitWidth: 34
+        implicitHeight: 20
+        x: control.text ? (control.mirrored ? control.width - width - control.rightPadding : control.leftPadding)
+                        : control.leftPadding + (control.availableWidth - width) / 2
+        y: control.topPadding + (control.availableHeight - height) / 2
+        radius: height / 2
+        color: control.checked ? (control.enabled ? Brand.accent : Brand.accentDisabled)
+                               : control.enabled ? Brand.track : Brand.disabledSurface
+        border.width: control.visualFocus ? Brand.focusWidth : control.checked ? 0 : 1
+        border.color: control.visualFocus ? Brand.focusRing : control.hovered ? Brand.lineHover : Brand.line
+
+        Rectangle {
+            x: Math.max(2, Math.min(parent.width - width - 2,
+                                    control.visualPosition * parent.width - width / 2))
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16
+            height: 16
+            radius: 8
+            color: control.enabled ? Brand.accentText : Brand.surface
+            border.width: 1
+            border.color: control.checked ? Qt.darker(Brand.accent, 1.2) : Brand.line
+
+            Behavior on x {
+                enabled: !control.down
+                SmoothedAnimation { velocity: 200 }
+            }
+        }
+    }
+
+    contentItem: Text {
+        leftPadding: control.indicator && !control.mirrored ? control.indicator.width + control.spacing : 0
+        rightPadding: control.indicator && control.mirrored ? control.indicator.width + control.spacing : 0
+        text: control.text
+        font: control.font
+        color: control.enabled ? TextStyle.text : TextStyle.disabled
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls.impl
+import QtQuick.Templates as T
+import Voridez.Brand
+
+// A field of several lines, drawn as the one-line field is: inset text inside a rounded outline that turns
+// to the accent colour while the field has the keyboard.
+T.TextArea {
+    id: control
+
+    implicitWidth: Math.max(contentWidth + leftPadding + rightPadding,
+                            implicitBackgroundWidth + leftInset + rightInset,
+                            placeholder.implicitWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(contentHeight + topPadding + bottomPadding,
+                             implicitBackgroundHeight + topInset + bottomInset,
+                             placeholder.implicitHeight + topPadding + bottomPadding)
+
+    padding: Brand.controlInset - 1
+    leftPadding: Brand.controlInset
+    rightPadding: Brand.controlInset
+    color: enabled ? TextStyle.text : TextStyle.disabled
+    selectionColor: Brand.accent
+    selectedTextColor: Brand.accentText
+    placeholderTextColor: TextStyle.placeholder
+    selectByMouse: true
+    wrapMode: TextEdit.Wrap
+
+    PlaceholderText {
+        id: placeholder
+
+        x: control.leftPadding
+        y: control.topPadding
+        width: control.width - (control.leftPadding + control.rightPadding)
+        height: control.height - (control.topPadding + control.bottomPadding)
+        text: control.placeholderText
+        font: control.font
+        color: control.placeholderTextColor
+        verticalAlignment: control.verticalAlignment
+        visible: !control.length && !control.preeditText
+                 && (!control.activeFocus || control.horizontalAlignment !== Qt.AlignHCenter)
+        elide: Text.ElideRight
+        wrapMode: Text.Wrap
+        renderType: control.renderType
+    }
+
+    background: Rectangle {
+        implicitWidth: 200
+        implicitHeight: Brand.controlHeight * 2
+        radius: Brand.controlRadius
+        color: control.enabled ? Brand.surface : Brand.disabledSurface
+        border.width: control.activeFocus ? Brand.focusWidth : 1
+        border.color: control.activeFocus ? Brand.accent : control.hovered ? Brand.lineHover : Brand.line
+    }
+}
