@@ -131,13 +131,15 @@ class TstAppDay : public QObject {
         return item ? item->property("text").toString() : QStringLiteral("(no %1)").arg(name);
     }
 
-    // Scrolls the page, as a person would, until the item lies inside the window.
+    // Scrolls the page, as a person would, until the item lies inside what each view around it shows, and so
+    // inside the window and clear of what stands beside the view (the status strip under the page).
     void reveal(QQuickItem *item) {
         const QRectF window(QPointF(0, 0), m_page->window()->size());
         for (QQuickItem *outer = item ? item->parentItem() : nullptr; outer; outer = outer->parentItem()) {
-            if (window.contains(item->mapRectToScene(item->boundingRect())))
-                return;
             if (!outer->inherits("QQuickFlickable"))
+                continue;
+            const QRectF shown = outer->mapRectToScene(outer->boundingRect()).intersected(window);
+            if (shown.contains(item->mapRectToScene(item->boundingRect())))
                 continue;
             auto *content = qvariant_cast<QQuickItem *>(outer->property("contentItem"));
             const double top = item->mapRectToItem(content, item->boundingRect()).top();
