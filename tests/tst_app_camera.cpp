@@ -563,7 +563,7 @@ private slots:
         DiskSpace::setSource({});
         if (camera.ready()) {
             camera.start(&store, person());
-            QVERIFY(waitForPictures(camera, 0.3));
+            QVERIFY(recordsFor(camera, 0.3));
             camera.stop();
             QVERIFY(handedOver(store, 2, camera));
             QVERIFY(!store.finished[1].recovered);
@@ -598,7 +598,7 @@ private slots:
         QVERIFY(enable(camera));
         camera.start(store.get(), person());
         const QString path = m_dir.filePath(store->begun[0].fileName);
-        QVERIFY(waitForPictures(camera, 0.3));
+        QVERIFY(recordsFor(camera, 0.3));
         store.reset();
         QStringList log;
         QCoro::Task<> saved = stopAndSaveThenLog(camera, log, QStringLiteral("saved"));
