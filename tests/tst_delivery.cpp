@@ -63,6 +63,10 @@ private slots:
 private:
     // Delivers and names the outcome like WorkspaceFixture::outcome, with the result appended after "ok".
     QString deliver(const Operation &operation);
+    // Counts the calls and what the service had received at each.
+    DudidirAPI::BeforeWrite beforeWrite();
+    // A take of the audition sealed in the vault from these bytes, and held by the workspace.
+    Take sealTake(const QByteArray &movie);
 
     std::unique_ptr<FixedClock> m_clock;
     std::unique_ptr<SignedInService> m_online;
@@ -94,14 +98,31 @@ void DeliveryTest::cleanup() {
     m_clock.reset();
 }
 
+DudidirAPI::BeforeWrite DeliveryTest::beforeWrite() {
+    return [this] {
+        m_writesBeforeWrite.append(int(m_online->writes().size()));
+        ++m_beforeWrites;
+    };
+}
+
+Take DeliveryTest::sealTake(const QByteArray &movie) {
+    const QString source = m_folder->path() + QStringLiteral("/capture.mov");
+    QFile file(source);
+    if (!file.open(QIODevice::WriteOnly) || file.write(movie) != movie.size())
+        qFatal("The test movie could not be written.");
+    file.close();
+    Take take(Text::newUuid(), production, audition, QStringLiteral("First Last"), QStringLiteral("Role"), 1,
+              4, QStringLiteral("dudidir-T.mov"), QString());
+    take.encryptedName = take.id;
+    m_vault->encryptMedia(source, take.id);
+    m_workspace.takes = {take};
+    return take;
+}
+
 QString DeliveryTest::deliver(const Operation &operation) {
     std::optional<QString> result;
-    const QString named = outcome([&] {
-        result = runTask(m_online->api.deliver(operation, m_workspace, *m_vault, [this] {
-            m_writesBeforeWrite.append(int(m_online->writes().size()));
-            ++m_beforeWrites;
-        }));
-    });
+    const QString named = outcome(
+        [&] { result = runTask(m_online->api.deliver(operation, m_workspace, *m_vault, beforeWrite())); });
     return named == QLatin1String("ok") && result ? named + QLatin1Char(' ') + *result : named;
 }
 
@@ -354,16 +375,7 @@ void DeliveryTest::take() {
     QFETCH(QString, expected);
     QFETCH(bool, uploads);
 
-    const QString source = m_folder->path() + QStringLiteral("/capture.mov");
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("movie");
-    file.close();
-    Take take(Text::newUuid(), production, audition, QStringLiteral("First Last"), QStringLiteral("Role"), 1,
-              4, QStringLiteral("dudidir-T.mov"), QString());
-    take.encryptedName = take.id;
-    m_vault->encryptMedia(source, take.id);
-    m_workspace.takes = {take};
+    const Take take = sealTake("movie");
 
     QJsonObject reply = auditionReply(QStringLiteral("COMPLETED"), true, true);
     if (!submissions.isUndefined())
@@ -386,16 +398,7 @@ void DeliveryTest::take() {
 }
 
 void DeliveryTest::aTakeWhoseUploadReplyIsLostIsUploadedOnce() {
-    const QString source = m_folder->path() + QStringLiteral("/capture.mov");
-    QFile file(source);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(200'000, 'm'));
-    file.close();
-    Take take(Text::newUuid(), production, audition, QStringLiteral("First Last"), QStringLiteral("Role"), 1,
-              4, QStringLiteral("dudidir-T.mov"), QString());
-    take.encryptedName = take.id;
-    m_vault->encryptMedia(source, take.id);
-    m_workspace.takes = {take};
+    const Take take = sealTake(QByteArray(200'000, 'm'));
     m_online->audition(auditionReply(QStringLiteral("COMPLETED"), true, true));
     // The service keeps the upload, but the connection closes before its reply.
     const QString uploadPath = QStringLiteral("/api/auditions/a-waiting/videos");
