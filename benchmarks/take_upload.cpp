@@ -1,7 +1,7 @@
 // Uploads a sealed take (1 GiB unless a size in MiB is given) to an HTTPS sink on its own thread of this
 // process and, in the same run, sends the same plain bytes with `curl -F` to the same sink. Our upload
-// restores the take, writes the multipart body to a file and streams it; curl streams the plain file. Prints
-// both throughputs, how long our upload spent preparing and sending, and the peak memory growth during our
+// restores the take chunk by chunk while it sends it; curl streams the plain file. Prints both throughputs,
+// how long our upload spent before its request went out and sending, and the peak memory growth during our
 // upload. The last line is our throughput over curl's.
 
 #include "DudidirAPI.h"
@@ -245,9 +245,9 @@ int main(int argc, char **argv) {
     }
 
     std::printf("take: %lld MiB, saved as %s\n", static_cast<long long>(size / mebibyte), qPrintable(saved));
-    std::printf("upload (restore, body file, send): %.1f MB/s (%lld bytes received)\n",
+    std::printf("upload (restored while sent): %.1f MB/s (%lld bytes received)\n",
                 megabytesPerSecond(size, ours), static_cast<long long>(oursReceived));
-    std::printf("upload, restore and body file only: %.1f MB/s\n", megabytesPerSecond(size, ours - sending));
+    std::printf("upload, before the request: %.1f ms\n", double(ours - sending) / 1e6);
     std::printf("upload, sending only: %.1f MB/s\n", megabytesPerSecond(size, sending));
     std::printf("curl -F: %.1f MB/s (%lld bytes received)\n", megabytesPerSecond(size, theirs),
                 static_cast<long long>(sink.received.load()));

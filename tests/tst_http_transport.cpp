@@ -1,5 +1,5 @@
 #include "FakeDudidirService.h"
-#include "FileError.h"
+#include "HttpBodySource.h"
 #include "HttpTransport.h"
 #include "LoopbackTransport.h"
 #include "NetworkError.h"
@@ -8,11 +8,16 @@
 
 #include <QJsonObject>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
+#include <thread>
+#include <vector>
 
 using Reply = FakeDudidirService::Reply;
 using Kind = NetworkError::Kind;
@@ -64,6 +69,56 @@ Reply cutShort() {
     reply.chunks = {"{\"id\":"};
     return reply;
 }
+
+// A body made while it goes out, as the upload's is: in pieces, every other one late and announced from
+// another thread, as restoring on worker threads does. It may fail once `failAt` bytes have been read.
+class LateSource : public HttpBodySource {
+public:
+    explicit LateSource(QByteArray bytes, qsizetype failAt = -1)
+        : m_bytes(std::move(bytes))
+        , m_failAt(failAt) {}
+    ~LateSource() override {
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+    qint64 size() const override { return m_bytes.size(); }
+
+    std::optional<qsizetype> read(char *buffer, qsizetype capacity) override {
+        if (m_at == m_failAt)
+            throw std::runtime_error("The body could not be made.");
+        m_late = !m_late;
+        if (m_late) {
+            m_threads.emplace_back([this] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                if (m_wake)
+                    m_wake();
+            });
+            return std::nullopt;
+        }
+        qsizetype count = std::min<qsizetype>({capacity, m_bytes.size() - m_at, 100'000});
+        if (m_failAt >= 0)
+            count = std::min(count, m_failAt - m_at);
+        std::memcpy(buffer, m_bytes.constData() + m_at, size_t(count));
+        m_at += count;
+        return count;
+    }
+
+    void whenReady(std::function<void()> wake) override {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_wake = std::move(wake);
+    }
+
+private:
+    QByteArray m_bytes;
+    qsizetype m_failAt;
+    qsizetype m_at = 0;
+    bool m_late = false;
+    std::mutex m_mutex;
+    std::function<void()> m_wake;
+    std::vector<std::thread> m_threads;
+};
 
 } // namespace
 
@@ -167,30 +222,28 @@ private slots:
 
     void bodiesGoOutWhole_data() {
         QTest::addColumn<QByteArray>("method");
-        QTest::addColumn<bool>("fromFile");
+        QTest::addColumn<bool>("made");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("POST from memory") << QByteArray("POST") << false << QByteArray(R"({"a":1})");
         QTest::newRow("PUT from memory") << QByteArray("PUT") << false << QByteArray(R"({"b":2})");
         QTest::newRow("POST with no body") << QByteArray("POST") << false << QByteArray();
-        QTest::newRow("POST streamed from a file")
-            << QByteArray("POST") << true << QByteArray(3'000'000, 'x');
+        QByteArray pattern(3'000'000, Qt::Uninitialized);
+        for (qsizetype i = 0; i < pattern.size(); ++i)
+            pattern[i] = char((i * 7 + i / 251) & 0xff);
+        QTest::newRow("POST made while it goes out") << QByteArray("POST") << true << pattern;
     }
 
     void bodiesGoOutWhole() {
         QFETCH(QByteArray, method);
-        QFETCH(bool, fromFile);
+        QFETCH(bool, made);
         QFETCH(QByteArray, body);
         m_service->on(method, path, FakeDudidirService::json(201, QJsonObject{{"id", "i-1"}}));
         HttpRequest request = make(method);
         request.headers = {{"Content-Type", "application/octet-stream"}, {"Accept", QByteArray()}};
-        QTemporaryDir folder;
-        if (fromFile) {
-            request.bodyFile = folder.filePath(QStringLiteral("body"));
-            QFile file(request.bodyFile);
-            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(body) == body.size());
-        } else {
+        if (made)
+            request.bodySource = std::make_shared<LateSource>(body);
+        else
             request.body = body;
-        }
 
         QCOMPARE(outcome(*m_transport, request), QStringLiteral("status 201 {\"id\":\"i-1\"}"));
         const QList<FakeDudidirService::Request> sent = m_service->requests(method, path);
@@ -204,12 +257,31 @@ private slots:
         QVERIFY(!sent.first().hasHeader("cookie"));
     }
 
-    void aMissingBodyFileSendsNothing() {
+    void aFailingBodyIsNeverWhole_data() {
+        QTest::addColumn<qsizetype>("failAt");
+        QTest::newRow("at once") << qsizetype(0);
+        QTest::newRow("halfway") << qsizetype(1'500'000);
+    }
+
+    void aFailingBodyIsNeverWhole() {
+        QFETCH(qsizetype, failAt);
+        m_service->on("POST", path, FakeDudidirService::json(201, QJsonObject{{"id", "i-1"}}));
         HttpRequest request = make("POST");
-        request.bodyFile = QStringLiteral("/nonexistent/voridez-body");
-        QVERIFY_THROWS_EXCEPTION(FileError, runTask(m_transport->send(request)));
-        QCOMPARE(m_service->requests().size(), 0);
+        request.bodySource = std::make_shared<LateSource>(QByteArray(3'000'000, 'x'), failAt);
+        // The caller gets the source's own failure, not a transport error in its place.
+        QString failure;
+        try {
+            runTask(m_transport->send(request));
+        } catch (const NetworkError &) {
+            failure = QStringLiteral("a transport error");
+        } catch (const std::runtime_error &error) {
+            failure = QString::fromUtf8(error.what());
+        }
+        QCOMPARE(failure, QStringLiteral("The body could not be made."));
         QCOMPARE(m_transport->inFlight(), 0);
+        // The service saw a body end short of its length: no request.
+        QTest::qWait(100);
+        QCOMPARE(m_service->requests().size(), 0);
     }
 
     void redirectsAreReturnedNotFollowed() {

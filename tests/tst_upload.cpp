@@ -1,6 +1,7 @@
+#include "CryptoError.h"
 #include "DudidirAPI.h"
 #include "DudidirError.h"
-#include "DurableSteps.h"
+#include "FileError.h"
 #include "SignedInService.h"
 #include "TestSupport.h"
 #include "Text.h"
@@ -9,12 +10,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -38,7 +39,26 @@ QString outcome(const std::function<void()> &work) {
     return WorkspaceFixture::outcome(work);
 }
 
-// The upload's temporary files still in the vault folder.
+// How some work with a sealed take ended, for comparing the upload with restoring the take.
+QString failure(const std::function<void()> &work) {
+    try {
+        work();
+    } catch (const DudidirError &error) {
+        return error.errorDescription();
+    } catch (const CryptoError &error) {
+        return QStringLiteral("cryptography: ") + QString::fromUtf8(error.what());
+    } catch (const FileError &error) {
+        return QStringLiteral("file: ") + QString::fromLocal8Bit(std::strerror(error.code()));
+    }
+    return QStringLiteral("ok");
+}
+
+// Files in the vault folder, where an upload once wrote its plain copies.
+QStringList plainFiles(const QString &root) {
+    return QDir(root).entryList(QDir::Files | QDir::Hidden);
+}
+
+// Upload files that earlier versions left in the vault folder.
 QStringList leftovers(const QString &root) {
     return QDir(root).entryList({QStringLiteral("upload-media-*"), QStringLiteral("*.upload")},
                                 QDir::Files | QDir::Hidden);
@@ -62,7 +82,9 @@ private slots:
     void unsafeTakesAreRefusedBeforeAnything();
     void resetWhilePreparingSendsNothing();
     void resetWhileMarkingTheWriteSendsNothing();
-    void uploadsUseFreshBoundariesAndFiles();
+    void uploadsUseFreshBoundaries();
+    void aDamagedTakeIsNeverSentWhole_data();
+    void aDamagedTakeIsNeverSentWhole();
 
 private:
     // Seals a movie of `size` bytes under a new id and returns the take that names it.
@@ -145,27 +167,18 @@ void UploadTest::sendsTheMultipartForm() {
     // and checked afterwards.
     int calls = 0;
     qsizetype requestsBefore = -1;
-    QList<QFileDevice::Permissions> modes;
-    QString bodyDurability = QStringLiteral("no body file");
-    const DurableSteps steps;
+    const QStringList filesBefore = plainFiles(m_vault->root());
+    QStringList filesWhileSending;
     const QString result = runTask(m_online->api.upload(take, *m_vault, [&] {
         ++calls;
         requestsBefore = m_online->service.requests().size();
-        for (const QString &name : leftovers(m_vault->root())) {
-            const QString file = m_vault->root() + QLatin1Char('/') + name;
-            modes.append(QFileInfo(file).permissions() & 0x7777);
-            // The body is whole on disk before it is sent.
-            if (name.endsWith(QLatin1String(".upload")))
-                bodyDurability = steps.synced(file);
-        }
+        filesWhileSending = plainFiles(m_vault->root());
     }));
     QCOMPARE(result, QStringLiteral("video-1"));
     QCOMPARE(calls, 1);
     QCOMPARE(requestsBefore, 0);
-    const QFileDevice::Permissions owner =
-        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
-    QCOMPARE(modes, (QList<QFileDevice::Permissions>{owner, owner}));
-    QVERIFY2(bodyDurability.isEmpty(), qPrintable(bodyDurability));
+    // The take is restored as it is sent: no plain copy of it reaches the disk.
+    QCOMPARE(filesWhileSending, filesBefore);
 
     const QList<FakeDudidirService::Request> sent = m_online->service.requests();
     QCOMPARE(sent.size(), 1);
@@ -335,18 +348,64 @@ void UploadTest::resetWhileMarkingTheWriteSendsNothing() {
     QVERIFY(leftovers(m_vault->root()).isEmpty());
 }
 
-void UploadTest::uploadsUseFreshBoundariesAndFiles() {
+void UploadTest::uploadsUseFreshBoundaries() {
     const Take take = sealedTake(10);
-    QSet<QString> files;
     for (int i = 0; i < 2; ++i)
-        runTask(m_online->api.upload(take, *m_vault, [&] {
-            for (const QString &name : leftovers(m_vault->root()))
-                files.insert(name);
-        }));
-    QCOMPARE(files.size(), 4);
+        runTask(m_online->api.upload(take, *m_vault, [] {}));
     const QList<FakeDudidirService::Request> sent = m_online->service.requests();
     QCOMPARE(sent.size(), 2);
     QVERIFY(sent[0].header("content-type") != sent[1].header("content-type"));
+}
+
+void UploadTest::aDamagedTakeIsNeverSentWhole_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("chunk");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("writes");
+
+    const QString changed = QStringLiteral("cryptography: The sealed data is not authentic.");
+    // Found before anything is sent.
+    QTest::newRow("a changed byte in the first chunk") << "flip" << 0 << changed << 0;
+    QTest::newRow("a chunk missing") << "remove" << 2 << "file: No such file or directory" << 0;
+    QTest::newRow("a chunk cut short") << "truncate" << 1 << "The local recording is incomplete." << 0;
+    // Found only when sending reaches it: the request ends short of its length.
+    QTest::newRow("a changed byte in a later chunk") << "flip" << 2 << changed << 1;
+}
+
+void UploadTest::aDamagedTakeIsNeverSentWhole() {
+    QFETCH(QString, damage);
+    QFETCH(int, chunk);
+    QFETCH(QString, expected);
+    QFETCH(int, writes);
+
+    const Take take = sealedTake(2 * Vault::chunkSize + 1000);
+    QFile file(m_vault->root() + QStringLiteral("/take-") + take.id + QLatin1Char('/') +
+               QString::number(chunk) + QStringLiteral(".aes"));
+    if (damage == QLatin1String("remove")) {
+        QVERIFY(file.remove());
+    } else {
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray sealed = file.readAll();
+        if (damage == QLatin1String("flip")) {
+            sealed[sealed.size() / 2] = char(sealed[sealed.size() / 2] ^ 0x01);
+            QVERIFY(file.seek(0) && file.write(sealed) == sealed.size());
+        } else {
+            QVERIFY(file.resize(sealed.size() / 2));
+        }
+        file.close();
+    }
+
+    int calls = 0;
+    QCOMPARE(failure([&] { runTask(m_online->api.upload(take, *m_vault, [&] { ++calls; })); }), expected);
+    QCOMPARE(calls, writes);
+    // A body cut short of its length is no request to the service.
+    QTest::qWait(100);
+    QVERIFY(m_online->service.requests().isEmpty());
+    QVERIFY(leftovers(m_vault->root()).isEmpty());
+    // Restoring the take for playback finds a changed byte the same way.
+    if (damage == QLatin1String("flip"))
+        QCOMPARE(failure([&] { m_vault->decryptMedia(take.id, m_folder->filePath(QStringLiteral("copy"))); }),
+                 expected);
 }
 
 QTEST_GUILESS_MAIN(UploadTest)

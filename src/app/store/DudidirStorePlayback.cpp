@@ -15,8 +15,8 @@
 namespace {
 
 // Plain copies that only live while something uses them: decrypted playback and document files and slate
-// work ("playback-…"), upload bodies ("upload-media-…", "….upload") and downloads still to be sealed
-// ("download-….part").
+// work ("playback-…"), downloads still to be sealed ("download-….part"), and the upload bodies that earlier
+// versions wrote out before sending ("upload-media-…", "….upload").
 bool isLeftover(const QString &name) {
     return name.startsWith(QLatin1String("playback-")) || name.startsWith(QLatin1String("upload-media-")) ||
            (name.endsWith(QLatin1String(".upload")) && name.size() > 7) ||

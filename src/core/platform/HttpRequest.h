@@ -1,11 +1,13 @@
 #pragma once
 
+#include "HttpBodySource.h"
+
 #include <QByteArray>
 #include <QList>
-#include <QString>
 #include <QUrl>
 
 #include <chrono>
+#include <memory>
 #include <utility>
 
 // One HTTP request as the transport sends it. Nothing is kept between exchanges: no cookies, no cache, no
@@ -16,17 +18,17 @@ struct HttpRequest {
     // Sent in this order. A header with an empty value removes one the transport would add by itself
     // (such as "Accept").
     QList<std::pair<QByteArray, QByteArray>> headers;
-    // The body, sent with its Content-Length: these bytes, or the contents of `bodyFile`, read a piece at a
-    // time while the request goes out.
+    // The body, sent with its Content-Length: these bytes, or what `bodySource` makes while the request goes
+    // out.
     QByteArray body;
-    QString bodyFile;
+    std::shared_ptr<HttpBodySource> bodySource;
     // The longest wait for a connection to be made, for any further byte in either direction, and for the
     // whole exchange however steadily data moves.
     std::chrono::milliseconds connectTimeout{25'000};
     std::chrono::milliseconds idleTimeout{25'000};
     std::chrono::milliseconds totalTimeout{600'000};
 
-    bool hasBody() const { return !body.isEmpty() || !bodyFile.isEmpty(); }
+    bool hasBody() const { return !body.isEmpty() || bodySource; }
     // Reads may be sent on a connection kept from an earlier exchange; anything else is a write.
     bool isWrite() const { return method != "GET" && method != "HEAD"; }
 

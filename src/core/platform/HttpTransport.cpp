@@ -1,9 +1,6 @@
 #include "HttpTransport.h"
 
-#include "FileDescriptor.h"
-#include "FileError.h"
 #include "NetworkError.h"
-#include "Posix.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -12,13 +9,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <coroutine>
 #include <exception>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -76,14 +70,15 @@ struct HttpTransport::Exchange {
     HttpReply reply;
     curl_slist *headers = nullptr;
     curl_slist *connectTo = nullptr;
-    FileDescriptor body;
     QTimer idle;
     QTimer total;
     Clock::time_point lastActivity = Clock::now();
     char detail[CURL_ERROR_SIZE] = {};
     // Why it ended early, when we know better than the library.
     bool stopped = false;
-    int readError = 0;
+    std::exception_ptr bodyFailure;
+    // Waiting for the body source to have bytes again.
+    bool paused = false;
 
     bool done = false;
     std::exception_ptr failure;
@@ -166,15 +161,19 @@ struct HttpTransportCallbacks {
     static size_t onRead(char *buffer, size_t size, size_t count, void *user) {
         auto *exchange = static_cast<HttpTransport::Exchange *>(user);
         exchange->active();
-        ssize_t read = 0;
-        do {
-            read = ::read(exchange->body.get(), buffer, size * count);
-        } while (read < 0 && errno == EINTR);
-        if (read < 0) {
-            exchange->readError = errno;
+        try {
+            const std::optional<qsizetype> read =
+                exchange->request.bodySource->read(buffer, qsizetype(size * count));
+            if (!read) {
+                exchange->paused = true;
+                return CURL_READFUNC_PAUSE;
+            }
+            return size_t(*read);
+        } catch (...) {
+            // The body goes no further: the server sees it end short of its length.
+            exchange->bodyFailure = std::current_exception();
             return CURL_READFUNC_ABORT;
         }
-        return size_t(read);
     }
 };
 
@@ -292,9 +291,8 @@ void HttpTransport::finish(const std::shared_ptr<Exchange> &exchange, int code) 
     const auto result = CURLcode(code);
     if (result == CURLE_OK)
         exchange->failure = nullptr;
-    else if (exchange->readError != 0)
-        exchange->failure =
-            std::make_exception_ptr(FileError(exchange->readError, "read", exchange->request.bodyFile));
+    else if (exchange->bodyFailure)
+        exchange->failure = exchange->bodyFailure;
     else if (exchange->stopped)
         exchange->failure = std::make_exception_ptr(
             NetworkError(NetworkError::Kind::cancelled, QStringLiteral("The transfer was stopped.")));
@@ -307,7 +305,9 @@ void HttpTransport::end(const std::shared_ptr<Exchange> &exchange) {
     curl_multi_remove_handle(m_multi, exchange->easy);
     exchange->idle.stop();
     exchange->total.stop();
-    exchange->body.close();
+    // Its source may outlive the exchange, and must no longer reach this transport.
+    if (exchange->request.bodySource)
+        exchange->request.bodySource->whenReady({});
     exchange->done = true;
     m_exchanges.remove(exchange->id);
     // The caller resumes from the event loop, so that whoever ended the exchange finishes first. The end is
@@ -321,6 +321,14 @@ void HttpTransport::end(const std::shared_ptr<Exchange> &exchange) {
                 emit self->exchangeEnded();
         },
         Qt::QueuedConnection);
+}
+
+void HttpTransport::resume(const std::shared_ptr<Exchange> &exchange) {
+    if (!exchange || exchange->done || !exchange->paused)
+        return;
+    exchange->paused = false;
+    // The library asks the source again from the event loop, by the timer it sets now.
+    curl_easy_pause(exchange->easy, CURLPAUSE_CONT);
 }
 
 void HttpTransport::cancel(Id id) {
@@ -371,16 +379,7 @@ QCoro::Task<HttpReply> HttpTransport::send(HttpRequest request, HttpSink sink, I
 
 void HttpTransport::start(const std::shared_ptr<Exchange> &exchange) {
     const HttpRequest &request = exchange->request;
-    qint64 bodySize = request.body.size();
-    if (!request.bodyFile.isEmpty()) {
-        exchange->body = FileDescriptor(Posix::open(request.bodyFile, O_RDONLY));
-        if (!exchange->body.isOpen())
-            throw FileError(errno, "open", request.bodyFile);
-        struct stat status {};
-        if (::fstat(exchange->body.get(), &status) != 0)
-            throw FileError(errno, "read the size of", request.bodyFile);
-        bodySize = status.st_size;
-    }
+    const qint64 bodySize = request.bodySource ? request.bodySource->size() : request.body.size();
 
     CURL *easy = curl_easy_init();
     if (!easy)
@@ -422,7 +421,7 @@ void HttpTransport::start(const std::shared_ptr<Exchange> &exchange) {
         if (request.hasBody() || request.method != "DELETE") {
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bodySize));
-            if (exchange->body.isOpen()) {
+            if (request.bodySource) {
                 curl_easy_setopt(easy, CURLOPT_READFUNCTION, &HttpTransportCallbacks::onRead);
                 curl_easy_setopt(easy, CURLOPT_READDATA, raw);
                 curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, uploadBuffer);
@@ -478,6 +477,13 @@ void HttpTransport::start(const std::shared_ptr<Exchange> &exchange) {
     if (curl_multi_add_handle(m_multi, easy) != CURLM_OK)
         throw NetworkError(NetworkError::Kind::other, QStringLiteral("The transfer could not be started."));
     m_exchanges.insert(exchange->id, exchange);
+    if (request.bodySource) {
+        // The source tells from its own threads; the library hears it here, between its callbacks.
+        request.bodySource->whenReady([this, weak] {
+            QMetaObject::invokeMethod(
+                this, [this, weak] { resume(weak.lock()); }, Qt::QueuedConnection);
+        });
+    }
     exchange->active();
     exchange->idle.start(request.idleTimeout);
     exchange->total.start(request.totalTimeout);

@@ -32,8 +32,8 @@ public:
     ~HttpTransport() override;
 
     // Sends the request and waits for the whole reply: any status, redirects included. `id`, when given, is
-    // set to the exchange's name before the first wait. Throws NetworkError when no complete reply came,
-    // FileError when the body file could not be read.
+    // set to the exchange's name before the first wait. Throws NetworkError when no complete reply came, and
+    // what the body source threw when it failed.
     QCoro::Task<HttpReply> send(HttpRequest request, HttpSink sink = {}, Id *id = nullptr);
 
     // Ends one exchange, or every exchange in flight, with NetworkError::Kind::cancelled. The waiting
@@ -71,6 +71,8 @@ private:
     void collect();
     void finish(const std::shared_ptr<Exchange> &exchange, int code);
     void end(const std::shared_ptr<Exchange> &exchange);
+    // Goes on with a body whose source has bytes again.
+    void resume(const std::shared_ptr<Exchange> &exchange);
     void start(const std::shared_ptr<Exchange> &exchange);
 
     void *m_multi = nullptr;

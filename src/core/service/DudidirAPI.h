@@ -124,7 +124,7 @@ public:
     // service's reference for an evaluation or a take; nothing for attendance.
     QCoro::Task<std::optional<QString>> deliver(Operation operation, Workspace workspace, Vault vault,
                                                 BeforeWrite beforeWrite);
-    // Uploads the sealed take as a multipart form streamed from a file; one request, never retried.
+    // Uploads the sealed take as a multipart form, restored while it is sent; one request, never retried.
     QCoro::Task<QString> upload(Take take, Vault vault, BeforeWrite beforeWrite);
     // The service's evaluations that an interrupted evaluation write may have created.
     QCoro::Task<QList<ResolutionChoice>> resolutionChoices(Operation operation, Workspace workspace);

@@ -2,25 +2,21 @@
 
 #include "BackgroundTask.h"
 #include "DudidirError.h"
-#include "FileDescriptor.h"
-#include "FileError.h"
+#include "HttpBodySource.h"
 #include "Instant.h"
-#include "Posix.h"
+#include "MediaStream.h"
 #include "Take.h"
 #include "Text.h"
 #include "Vault.h"
 
-#include <cerrno>
+#include <algorithm>
 #include <cmath>
-#include <fcntl.h>
+#include <cstring>
 #include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
-// The movie is copied into the body this much at a time: the most an upload holds in memory.
-constexpr qsizetype copyBlock = 1'048'576;
 // Durations at or beyond this many seconds do not fit the 64-bit integer the form field holds.
 constexpr double durationLimit = 9'223'372'036'854'775'807.0;
 
@@ -58,73 +54,86 @@ QByteArray contentType(const QString &fileName) {
                                                     : QByteArrayLiteral("video/quicktime");
 }
 
-// The boundary and the two temporary files of one upload, both removed however the upload ends (either may
-// never have been made). Each upload has fresh names.
-class UploadFiles {
+// The request body, made while it goes out: the form's fields and the head of the movie's part, the take
+// restored chunk by chunk, and the closing line. Nothing of it is written to disk.
+class UploadBody : public HttpBodySource {
 public:
-    explicit UploadFiles(const QString &root)
-        : m_boundary("orv-" + Text::newUuid().toLatin1())
-        , m_media(root + QStringLiteral("/upload-media-") + Text::newUuid() + QStringLiteral(".mov"))
-        , m_body(root + QLatin1Char('/') + Text::newUuid() + QStringLiteral(".upload")) {}
-    UploadFiles(const UploadFiles &) = delete;
-    UploadFiles &operator=(const UploadFiles &) = delete;
-    ~UploadFiles() {
-        ::unlink(Posix::path(m_media).constData());
-        ::unlink(Posix::path(m_body).constData());
+    UploadBody(QByteArray head, std::unique_ptr<MediaStream> movie, QByteArray tail)
+        : m_head(std::move(head))
+        , m_movie(std::move(movie))
+        , m_tail(std::move(tail)) {}
+
+    qint64 size() const override { return m_head.size() + m_movie->size() + m_tail.size(); }
+
+    std::optional<qsizetype> read(char *buffer, qsizetype capacity) override {
+        qsizetype written = 0;
+        const auto copy = [&](const QByteArray &from, qsizetype &at) {
+            const qsizetype count = std::min(capacity - written, from.size() - at);
+            std::memcpy(buffer + written, from.constData() + at, size_t(count));
+            at += count;
+            written += count;
+        };
+        while (written < capacity) {
+            if (m_headAt < m_head.size()) {
+                copy(m_head, m_headAt);
+            } else if (!m_movieEnded) {
+                const std::optional<qsizetype> got = m_movie->read(buffer + written, capacity - written);
+                if (!got)
+                    break;
+                m_movieEnded = *got == 0;
+                written += *got;
+            } else if (m_tailAt < m_tail.size()) {
+                copy(m_tail, m_tailAt);
+            } else {
+                break;
+            }
+        }
+        // Nothing yet, and more to come: the movie is still being restored.
+        if (written == 0 && !(m_movieEnded && m_tailAt == m_tail.size()))
+            return std::nullopt;
+        return written;
     }
-    const QByteArray &boundary() const { return m_boundary; }
-    const QString &media() const { return m_media; }
-    const QString &body() const { return m_body; }
+
+    void whenReady(std::function<void()> wake) override { m_movie->whenReady(std::move(wake)); }
+
+    // Blocks until the first of the movie is restored, or throws why it cannot be.
+    void waitUntilReady() { m_movie->waitUntilReady(); }
 
 private:
-    QByteArray m_boundary;
-    QString m_media;
-    QString m_body;
+    QByteArray m_head;
+    qsizetype m_headAt = 0;
+    std::unique_ptr<MediaStream> m_movie;
+    bool m_movieEnded = false;
+    QByteArray m_tail;
+    qsizetype m_tailAt = 0;
 };
 
-// Restores the take into the media file and writes the complete request body beside it. Runs off the main
-// thread; holds at most one block of the movie in memory.
-void writeBody(const Vault &vault, const Take &take, const QList<std::pair<QByteArray, QByteArray>> &fields,
-               const QByteArray &boundary, const QString &mediaPath, const QString &bodyPath) {
-    vault.decryptMedia(take.id, mediaPath);
-
-    FileDescriptor body(Posix::open(bodyPath, O_WRONLY | O_CREAT | O_EXCL, 0600));
-    if (!body.isOpen())
-        throw DudidirError::invalid(QStringLiteral("Not enough space to prepare the upload."));
-    // The body holds the plain movie: 0600 whatever the umask.
-    if (::fchmod(body.get(), 0600) != 0)
-        throw FileError(errno, "set permissions of", bodyPath);
-
+// The five fields, each a part of its own, and the head of the movie's part.
+QByteArray formHead(const Take &take, const QList<std::pair<QByteArray, QByteArray>> &fields,
+                    const QByteArray &boundary) {
     QByteArray head;
     for (const auto &[name, value] : fields)
         head += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
                 value + "\r\n";
-    if (!Posix::writeAll(body.get(), head))
-        throw FileError(errno, "write", bodyPath);
-    const QByteArray videoHead =
-        "--" + boundary + "\r\nContent-Disposition: form-data; name=\"video\"; filename=\"" +
-        take.fileName.toUtf8() + "\"\r\nContent-Type: " + contentType(take.fileName) + "\r\n\r\n";
-    if (!Posix::writeAll(body.get(), videoHead))
-        throw FileError(errno, "write", bodyPath);
-
-    FileDescriptor media(Posix::open(mediaPath, O_RDONLY));
-    if (!media.isOpen())
-        throw FileError(errno, "open", mediaPath);
-    Posix::copyAll(media.get(), mediaPath, body.get(), bodyPath, copyBlock);
-    if (media.close() != 0)
-        throw FileError(errno, "close", mediaPath);
-
-    if (!Posix::writeAll(body.get(), "\r\n--" + boundary + "--\r\n"))
-        throw FileError(errno, "write", bodyPath);
-    Posix::syncFile(body.get(), bodyPath);
-    if (body.close() != 0)
-        throw FileError(errno, "close", bodyPath);
+    head += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"video\"; filename=\"" +
+            take.fileName.toUtf8() + "\"\r\nContent-Type: " + contentType(take.fileName) + "\r\n\r\n";
+    return head;
 }
 
-// One request with the token as it stands: a refusal is not retried, so nothing is refreshed first. The body
-// is streamed from the finished file.
+// Opens the sealed take for sending and waits until its first chunk is restored: a take that cannot be
+// restored from its start fails here, before anything is sent. Runs off the main thread.
+std::shared_ptr<UploadBody> openBody(const Vault &vault, const Take &take,
+                                     const QList<std::pair<QByteArray, QByteArray>> &fields,
+                                     const QByteArray &boundary) {
+    auto body = std::make_shared<UploadBody>(formHead(take, fields, boundary), vault.streamMedia(take.id),
+                                             "\r\n--" + boundary + "--\r\n");
+    body->waitUntilReady();
+    return body;
+}
+
+// One request with the token as it stands: a refusal is not retried, so nothing is refreshed first.
 HttpRequest uploadRequest(const DudidirAPI &api, const Take &take, const QByteArray &boundary,
-                          const QString &body) {
+                          std::shared_ptr<UploadBody> body) {
     HttpRequest request =
         api.prepare(api.url(QStringLiteral("/auditions/") + take.auditionId + QStringLiteral("/videos")));
     request.method = "POST";
@@ -135,7 +144,7 @@ HttpRequest uploadRequest(const DudidirAPI &api, const Take &take, const QByteAr
         {"x-production-id", take.productionId.toUtf8()},
         {"Authorization", "Bearer " + api.token().value_or(QString()).toUtf8()},
     };
-    request.bodyFile = body;
+    request.bodySource = std::move(body);
     return request;
 }
 
@@ -154,19 +163,15 @@ QCoro::Task<QString> DudidirAPI::upload(Take take, Vault vault, BeforeWrite befo
     const int epoch = m_epoch;
     checkUploadable(take);
     const QList<std::pair<QByteArray, QByteArray>> fields = formFields(take);
-    const UploadFiles files(vault.root());
-    const QByteArray boundary = files.boundary();
-    const QString media = files.media();
-    const QString body = files.body();
+    const QByteArray boundary = "orv-" + Text::newUuid().toLatin1();
 
-    QCoro::Task<void> preparing = runInBackground([vault, take, fields, boundary, media, body] {
-        writeBody(vault, take, fields, boundary, media, body);
-    });
-    co_await preparing;
+    QCoro::Task<std::shared_ptr<UploadBody>> preparing =
+        runInBackground([vault, take, fields, boundary] { return openBody(vault, take, fields, boundary); });
+    std::shared_ptr<UploadBody> body = co_await preparing;
     if (!self || self->m_epoch != epoch)
         throw DudidirError::changed();
 
-    HttpRequest request = uploadRequest(*this, take, boundary, body);
+    HttpRequest request = uploadRequest(*this, take, boundary, std::move(body));
     beforeWrite();
     // Marking the write may have ended the session: then nothing goes out.
     if (!self || self->m_epoch != epoch)

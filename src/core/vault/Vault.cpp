@@ -24,6 +24,21 @@
 #include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
+
+// The sealed description of a medium, written after its last chunk: a medium without one is incomplete.
+struct Vault::MediaManifest {
+    qint64 chunks = 0;
+    qint64 bytes = 0;
+
+    static const Json::Fields<MediaManifest> &jsonFields() {
+        static const Json::Fields<MediaManifest> fields{
+            Json::field<&MediaManifest::chunks>("chunks"),
+            Json::field<&MediaManifest::bytes>("bytes"),
+        };
+        return fields;
+    }
+};
 
 namespace {
 
@@ -43,19 +58,12 @@ DudidirError invalidIdentifier() {
     return DudidirError::invalid(QStringLiteral("Invalid local media identifier."));
 }
 
-// The sealed description of a medium, written after its last chunk: a medium without one is incomplete.
-struct MediaManifest {
-    qint64 chunks = 0;
-    qint64 bytes = 0;
+DudidirError incompleteMedia() {
+    return DudidirError::invalid(QStringLiteral("The local recording is incomplete."));
+}
 
-    static const Json::Fields<MediaManifest> &jsonFields() {
-        static const Json::Fields<MediaManifest> fields{
-            Json::field<&MediaManifest::chunks>("chunks"),
-            Json::field<&MediaManifest::bytes>("bytes"),
-        };
-        return fields;
-    }
-};
+// Chunks a stream opens ahead of its reader: enough to keep a fast network fed, at a few chunks of memory.
+constexpr int streamedChunksAhead = 4;
 
 // Removes a temporary file on the way out unless it was handed over (renamed into place).
 class TemporaryFile {
@@ -291,12 +299,24 @@ void Vault::encryptMedia(const QString &source, const QString &id) const {
     atomicWrite(seal(manifest, id + QStringLiteral("/manifest")), folder + QLatin1Char('/') + manifestName);
 }
 
-void Vault::decryptMedia(const QString &id, const QString &output) const {
-    const QString folder = mediaDirectory(id);
+Vault::MediaManifest Vault::mediaManifest(const QString &folder, const QString &id) const {
     const auto manifest = Json::decode<MediaManifest>(
         openFile(folder + QLatin1Char('/') + manifestName, id + QStringLiteral("/manifest"), manifestLimit));
     if (manifest.chunks < 1 || manifest.chunks > maxChunks)
         throw DudidirError::invalid(QStringLiteral("Invalid recording manifest."));
+    return manifest;
+}
+
+QByteArrayView Vault::openChunk(const QString &folder, const QString &id, qint64 n, QByteArray &box) const {
+    const QString name = QString::number(n);
+    Posix::readFile(folder + QLatin1Char('/') + name + QStringLiteral(".aes"), box,
+                    chunkSize + Crypto::boxOverhead);
+    return Crypto::openInPlace(m_key, box.data(), box.size(), associated(id + QLatin1Char('/') + name));
+}
+
+void Vault::decryptMedia(const QString &id, const QString &output) const {
+    const QString folder = mediaDirectory(id);
+    const MediaManifest manifest = mediaManifest(folder, id);
 
     // A fresh file in place of any old one (never writing through whatever stood there), 0600 whatever the
     // umask.
@@ -316,12 +336,7 @@ void Vault::decryptMedia(const QString &id, const QString &output) const {
         [&](qint64 n, ChunkSlot &slot) {
             if (n >= manifest.chunks)
                 return false;
-            const QString name = QString::number(n);
-            Posix::readFile(folder + QLatin1Char('/') + name + QStringLiteral(".aes"), slot.box,
-                            chunkSize + Crypto::boxOverhead);
-            slot.plainSize = Crypto::openInPlace(m_key, slot.box.data(), slot.box.size(),
-                                                 associated(id + QLatin1Char('/') + name))
-                                 .size();
+            slot.plainSize = openChunk(folder, id, n, slot.box).size();
             return true;
         },
         [&](qint64, const ChunkSlot &slot) {
@@ -331,9 +346,39 @@ void Vault::decryptMedia(const QString &id, const QString &output) const {
             total += slot.plainSize;
         });
     if (total != manifest.bytes)
-        throw DudidirError::invalid(QStringLiteral("The local recording is incomplete."));
+        throw incompleteMedia();
     Posix::syncFile(file.get(), output);
     partial.keep();
+}
+
+std::unique_ptr<MediaStream> Vault::streamMedia(const QString &id) const {
+    const QString folder = mediaDirectory(id);
+    const MediaManifest manifest = mediaManifest(folder, id);
+    // A reader learns the length before the first byte, so every chunk must be there at a length that adds
+    // up to it; each then opens to exactly its share.
+    std::vector<qsizetype> lengths(size_t(manifest.chunks));
+    qint64 total = 0;
+    for (qint64 n = 0; n < manifest.chunks; ++n) {
+        const QString path = folder + QLatin1Char('/') + QString::number(n) + QStringLiteral(".aes");
+        struct stat info {};
+        if (::stat(Posix::path(path).constData(), &info) != 0)
+            throw FileError(errno, "open", path);
+        if (info.st_size <= Crypto::boxOverhead || info.st_size > chunkSize + Crypto::boxOverhead)
+            throw incompleteMedia();
+        lengths[size_t(n)] = qsizetype(info.st_size) - Crypto::boxOverhead;
+        total += lengths[size_t(n)];
+    }
+    if (total != manifest.bytes)
+        throw incompleteMedia();
+    return std::make_unique<MediaStream>(
+        manifest.chunks, manifest.bytes,
+        [vault = *this, folder, id, lengths = std::move(lengths)](qint64 n, QByteArray &box) {
+            const QByteArrayView bytes = vault.openChunk(folder, id, n, box);
+            if (bytes.size() != lengths[size_t(n)])
+                throw incompleteMedia();
+            return bytes;
+        },
+        streamedChunksAhead);
 }
 
 void Vault::saveThumbnail(const QByteArray &jpeg, const QString &id) const {

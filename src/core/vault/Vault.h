@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MediaStream.h"
 #include "Take.h"
 #include "Workspace.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The one place an owner's data lives on this machine: a folder of its own (named after the SHA-256 of the
@@ -32,6 +34,22 @@ public:
     // An explicit folder and raw key: 32 bytes and a non-empty owner, otherwise DudidirError::scope.
     Vault(const QString &owner, const QString &root, const QByteArray &key);
 
+    // Copies name the same owner, folder and key; each keeps scratch memory of its own, so that one copy's
+    // save never has to copy another's.
+    Vault(const Vault &other)
+        : m_owner(other.m_owner)
+        , m_root(other.m_root)
+        , m_key(other.m_key) {}
+    Vault &operator=(const Vault &other) {
+        m_owner = other.m_owner;
+        m_root = other.m_root;
+        m_key = other.m_key;
+        return *this;
+    }
+    Vault(Vault &&) = default;
+    Vault &operator=(Vault &&) = default;
+    ~Vault() = default;
+
     const QString &root() const { return m_root; }
     const QString &owner() const { return m_owner; }
 
@@ -50,6 +68,11 @@ public:
     // Media, named by a UUID text: a file sealed in chunks, restored on demand, and one still per take.
     void encryptMedia(const QString &source, const QString &id) const;
     void decryptMedia(const QString &id, const QString &output) const;
+    // The same medium restored while it is read, for a reader that passes it on as it goes: nothing plain
+    // reaches the disk. The manifest and the lengths of the chunks are checked first, so that a medium with a
+    // chunk missing or cut short fails here rather than halfway through; a chunk that fails to open fails the
+    // read that reaches it.
+    std::unique_ptr<MediaStream> streamMedia(const QString &id) const;
     void saveThumbnail(const QByteArray &jpeg, const QString &id) const;
     std::optional<QByteArray> thumbnail(const QString &id) const;
     void removeMedia(const QString &id) const;
@@ -79,6 +102,10 @@ private:
     QByteArray associated(const QString &purpose) const;
     QByteArray seal(const QByteArray &plain, const QString &purpose) const;
     QByteArray openFile(const QString &path, const QString &purpose, qint64 limit) const;
+    struct MediaManifest;
+    MediaManifest mediaManifest(const QString &folder, const QString &id) const;
+    // Reads chunk `n` of a medium into `box` and opens it there; the plain bytes inside `box`.
+    QByteArrayView openChunk(const QString &folder, const QString &id, qint64 n, QByteArray &box) const;
     QString mediaDirectory(const QString &id) const;
 
     QString m_owner;
