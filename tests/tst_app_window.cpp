@@ -1,3 +1,4 @@
+#include "Clock.h"
 #include "DayReport.h"
 #include "FakeDudidirService.h"
 #include "LoopbackTransport.h"
@@ -10,6 +11,7 @@
 #include "platform/OwnerPasswordPrompt.h"
 #include "shell/DudidirApp.h"
 #include "shell/UpdatesCheck.h"
+#include "shell/WindowLoad.h"
 #include "store/Screen.h"
 #include "views/RootViewLogic.h"
 
@@ -424,6 +426,39 @@ private slots:
         QCOMPARE(window.text("alertMessage"),
                  "Please ask a member of the casting team for help. Your change has not been confirmed.");
         QCOMPARE(*window.store.error(), "This arrival has already moved on.");
+    }
+
+    // The program's own start: the engine starts reading the window before the store restores the last
+    // workspace, and the window it then makes opens on that workspace's Today page; closing it takes the
+    // window away.
+    void programStart() {
+        QmlPage look; // the application's look, and a failure for any QML warning
+        StoreHarness harness;
+        Workspace saved = WorkspaceFixture::workspace();
+        saved.verifiedAt = saved.lastOpenedAt = Clock::now();
+        harness.saveSignedIn(saved);
+        WindowLoad load;
+        DudidirStore &store = harness.start();
+        QVERIFY(store.hasWorkspace());
+        DudidirApp app(store);
+        const QPointer<QQuickWindow> window = load.createWindow();
+        QVERIFY(window);
+        QCOMPARE(window->objectName(), "workspace");
+        QCOMPARE(window->title(), "ORV Voridez");
+        const std::function<QQuickItem *(QQuickItem *)> title = [&](QQuickItem *item) -> QQuickItem * {
+            if (item->objectName() == QLatin1String("pageTitle"))
+                return item;
+            for (QQuickItem *child : item->childItems()) {
+                if (QQuickItem *found = title(child))
+                    return found;
+            }
+            return nullptr;
+        };
+        QQuickItem *shown = title(window->contentItem());
+        QVERIFY(shown);
+        QCOMPARE(shown->property("text").toString(), "Your casting day");
+        load.close();
+        QVERIFY(!window);
     }
 
     // "Explore a local rehearsal" opens the fictional day on the Today page, and "Sync saved work"

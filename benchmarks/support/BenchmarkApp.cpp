@@ -3,6 +3,7 @@
 #include "FileSecrets.h"
 #include "Secrets.h"
 #include "shell/DudidirApp.h"
+#include "shell/WindowLoad.h"
 #include "store/DudidirStore.h"
 
 #include <QGuiApplication>
@@ -20,6 +21,7 @@ int BenchmarkApp::run(int argc, char **argv, const QString &secretsFile,
     DudidirApp::prepareProcess();
     QGuiApplication app(argc, argv);
     DudidirApp::configure();
+    WindowLoad windowLoad;
     DudidirStore store(DudidirStore::Dependencies{}, true);
     if (!store.hasWorkspace()) {
         std::fprintf(stderr, "benchmark: the workspace did not open\n");
@@ -29,6 +31,6 @@ int BenchmarkApp::run(int argc, char **argv, const QString &secretsFile,
     int failed = 0;
     QObject::connect(&voridez, &DudidirApp::windowOpened, &voridez,
                      [&](QQuickWindow *window) { failed = opened(window, store); });
-    const int exitCode = voridez.run();
+    const int exitCode = voridez.run(windowLoad);
     return failed ? failed : exitCode;
 }

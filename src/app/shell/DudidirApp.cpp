@@ -4,6 +4,7 @@
 #include "PortraitImageProvider.h"
 #include "QuitSignals.h"
 #include "SymbolImageProvider.h"
+#include "WindowLoad.h"
 #include "platform/PdfPageProvider.h"
 #include "platform/QRImageProvider.h"
 #include "platform/WebSignInLibrary.h"
@@ -13,7 +14,6 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QJSEngine>
-#include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QSessionManager>
 #include <QUrl>
@@ -112,7 +112,7 @@ void DudidirApp::quit() {
     m_quitPending = true;
 }
 
-int DudidirApp::run() {
+int DudidirApp::run(WindowLoad &window) {
     DudidirAppDelegate::didFinishLaunching();
     QuitSignals endRequests;
     connect(&endRequests, &QuitSignals::received, this, &DudidirApp::quit);
@@ -120,13 +120,11 @@ int DudidirApp::run() {
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &) { quit(); });
     connect(this, &DudidirApp::terminating, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
 
-    QQmlApplicationEngine engine;
-    prepareEngine(engine);
-    connect(
-        &engine, &QQmlApplicationEngine::objectCreationFailed, &engine, [] { QCoreApplication::exit(1); },
-        Qt::QueuedConnection);
-    engine.loadData("import Voridez\nMain {}\n", QUrl(QStringLiteral("qrc:/voridez/main.qml")));
-    if (auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().value(0)))
-        emit windowOpened(window);
-    return QGuiApplication::exec();
+    QQuickWindow *shown = window.createWindow();
+    if (!shown)
+        return 1;
+    emit windowOpened(shown);
+    const int exitCode = QGuiApplication::exec();
+    window.close();
+    return exitCode;
 }

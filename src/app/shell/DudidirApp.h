@@ -10,6 +10,7 @@
 
 class DudidirStore;
 class QJSEngine;
+class WindowLoad;
 class QQmlEngine;
 
 // The application: its identity on the desktop, its look, the one window with its menu commands, the
@@ -64,8 +65,9 @@ public:
     // The one quit path: asks the delegate, then terminates at once or once a take in progress is saved.
     Q_INVOKABLE void quit();
 
-    // Opens the window and runs until the application quits; the process's exit code.
-    int run();
+    // Opens the window that `window` has been reading and runs until the application quits; the process's
+    // exit code. The window goes away before this returns.
+    int run(WindowLoad &window);
 
 signals:
     // The window exists and is about to be shown; nothing of it has been drawn yet.

@@ -1,0 +1,58 @@
+#include "WindowLoad.h"
+
+#include "BrandImages.h"
+#include "DudidirApp.h"
+
+#include <QDebug>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickWindow>
+#include <QUrl>
+
+namespace {
+
+// The module's files lie side by side in its folder of the resources; a face's Loader names them relative to
+// the file that holds it, so these are the very addresses it asks for.
+QUrl moduleFile(const char *name) {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Voridez/") + QLatin1String(name));
+}
+
+const char *const mainFile = "Main.qml";
+
+} // namespace
+
+WindowLoad::WindowLoad()
+    : m_engine(std::make_unique<QQmlApplicationEngine>()) {
+    DudidirApp::prepareEngine(*m_engine);
+    BrandImages::readAhead();
+    for (const char *file : {mainFile, "WorkspaceFrame.qml", "TodayView.qml"})
+        m_reading.append(new QQmlComponent(m_engine.get(), moduleFile(file), QQmlComponent::Asynchronous));
+}
+
+WindowLoad::~WindowLoad() {
+    close();
+}
+
+QQuickWindow *WindowLoad::createWindow() {
+    // A synchronous load of what is being read asynchronously waits for the loader thread to finish it,
+    // without running the event loop meanwhile.
+    QQmlComponent main(m_engine.get(), moduleFile(mainFile));
+    QObject *made = main.isReady() ? main.create() : nullptr;
+    qDeleteAll(m_reading);
+    m_reading.clear();
+    auto *window = qobject_cast<QQuickWindow *>(made);
+    if (!window) {
+        qWarning().noquote() << main.errorString();
+        delete made;
+        return nullptr;
+    }
+    m_window = window;
+    return window;
+}
+
+void WindowLoad::close() {
+    delete m_window.data();
+    qDeleteAll(m_reading);
+    m_reading.clear();
+    m_engine.reset();
+}

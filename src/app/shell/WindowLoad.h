@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+
+#include <memory>
+
+class QQmlApplicationEngine;
+class QQmlComponent;
+class QQuickWindow;
+
+// The window's QML engine, which starts reading and compiling the window's QML on the engine's loader thread
+// as soon as it exists: made before the store restores the workspace, that work overlaps the restore instead
+// of following it. Besides the window it reads the faces a restored workspace shows first (the workspace
+// frame and the Today page) and, on a worker thread, the logo; any other face is read when it is first shown.
+class WindowLoad final {
+public:
+    // Needs the application object and the application's look (DudidirApp::configure()).
+    WindowLoad();
+    ~WindowLoad();
+    WindowLoad(const WindowLoad &) = delete;
+    WindowLoad &operator=(const WindowLoad &) = delete;
+
+    // Finishes reading the window's QML, waiting for the loader thread where it is still at work, and makes
+    // the window; none when it cannot be made (QML has said why). The window reads the store and the
+    // application object, which must exist by now.
+    QQuickWindow *createWindow();
+
+    // The window and the engine go away; the store may go after this.
+    void close();
+
+private:
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    // Reading ahead; kept until the window is made, so that the engine keeps what they compiled.
+    QList<QQmlComponent *> m_reading;
+    QPointer<QObject> m_window;
+};
