@@ -2,12 +2,16 @@
 // thread of its own, keeping connections alive) with the store's sync, and measures in the same run the floor
 // of the same work: 1,000 HTTPS round trips (the check-in writes) sent by a plain blocking client, each on a
 // connection of its own as every write must be, plus three atomic writes per operation (write, fsync, rename,
-// fsync of the folder) of a file the size of the sealed workspace. Prints both rates and, last, our time per
-// operation over the floor's. An argument changes the number of people and operations.
+// fsync of the folder) of a file the size of the sealed workspace. Prints both rates, what the store does per
+// operation beyond the floor part by part and, last, our time per operation over the floor's. An argument
+// changes the number of people and operations.
 
+#include "Crypto.h"
+#include "DudidirAPI.h"
 #include "DudidirEnvironment.h"
 #include "FakeDudidirService.h"
 #include "Instant.h"
+#include "JsonRecord.h"
 #include "LoopbackTransport.h"
 #include "MemorySecrets.h"
 #include "Secrets.h"
@@ -29,6 +33,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -193,6 +198,86 @@ void atomicWrite(const QByteArray &bytes, const QByteArray &target, const QByteA
         fail("the floor could not synchronise its folder");
 }
 
+// Times `work` run `times` times; milliseconds per run.
+template <class Work> double millisecondsEach(int times, Work work) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < times; ++i)
+        work(i);
+    return double(timer.nsecsElapsed()) / 1e6 / times;
+}
+
+// What the store does for each operation beyond the floor's round trip and three durable writes, each part
+// timed alone on the workspace the pass saved: the audition read that delivery makes before its write, and
+// for each of the three saves the copy of the workspace with its change, its encoding, its sealing and its
+// publishing (the store's signals, then the queue as the sync page reads it again).
+void printSplit(DudidirStore &store, const FakeDudidirService &service, PlainClient &client, int count,
+                double beyondFloor) {
+    const int times = std::min(count, 200);
+    const Workspace saved = *store.workspace();
+
+    LoopbackTransport network(service);
+    DudidirAPI api(&network);
+    api.acceptTokens(QJsonObject{{"token", "t"}, {"refreshToken", "r"}});
+    const double read = millisecondsEach(times, [&](int i) {
+        runTask(api.request(QStringLiteral("/auditions/") + auditionId(i % count), production,
+                            QStringLiteral("GET"), std::nullopt));
+    });
+
+    // The write itself goes out on a connection of its own in both; what differs is the client.
+    const QByteArray checkIn =
+        QJsonDocument(QJsonObject{{"sendConfirmation", true}}).toJson(QJsonDocument::Compact);
+    const double write = millisecondsEach(times, [&](int i) {
+        runTask(api.request(QStringLiteral("/session-sheets/staff-checkin/") + auditionId(i % count),
+                            production, QStringLiteral("POST"), QJsonObject{{"sendConfirmation", true}}));
+    });
+    const double floorWrite = millisecondsEach(times, [&](int i) {
+        client.exchange("/api/session-sheets/staff-checkin/" + auditionId(i % count).toUtf8(), checkIn);
+    });
+
+    Workspace copy;
+    const double copying = millisecondsEach(times, [&](int i) {
+        copy = saved;
+        copy.operations[i % copy.operations.size()].message = QStringLiteral("Sending to ORV");
+        copy.lastOpenedAt = double(i);
+    });
+    QByteArray plain;
+    const double encoding =
+        millisecondsEach(times, [&](int) { Json::encodeInto(copy, plain, JsonWriter::Slashes::escaped); });
+    const QByteArray key = Crypto::randomBytes(Crypto::keySize);
+    QByteArray box(plain.size() + Crypto::boxOverhead, Qt::Uninitialized);
+    const double sealing = millisecondsEach(times, [&](int) {
+        std::memcpy(box.data() + Crypto::nonceSize, plain.constData(), size_t(plain.size()));
+        Crypto::sealInPlace(key, box.data(), plain.size(), "ORV-Voridez-v1|production|bench-owner|workspace");
+    });
+    const double publishing = millisecondsEach(times, [&](int) { store.setWorkspace(saved); });
+    const double list = millisecondsEach(times,
+                                         [&](int) {
+                                             store.setWorkspace(saved);
+                                             store.property("operations").toList();
+                                             store.property("pendingCount").toInt();
+                                         }) -
+                        publishing;
+
+    const double parts = read + (write - floorWrite) + 3 * (copying + encoding + sealing + publishing);
+    std::printf("beyond the floor, per operation: %.2f ms; its parts, each timed alone:\n", beyondFloor);
+    std::printf("  audition read before the write (round trip): %.2f ms\n", read);
+    std::printf(
+        "  the write through the application's transport (%.2f ms) over the floor's client's (%.2f ms): "
+        "%.2f ms\n",
+        write, floorWrite, write - floorWrite);
+    std::printf("  copying the workspace with its change, 3x: %.2f ms\n", 3 * copying);
+    std::printf("  encoding the workspace (%lld bytes), 3x: %.2f ms\n", static_cast<long long>(plain.size()),
+                3 * encoding);
+    std::printf("  sealing it, 3x: %.2f ms\n", 3 * sealing);
+    std::printf("  publishing it (the store's signals), 3x: %.2f ms\n", 3 * publishing);
+    std::printf("  the rest (scheduling, the client's own work, …): %.2f ms\n", beyondFloor - parts);
+    std::printf(
+        "  not in this run, as no page shows the queue: the sync page's %lld-operation list read again "
+        "after each publishing, 3x: %.2f ms\n",
+        static_cast<long long>(saved.operations.size()), 3 * list);
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -278,6 +363,7 @@ int main(int argc, char **argv) {
                 count / (double(syncNs) / 1e9), perOperation(syncNs));
     std::printf("floor: %.1f operations/s (%.2f ms per operation)\n", count / (double(floorNs) / 1e9),
                 perOperation(floorNs));
+    printSplit(store, service.service(), client, count, perOperation(syncNs) - perOperation(floorNs));
     std::printf("sync_vs_floor %.2f\n", double(syncNs) / double(floorNs));
     Secrets::setBackend(nullptr);
     return 0;
