@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QImageReader>
-#include <QThreadPool>
 
 namespace {
 const QString lightName = QStringLiteral("DudidirMark");
@@ -40,13 +39,6 @@ bool BrandImages::isPng(const QString &path) {
 QImage BrandImages::load(const QString &name) {
     return readPng(QStringLiteral(":/brand/") + name +
                    QStringLiteral(".png")); // null when absent or no image
-}
-
-void BrandImages::readAhead() {
-    QThreadPool::globalInstance()->start([] {
-        light();
-        dark();
-    });
 }
 
 const QImage &BrandImages::light() {

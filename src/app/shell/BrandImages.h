@@ -20,10 +20,6 @@ class BrandImages final : public QObject {
 public:
     using QObject::QObject;
 
-    // Reads the logo in both variants on a worker thread, so that the window finds them read when it first
-    // shows the logo; a use before then waits for the read under way.
-    static void readAhead();
-
     static const QImage &light();
     static const QImage &dark();
     static const QImage &google();

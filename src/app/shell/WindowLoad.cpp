@@ -4,10 +4,13 @@
 #include "DudidirApp.h"
 
 #include <QDebug>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace {
 
@@ -24,7 +27,15 @@ const char *const mainFile = "Main.qml";
 WindowLoad::WindowLoad()
     : m_engine(std::make_unique<QQmlApplicationEngine>()) {
     DudidirApp::prepareEngine(*m_engine);
-    BrandImages::readAhead();
+    // The logo in both variants, and the desktop's font configuration with the application's font family,
+    // are read on worker threads too: the window's first frame would otherwise read them, on this thread. A
+    // use before they are done waits for the read under way.
+    m_workers.append(QtConcurrent::run([] {
+        BrandImages::light();
+        BrandImages::dark();
+    }));
+    m_workers.append(
+        QtConcurrent::run([family = QGuiApplication::font().family()] { QFontDatabase::styles(family); }));
     for (const char *file : {mainFile, "WorkspaceFrame.qml", "TodayView.qml"})
         m_reading.append(new QQmlComponent(m_engine.get(), moduleFile(file), QQmlComponent::Asynchronous));
 }
@@ -51,6 +62,8 @@ QQuickWindow *WindowLoad::createWindow() {
 }
 
 void WindowLoad::close() {
+    for (QFuture<void> &worker : m_workers)
+        worker.waitForFinished();
     delete m_window.data();
     qDeleteAll(m_reading);
     m_reading.clear();

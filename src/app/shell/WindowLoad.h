@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QList>
 #include <QPointer>
 
@@ -12,7 +13,8 @@ class QQuickWindow;
 // The window's QML engine, which starts reading and compiling the window's QML on the engine's loader thread
 // as soon as it exists: made before the store restores the workspace, that work overlaps the restore instead
 // of following it. Besides the window it reads the faces a restored workspace shows first (the workspace
-// frame and the Today page) and, on a worker thread, the logo; any other face is read when it is first shown.
+// frame and the Today page) and, on worker threads, the logo and the font database; any other face is read
+// when it is first shown.
 class WindowLoad final {
 public:
     // Needs the application object and the application's look (DudidirApp::configure()).
@@ -34,4 +36,6 @@ private:
     // Reading ahead; kept until the window is made, so that the engine keeps what they compiled.
     QList<QQmlComponent *> m_reading;
     QPointer<QObject> m_window;
+    // Reading on worker threads, waited for before the engine goes.
+    QList<QFuture<void>> m_workers;
 };
