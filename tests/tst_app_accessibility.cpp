@@ -1,0 +1,222 @@
+#include "FakeDudidirService.h"
+#include "LoopbackNetworkAccessManager.h"
+#include "PictureCamera.h"
+#include "QmlPage.h"
+#include "ScreenReader.h"
+#include "StoreHarness.h"
+#include "platform/MovieFilePanel.h"
+#include "platform/OwnerPasswordPrompt.h"
+#include "shell/DudidirApp.h"
+#include "shell/UpdatesCheck.h"
+#include "store/Screen.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+namespace {
+
+// The whole window of the rehearsal workspace, offscreen, as a screen reader meets it.
+struct Window {
+    StoreHarness harness;
+    DudidirStore &store;
+    DudidirApp app;
+    QmlPage page;
+
+    Window()
+        : store(start(harness))
+        , app(store) {
+        page.loadWindow("Main");
+    }
+
+    static DudidirStore &start(StoreHarness &harness) {
+        // No camera reads codes here: the scan sheet says so.
+        auto camera = std::make_shared<PictureCamera>();
+        camera->missing = true;
+        DudidirStore::Dependencies dependencies;
+        dependencies.scannerCamera = camera;
+        return harness.start(std::move(dependencies), false);
+    }
+
+    void openRehearsal() {
+        const Workspace rehearsal = Workspace::rehearsalDay();
+        store.setProductionId(rehearsal.days.first().productionId);
+        store.setDate(rehearsal.days.first().date);
+        store.setWorkspace(rehearsal);
+        store.setSelectedPersonId(store.people().first().id);
+        page.settle();
+    }
+
+    // The first shown item whose objectName is `name`, or starts with it when it ends in "*".
+    QQuickItem *find(const QString &name) const {
+        QList<QQuickItem *> all{page.window()->contentItem()};
+        for (qsizetype at = 0; at < all.size(); ++at) {
+            QQuickItem *item = all[at];
+            const bool named = name.endsWith('*') ? item->objectName().startsWith(name.chopped(1))
+                                                  : item->objectName() == name;
+            if (named && item->isVisible())
+                return item;
+            all += item->childItems();
+        }
+        return nullptr;
+    }
+
+    // Fails the test for every control the screen reader cannot name, and for each of `actions` that Tab
+    // does not reach.
+    void check(const QString &what, const QStringList &actions) {
+        QVERIFY(page.settle());
+        const QStringList unnamed = ScreenReader::unnamed(page.window()->contentItem());
+        QVERIFY2(unnamed.isEmpty(), qPrintable(what + QStringLiteral(" has controls without a name:\n  ") +
+                                               unnamed.join("\n  ")));
+        // Tab goes on from where the keyboard is: inside an open dialog it stays in the dialog.
+        QQuickItem *focused = page.window()->activeFocusItem();
+        const QList<QQuickItem *> chain =
+            ScreenReader::tabChain(focused ? focused : page.window()->contentItem());
+        for (const QString &action : actions) {
+            QQuickItem *item = find(action);
+            QVERIFY2(item, qPrintable(what + QStringLiteral(": no ") + action));
+            QVERIFY2(chain.contains(item),
+                     qPrintable(what + QStringLiteral(": Tab never reaches ") + action +
+                                QStringLiteral(" (") + ScreenReader::name(item) + QStringLiteral(")")));
+        }
+    }
+};
+
+} // namespace
+
+// Every page, sheet and dialog of the rehearsal workspace as a screen reader and the keyboard meet them: each
+// control has a name that says what it is for, and Tab reaches the main action of each.
+class TstAppAccessibility : public QObject {
+    Q_OBJECT
+
+    FakeDudidirService m_feed;
+    std::unique_ptr<LoopbackNetworkAccessManager> m_network;
+
+private slots:
+    void initTestCase() {
+        ScreenReader::activate();
+        // The updates sheet asks the fake feed, which has nothing for this platform.
+        m_network = std::make_unique<LoopbackNetworkAccessManager>(m_feed);
+        m_network->routeHost("downloads.orvanel.example");
+        UpdatesCheck::useNetwork(m_network.get());
+    }
+
+    void cleanupTestCase() { UpdatesCheck::useNetwork(nullptr); }
+
+    void pages_data() {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QStringList>("actions");
+        QTest::newRow("Today") << int(Screen::today) << QStringList{"openRoom", "prepareSession"};
+        QTest::newRow("Productions") << int(Screen::productions) << QStringList{"openProduction-*"};
+        QTest::newRow("Sessions") << int(Screen::sessions) << QStringList{"prepareChosen"};
+        QTest::newRow("Session room") << int(Screen::roster) << QStringList{"search", "scanCode"};
+        QTest::newRow("Talent") << int(Screen::talent) << QStringList{"recordTake"};
+        QTest::newRow("Record") << int(Screen::record) << QStringList{"primary"};
+        QTest::newRow("Recordings") << int(Screen::recordings) << QStringList{};
+        QTest::newRow("Compare") << int(Screen::compare) << QStringList{};
+        QTest::newRow("Selects") << int(Screen::selects) << QStringList{};
+        QTest::newRow("Wrap") << int(Screen::wrap) << QStringList{"exportReport"};
+        QTest::newRow("Reports") << int(Screen::reports) << QStringList{"exportReport"};
+        QTest::newRow("Sync & storage") << int(Screen::uploads) << QStringList{"syncNow"};
+        QTest::newRow("My profile") << int(Screen::profile) << QStringList{"saveProfile"};
+        QTest::newRow("Script reader") << int(Screen::script) << QStringList{};
+        QTest::newRow("Lobby board") << int(Screen::lobby) << QStringList{"startLobby"};
+        QTest::newRow("Check-in sheet") << int(Screen::sheet) << QStringList{"search"};
+        QTest::newRow("Self check-in") << int(Screen::kiosk) << QStringList{"startKiosk"};
+    }
+
+    void pages() {
+        QFETCH(int, screen);
+        QFETCH(QStringList, actions);
+        Window window;
+        window.openRehearsal();
+        window.store.setScreen(Screen::Page(screen));
+        window.check(QTest::currentDataTag(), actions);
+        window.page.shot(QStringLiteral("Accessible-") + QTest::currentDataTag());
+    }
+
+    // The sheets and dialogs over the workspace, each as it opens.
+    void sheetsAndDialogs() {
+        Window window;
+        window.openRehearsal();
+        const auto escape = [&window] {
+            QTest::keyClick(window.page.window(), Qt::Key_Escape);
+            QVERIFY(window.page.settle());
+        };
+
+        window.store.setShowUpdates(true);
+        QTRY_VERIFY(window.find("checkAgain") && window.find("checkAgain")->isEnabled());
+        window.check("The updates sheet", {"checkAgain", "done"});
+        escape();
+
+        window.store.setScreen(Screen::roster);
+        QVERIFY(window.page.settle());
+        QVERIFY(window.page.click(window.find("scanCode")));
+        window.check("The scan sheet", {"codeField"});
+        escape();
+        QVERIFY(window.page.click(window.find("remindTalent")));
+        window.check("The reminder sheet", {});
+        escape();
+        QVERIFY(window.page.click(window.find("showCode-*")));
+        window.check("The check-in code sheet", {});
+        escape();
+
+        window.store.setScreen(Screen::wrap);
+        QVERIFY(window.page.settle());
+        QVERIFY(window.page.click(window.find("exportReport")));
+        window.check("The report's save dialog", {"fileName", "fileDialogAccept"});
+        escape();
+
+        QCoro::Task<std::optional<QString>> choosing = window.store.filePanel()->chooseMovie();
+        QTRY_VERIFY(window.find("fileEntries"));
+        window.check("The recording's open dialog", {"fileEntries"});
+        escape();
+        QTRY_VERIFY(!window.store.filePanel()->isOpen());
+
+        // An evaluation whose sending was cut off, resolved from the sync page.
+        Workspace interrupted = *window.store.workspace();
+        const Person person = window.store.people().first();
+        Operation feedback(interrupted.ownerId, window.store.productionId(), person.id, "feedback",
+                           person.id);
+        feedback.state = Delivery::attention;
+        feedback.writeStarted = true;
+        interrupted.operations.append(feedback);
+        window.store.setWorkspace(interrupted);
+        window.store.setScreen(Screen::uploads);
+        QVERIFY(window.page.settle());
+        QVERIFY(window.page.click(window.find("resolve-" + feedback.id)));
+        window.check("The resolve sheet", {});
+        escape();
+
+        window.store.setError(QStringLiteral("Something went wrong."));
+        QTRY_VERIFY(window.find("alertOk"));
+        window.check("The alert", {"alertOk"});
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QTRY_VERIFY(!window.store.error());
+    }
+
+    // The faces of the window without the workspace frame: sign-in, and the locked public displays.
+    void signInAndPublicDisplays() {
+        Window window;
+        window.check("The sign-in screen", {"googleButton", "emailButton", "rehearsalLink"});
+        QVERIFY(window.page.click(window.find("emailButton")));
+        window.check("The e-mail sign-in", {"emailField", "passwordField"});
+
+        for (const QString mode : {"lobby", "kiosk"}) {
+            Workspace workspace = Workspace::rehearsalDay();
+            workspace.publicDisplay =
+                PublicDisplay{mode, workspace.days.first().productionId, workspace.days.first().date};
+            window.store.setWorkspace(workspace);
+            window.check("The locked " + mode, mode == "kiosk" ? QStringList{"staffUnlock", "nameSearch"}
+                                                               : QStringList{"staffUnlock"});
+        }
+        QCoro::Task<std::optional<QString>> asking =
+            window.store.ownerPrompt()->ask(QStringLiteral("Return to the private Voridez workspace"));
+        QTRY_VERIFY(window.find("ownerPassword"));
+        window.check("The owner's password dialog", {"ownerPassword"});
+        QTest::keyClick(window.page.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!window.find("ownerPassword"));
+    }
+};
+
+QTEST_MAIN(TstAppAccessibility)
+#include "tst_app_accessibility.moc"
