@@ -61,10 +61,20 @@ QString where(QQuickItem *item) {
         .arg(around.join(QStringLiteral(" < ")));
 }
 
+// An item with Accessible.ignored set is left out of what a screen reader is given (its children are not).
+bool ignored(const QQuickItem *item) {
+    const QObjectList children = item->children();
+    for (const QObject *child : children) {
+        if (child->inherits("QQuickAccessibleAttached"))
+            return child->property("ignored").toBool();
+    }
+    return false;
+}
+
 void walk(QQuickItem *item, QStringList &found) {
     if (!item->isVisible() || item->opacity() == 0)
         return;
-    if (usable(item) && ScreenReader::name(item).trimmed().isEmpty())
+    if (usable(item) && !ignored(item) && ScreenReader::name(item).trimmed().isEmpty())
         found.append(where(item));
     const QList<QQuickItem *> children = item->childItems();
     for (QQuickItem *child : children)
