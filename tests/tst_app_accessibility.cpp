@@ -1,5 +1,5 @@
 #include "FakeDudidirService.h"
-#include "LoopbackNetworkAccessManager.h"
+#include "LoopbackTransport.h"
 #include "PictureCamera.h"
 #include "QmlPage.h"
 #include "ScreenReader.h"
@@ -74,6 +74,13 @@ struct Window {
         for (const QString &action : actions) {
             QQuickItem *item = find(action);
             QVERIFY2(item, qPrintable(what + QStringLiteral(": no ") + action));
+            // An action the page holds back (syncing in a rehearsal) is skipped as every disabled control is;
+            // it must still take Tab once it is allowed.
+            if (!item->isEnabled()) {
+                QVERIFY2(item->property("focusPolicy").toInt() & Qt::TabFocus,
+                         qPrintable(what + QStringLiteral(": Tab would never reach ") + action));
+                continue;
+            }
             QVERIFY2(chain.contains(item),
                      qPrintable(what + QStringLiteral(": Tab never reaches ") + action +
                                 QStringLiteral(" (") + ScreenReader::name(item) + QStringLiteral(")")));
@@ -89,18 +96,15 @@ class TstAppAccessibility : public QObject {
     Q_OBJECT
 
     FakeDudidirService m_feed;
-    std::unique_ptr<LoopbackNetworkAccessManager> m_network;
 
 private slots:
     void initTestCase() {
         ScreenReader::activate();
         // The updates sheet asks the fake feed, which has nothing for this platform.
-        m_network = std::make_unique<LoopbackNetworkAccessManager>(m_feed);
-        m_network->routeHost("downloads.orvanel.example");
-        UpdatesCheck::useNetwork(m_network.get());
+        UpdatesCheck::useTransport(LoopbackTransport::maker(m_feed));
     }
 
-    void cleanupTestCase() { UpdatesCheck::useNetwork(nullptr); }
+    void cleanupTestCase() { UpdatesCheck::useTransport({}); }
 
     void pages_data() {
         QTest::addColumn<int>("screen");

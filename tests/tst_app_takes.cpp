@@ -402,8 +402,8 @@ private slots:
 
         QCOMPARE(store.error(),
                  std::optional(expected.contains("%1") ? expected.arg(harness.folder.path()) : expected));
-        // A copy that began says so; a failure after that leaves the line as it was.
-        QCOMPARE(store.notice(), situation == "missing folder" ? "Saving a recording copy\u2026" : QString());
+        // A copy that began and then failed no longer says it is under way.
+        QCOMPARE(store.notice(), QString());
         QCOMPARE(folderEntries(harness.folder.path()), QStringList());
         QCOMPARE(folderEntries(root, {"playback-*"}), QStringList());
     }

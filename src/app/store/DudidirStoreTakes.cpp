@@ -132,6 +132,8 @@ QCoro::Task<> DudidirStore::exportTake(Take take) {
     // Every recording plays from a ".mov" copy, whatever its container; it lives only as long as this export.
     const QString plain =
         vault.root() + QStringLiteral("/playback-") + Text::newUuid() + QStringLiteral(".mov");
+    const QString progress = QStringLiteral("Saving a recording copy\u2026");
+    const QString before = m_notice;
     std::exception_ptr failure;
     try {
         const QString id = take.id;
@@ -140,7 +142,7 @@ QCoro::Task<> DudidirStore::exportTake(Take take) {
         if (!asked.gone()) {
             if (!unchanged())
                 throw DudidirError::changed();
-            setNotice(QStringLiteral("Saving a recording copy\u2026"));
+            setNotice(progress);
             const QString to = *destination;
             QCoro::Task<void> copying = runInBackground([plain, to] { Vault::exportCopy(plain, to); });
             co_await copying;
@@ -152,6 +154,9 @@ QCoro::Task<> DudidirStore::exportTake(Take take) {
     if (asked.gone())
         co_return;
     if (failure) {
+        // The line no longer says the copy is under way.
+        if (m_notice == progress)
+            setNotice(before);
         handle(FileFailure::saving(QStringLiteral("The recording"), *destination, failure));
         co_return;
     }

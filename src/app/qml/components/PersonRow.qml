@@ -34,7 +34,12 @@ Item {
 
         AbstractButton {
             objectName: "openTalent-" + (row.person?.id ?? "")
+            // Name and call time give up their room first when the row is narrow; the state and the
+            // action never do.
+            Layout.fillWidth: true
+            Layout.minimumWidth: 80
             Layout.preferredWidth: 175
+            Layout.maximumWidth: 175
             Accessible.name: row.shown.name
             onClicked: {
                 DudidirStore.selectedPersonId = row.person.id
@@ -73,7 +78,10 @@ Item {
             text: row.shown.callTime
             font.pixelSize: TextStyle.callout
             color: TextStyle.secondary
+            Layout.fillWidth: true
+            Layout.minimumWidth: implicitWidth
             Layout.preferredWidth: 90
+            Layout.maximumWidth: 90
         }
 
         Item {
@@ -88,7 +96,11 @@ Item {
         }
 
         Item {
+            // Rows line their actions up, unless the row is too narrow for that.
+            Layout.fillWidth: true
+            Layout.minimumWidth: Math.max(action.visible ? action.implicitWidth : 0, 16)
             Layout.preferredWidth: 126
+            Layout.maximumWidth: 126
             Layout.preferredHeight: action.implicitHeight
 
             Button {

@@ -120,8 +120,11 @@ ColumnLayout {
 
         ColumnLayout {
             spacing: 20
-            Layout.preferredWidth: 290
-            Layout.maximumWidth: 290
+            // No wider than its widest button needs, so that in the least window the rows of the room keep
+            // their actions in view.
+            Layout.minimumWidth: 264
+            Layout.preferredWidth: 264
+            Layout.maximumWidth: 264
             Layout.alignment: Qt.AlignTop
 
             Card {

@@ -51,6 +51,10 @@ T.ComboBox {
         selectionColor: Brand.accent
         selectedTextColor: Brand.accentText
         verticalAlignment: Text.AlignVCenter
+        // The drop-down itself is what a screen reader meets; its text field is only its own when typing is
+        // allowed, and then it carries the drop-down's name.
+        Accessible.ignored: !control.editable
+        Accessible.name: control.Accessible.name
     }
 
     background: Rectangle {
