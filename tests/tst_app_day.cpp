@@ -30,8 +30,11 @@
 
 namespace {
 
-// Generous: on a loaded machine a camera pipeline, a slate render or a sync may take a while.
-constexpr int patience = 120000;
+// Generous: on a loaded machine a camera pipeline, a slate render or a sync may take a while. A quit in the
+// middle of a take renders that take's slates at full size before it ends, which took more than two minutes
+// under the sanitizers with every core busy. The function watchdog and the run's limit (tests/CMakeLists.txt)
+// leave room for it.
+constexpr int patience = 600'000;
 
 const QString owner = QStringLiteral("u-day");
 const QString email = QStringLiteral("casting@example.com");
