@@ -16,7 +16,9 @@
 
 namespace {
 
-constexpr int patience = 30'000;
+// Generous: under the sanitizers with every core busy a player's first picture took longer than half a minute
+// to come on screen.
+constexpr int patience = 180'000;
 
 // A signed-in store on the fixture's production whose takes are real movies sealed in the vault: takes of the
 // production, each two seconds long, and one of the read-only production, which the store refuses to play.
