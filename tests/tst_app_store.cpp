@@ -288,7 +288,7 @@ private slots:
         QTest::addColumn<QStringList>("signalled");
         const QStringList all{"production", "day",          "people",     "filteredPeople", "person",
                               "takes",      "selectedTake", "operations", "pendingCount"};
-        QTest::newRow("workspace") << "workspace" << all;
+        QTest::newRow("workspace closed") << "workspace" << all;
         QTest::newRow("production id")
             << "productionId" << QStringList{"production", "day",   "people",      "filteredPeople",
                                              "person",     "takes", "selectedTake"};
@@ -318,7 +318,7 @@ private slots:
             spies.push_back(std::make_unique<QSignalSpy>(&store, property.notifySignal()));
         }
         if (input == "workspace")
-            store.setWorkspace(WorkspaceFixture::workspace());
+            store.setWorkspace(std::nullopt);
         else if (input == "productionId")
             store.setProductionId(WorkspaceFixture::readOnly);
         else if (input == "date")
@@ -338,6 +338,89 @@ private slots:
                 fired.append(derived.at(i));
         }
         QCOMPARE(fired, signalled);
+    }
+
+    void aNewWorkspaceSignalsWhatItChanged_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QStringList>("signalled");
+        QTest::newRow("the selected person checked in")
+            << "check in"
+            << QStringList{"days", "day", "people", "filteredPeople", "person", "operations", "pendingCount"};
+        QTest::newRow("another person of the day")
+            << "other person" << QStringList{"days", "day", "people", "filteredPeople"};
+        QTest::newRow("a person of another date") << "other date" << QStringList{"days"};
+        QTest::newRow("a take favoured") << "other take" << QStringList{"takes"};
+        QTest::newRow("the selected take favoured")
+            << "selected take" << QStringList{"takes", "selectedTake"};
+        QTest::newRow("production renamed") << "production" << QStringList{"productions", "production"};
+        QTest::newRow("profile") << "profile" << QStringList{"profile"};
+        QTest::newRow("evaluation") << "evaluation" << QStringList{"evaluations"};
+        QTest::newRow("an equal workspace") << "same" << QStringList();
+    }
+
+    // A change replaces the workspace whole; views hear only of the values that differ.
+    void aNewWorkspaceSignalsWhatItChanged() {
+        QFETCH(QString, edit);
+        QFETCH(QStringList, signalled);
+        StoreHarness harness;
+        DudidirStore &store = harness.start({}, false);
+        const Workspace before = richWorkspace();
+        store.setWorkspace(before);
+        store.setProductionId(WorkspaceFixture::production);
+        store.setDate(WorkspaceFixture::date);
+        store.setSelectedPersonId(QStringLiteral("a-scheduled"));
+        store.setSelectedTakeId(QStringLiteral("t-1"));
+
+        const QStringList watched{
+            "profile",        "productions", "days",  "evaluations",  "production", "day",         "people",
+            "filteredPeople", "person",      "takes", "selectedTake", "operations", "pendingCount"};
+        std::vector<std::unique_ptr<QSignalSpy>> spies;
+        for (const QString &name : watched) {
+            const QMetaProperty property =
+                store.metaObject()->property(store.metaObject()->indexOfProperty(name.toLatin1()));
+            spies.push_back(std::make_unique<QSignalSpy>(&store, property.notifySignal()));
+        }
+        QSignalSpy replaced(&store, &DudidirStore::workspaceChanged);
+        Workspace changed = before;
+        // Through the lists' own writing access, which leaves `before` as it was.
+        const auto personOf = [&changed](const QString &id) -> Person & {
+            for (SessionDay &day : changed.days) {
+                for (Person &person : day.people) {
+                    if (person.id == id)
+                        return person;
+                }
+            }
+            qFatal("no person %s", qPrintable(id));
+        };
+        if (edit == "check in") {
+            personOf(QStringLiteral("a-scheduled")).checkinTime = "2026-03-04T09:00:00Z";
+            changed.operations.append(
+                WorkspaceFixture::operation(QStringLiteral("a-scheduled"), QStringLiteral("checkIn"), 5));
+        } else if (edit == "other person") {
+            personOf(QStringLiteral("a-noshow")).status = "SCHEDULED";
+        } else if (edit == "other date") {
+            personOf(QStringLiteral("b-1")).status = "NO_SHOW";
+        } else if (edit == "other take" || edit == "selected take") {
+            changed.takes[edit == "other take" ? 2 : 0].favorite = true;
+        } else if (edit == "production") {
+            changed.productions[0].name = QStringLiteral("Harbour Lights");
+        } else if (edit == "profile") {
+            changed.profile.firstName = QStringLiteral("Ines");
+        } else if (edit == "evaluation") {
+            changed.evaluations.append(Evaluation(QStringLiteral("e-1"), WorkspaceFixture::production,
+                                                  QStringLiteral("a-done"), 4, QStringLiteral("Warm"),
+                                                  QStringLiteral("Callback"), {}));
+        }
+        store.setWorkspace(changed);
+
+        QStringList fired;
+        for (int i = 0; i < watched.size(); ++i) {
+            if (spies[i]->count() > 0)
+                fired.append(watched.at(i));
+        }
+        QCOMPARE(fired, signalled);
+        // The workspace itself is always published anew.
+        QCOMPARE(replaced.size(), 1);
     }
 
     void qmlReadsTheStoreAndFollowsIt() {

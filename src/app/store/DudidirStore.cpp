@@ -66,6 +66,13 @@ DudidirStore::DudidirStore(Dependencies dependencies, bool restoreSaved, QObject
                                          : [](const QString &owner) { return Vault(owner); })
     , m_freeSpace(dependencies.freeSpace ? std::move(dependencies.freeSpace) : &DiskSpace::available) {
     theStore = this;
+    // Soon after the change, once its frame has shown, and before the next one is likely.
+    m_collector.setSingleShot(true);
+    m_collector.setInterval(20);
+    connect(&m_collector, &QTimer::timeout, this, [this] {
+        if (QJSEngine *engine = qjsEngine(this))
+            engine->collectGarbage();
+    });
     if (restoreSaved)
         restore();
 }
@@ -108,14 +115,97 @@ void DudidirStore::derivedChanged(std::initializer_list<void (DudidirStore::*)()
 }
 
 void DudidirStore::setWorkspace(std::optional<Workspace> workspace) {
-    // Always published: the value is replaced whole after every change, and comparing it costs a full walk.
-    m_workspace = std::move(workspace);
+    if (!m_workspace || !workspace) {
+        m_workspace = std::move(workspace);
+        m_qmlCache.clear();
+        emit workspaceChanged();
+        emit profileChanged();
+        emit productionsChanged();
+        emit daysChanged();
+        emit evaluationsChanged();
+        derivedChanged({&DudidirStore::productionChanged, &DudidirStore::dayChanged,
+                        &DudidirStore::peopleChanged, &DudidirStore::filteredPeopleChanged,
+                        &DudidirStore::personChanged, &DudidirStore::takesChanged,
+                        &DudidirStore::selectedTakeChanged, &DudidirStore::operationsChanged,
+                        &DudidirStore::pendingCountChanged});
+        return;
+    }
+
+    // A change replaces the workspace whole, but a check-in changes one person: views are told only of what
+    // changed, so that a long day's lists are not read and shown again for every change. Lists that the
+    // change did not touch are still shared with the workspace before it, and compare at once.
+    const std::optional<Production> productionBefore = production();
+    const std::optional<SessionDay> dayBefore = day();
+    const std::optional<Person> personBefore = person();
+    const std::optional<Take> selectedTakeBefore = selectedTake();
+    const int pendingBefore = pendingCount();
+    std::optional<Workspace> before = std::exchange(m_workspace, std::move(workspace));
+    const Workspace &after = *m_workspace;
+    const bool profileMoved = after.profile != before->profile || after.profileDraft != before->profileDraft;
+    const bool productionsMoved = after.productions != before->productions;
+    const bool daysMoved = after.days != before->days;
+    const bool evaluationsMoved = after.evaluations != before->evaluations;
+    // The operations listed are those of the productions listed: a renamed production lists the same.
+    const auto productionIds = [](const Workspace &workspace) {
+        QStringList ids;
+        for (const Production &production : workspace.productions)
+            ids.append(production.id);
+        return ids;
+    };
+    const bool operationsMoved = after.operations != before->operations ||
+                                 (productionsMoved && productionIds(after) != productionIds(*before));
+    const std::optional<Production> productionAfter = production();
+    const bool takesMoved =
+        productionAfter.has_value() != productionBefore.has_value() || after.takes != before->takes;
+    // The workspace before goes before anyone hears of the change, as it would without the comparison.
+    before.reset();
+
+    const std::optional<SessionDay> dayAfter = day();
+    const QList<Person> noPeople;
+    const bool peopleMoved =
+        (dayAfter ? dayAfter->people : noPeople) != (dayBefore ? dayBefore->people : noPeople);
+    const bool productionMoved = productionAfter != productionBefore;
+    const bool dayMoved = dayAfter != dayBefore;
+    const bool personMoved = person() != personBefore;
+    const bool selectedTakeMoved = selectedTake() != selectedTakeBefore;
+    const bool pendingMoved = pendingCount() != pendingBefore;
     m_qmlCache.clear();
+
     emit workspaceChanged();
-    derivedChanged({&DudidirStore::productionChanged, &DudidirStore::dayChanged, &DudidirStore::peopleChanged,
-                    &DudidirStore::filteredPeopleChanged, &DudidirStore::personChanged,
-                    &DudidirStore::takesChanged, &DudidirStore::selectedTakeChanged,
-                    &DudidirStore::operationsChanged, &DudidirStore::pendingCountChanged});
+    if (profileMoved)
+        emit profileChanged();
+    if (productionsMoved)
+        emit productionsChanged();
+    if (daysMoved)
+        emit daysChanged();
+    if (evaluationsMoved)
+        emit evaluationsChanged();
+    if (productionMoved)
+        emit productionChanged();
+    if (dayMoved)
+        emit dayChanged();
+    if (peopleMoved) {
+        emit peopleChanged();
+        emit filteredPeopleChanged();
+    }
+    if (personMoved)
+        emit personChanged();
+    if (takesMoved)
+        emit takesChanged();
+    if (selectedTakeMoved)
+        emit selectedTakeChanged();
+    if (operationsMoved)
+        emit operationsChanged();
+    if (pendingMoved)
+        emit pendingCountChanged();
+    if (peopleMoved || takesMoved)
+        collectReplacedLists();
+}
+
+void DudidirStore::collectReplacedLists() {
+    // Not restarted: during a burst of changes (a sync pass) the lists are collected every so often.
+    if (!m_collector.isActive())
+        m_collector.start();
 }
 
 void DudidirStore::setScreen(Screen::Page screen) {

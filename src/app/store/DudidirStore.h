@@ -23,6 +23,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 #include <QVariant>
 #include <QWindow>
@@ -54,17 +55,18 @@ class DudidirStore : public QObject, public CaptureBookkeeping {
     QML_SINGLETON
     Q_MOC_INCLUDE("platform/Camera.h")
 
-    // The open workspace, as QML reads it. Without one the sign-in screen shows.
+    // The open workspace, as QML reads it. Without one the sign-in screen shows. The lists and the profile
+    // signal only when a new workspace holds them changed: most changes touch one record of one list.
     Q_PROPERTY(bool hasWorkspace READ hasWorkspace NOTIFY workspaceChanged)
     Q_PROPERTY(bool rehearsal READ qmlRehearsal NOTIFY workspaceChanged)
     Q_PROPERTY(QVariant publicDisplay READ qmlPublicDisplay NOTIFY workspaceChanged)
-    Q_PROPERTY(QVariant profile READ qmlProfile NOTIFY workspaceChanged)
-    Q_PROPERTY(QVariant profileDraft READ qmlProfileDraft NOTIFY workspaceChanged)
-    Q_PROPERTY(QVariantList productions READ qmlProductions NOTIFY workspaceChanged)
+    Q_PROPERTY(QVariant profile READ qmlProfile NOTIFY profileChanged)
+    Q_PROPERTY(QVariant profileDraft READ qmlProfileDraft NOTIFY profileChanged)
+    Q_PROPERTY(QVariantList productions READ qmlProductions NOTIFY productionsChanged)
     // Every session day of the workspace, of all productions, in stored order.
-    Q_PROPERTY(QVariantList days READ qmlDays NOTIFY workspaceChanged)
+    Q_PROPERTY(QVariantList days READ qmlDays NOTIFY daysChanged)
     // Every evaluation saved on this device, of all productions, in saved order.
-    Q_PROPERTY(QVariantList evaluations READ qmlEvaluations NOTIFY workspaceChanged)
+    Q_PROPERTY(QVariantList evaluations READ qmlEvaluations NOTIFY evaluationsChanged)
 
     // Published state. Optional texts read as null when absent.
     Q_PROPERTY(Screen::Page screen READ screen WRITE setScreen NOTIFY screenChanged)
@@ -93,7 +95,8 @@ class DudidirStore : public QObject, public CaptureBookkeeping {
     // The one camera of takes, for the recording page.
     Q_PROPERTY(Camera *camera READ qmlCamera CONSTANT)
 
-    // Derived from the state above; each signals whenever one of its inputs changes.
+    // Derived from the state above; each signals whenever its value may have changed: with a new workspace,
+    // only when it did.
     Q_PROPERTY(QVariant production READ qmlProduction NOTIFY productionChanged)
     Q_PROPERTY(QVariant day READ qmlDay NOTIFY dayChanged)
     Q_PROPERTY(QVariantList people READ qmlPeople NOTIFY peopleChanged)
@@ -354,7 +357,12 @@ public:
     Q_INVOKABLE void exportReport(const QUrl &file);
 
 signals:
+    // Every time the workspace is replaced, opened or closed.
     void workspaceChanged();
+    void profileChanged();
+    void productionsChanged();
+    void daysChanged();
+    void evaluationsChanged();
     void screenChanged();
     void productionIdChanged();
     void dateChanged();
@@ -481,6 +489,9 @@ private:
     // The inputs of the derived values changed: they signal, and QML's copies are dropped.
     void derivedChanged(std::initializer_list<void (DudidirStore::*)()> notifiers);
 
+    // Has QML's engine collect, shortly, the lists of workspaces that were replaced.
+    void collectReplacedLists();
+
     // QML's view of the state, converted once per change.
     bool qmlRehearsal() const;
     QVariant qmlPublicDisplay() const;
@@ -562,6 +573,9 @@ private:
 
     // Set when destruction begins: work that resumes from then on touches nothing.
     bool m_closing = false;
+    // QML holds on to the lists it was handed (the people of the day before each check-in) until its engine
+    // collects garbage, which it does by the size of its own heap, not by what the lists hold.
+    QTimer m_collector;
     mutable QHash<QByteArray, QVariant> m_qmlCache;
     // The people searchKeys() last prepared, and their keys.
     mutable QList<Person> m_searchedPeople;

@@ -38,6 +38,10 @@ template <class R> bool KeyedListModel::refreshed(const QVariant &records) {
     const QList<R> &list = *static_cast<const QList<R> *>(records.constData());
     if (!m_keys || list.size() != m_rows.size())
         return false;
+    // The very list shown: a view's binding read again because another of its inputs changed.
+    if (m_records.metaType() == records.metaType() &&
+        static_cast<const QList<R> *>(m_records.constData())->isSharedWith(list))
+        return true;
     for (qsizetype row = 0; row < list.size(); ++row) {
         if (list.at(row).id != m_rows.at(row).key)
             return false;
@@ -89,7 +93,6 @@ void KeyedListModel::setValues(const QVariantList &values) {
 }
 
 void KeyedListModel::setRecords(const QVariant &records) {
-    m_records = records;
     // The same people or takes, some of them changed (a check-in), need no more than a look at each row.
     if (records.metaType() == QMetaType::fromType<QList<Person>>()) {
         if (!refreshed<Person>(records))
@@ -100,6 +103,7 @@ void KeyedListModel::setRecords(const QVariant &records) {
     } else {
         apply({});
     }
+    m_records = records;
     emit recordsChanged();
 }
 
