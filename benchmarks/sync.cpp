@@ -241,9 +241,15 @@ void printSplit(DudidirStore &store, const FakeDudidirService &service, PlainCli
         copy.operations[i % copy.operations.size()].message = QStringLiteral("Sending to ORV");
         copy.lastOpenedAt = double(i);
     });
+    // Encoded as the vault does, with the text of the lists that a save leaves alone kept from the save
+    // before: here the queue changes at every save, as in a pass, and the days do not.
+    Workspace other = saved;
+    other.operations.first().message = QStringLiteral("Accepted by ORV");
+    JsonListCache lists;
     QByteArray plain;
-    const double encoding =
-        millisecondsEach(times, [&](int) { Json::encodeInto(copy, plain, JsonWriter::Slashes::escaped); });
+    const double encoding = millisecondsEach(times, [&](int i) {
+        Json::encodeInto(i % 2 == 0 ? copy : other, plain, JsonWriter::Slashes::escaped, lists);
+    });
     const QByteArray key = Crypto::randomBytes(Crypto::keySize);
     QByteArray box(plain.size() + Crypto::boxOverhead, Qt::Uninitialized);
     const double sealing = millisecondsEach(times, [&](int) {

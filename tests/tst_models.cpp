@@ -87,6 +87,22 @@ Workspace fullWorkspace() {
     return w;
 }
 
+// The full workspace with lists long enough for their text to be kept between writings.
+Workspace largeWorkspace() {
+    Workspace w = fullWorkspace();
+    const Person person = w.days.first().people.first();
+    const Operation operation = w.operations.first();
+    for (int i = 0; i < 60; ++i) {
+        Person another = person;
+        another.id = QStringLiteral("a-%1").arg(i);
+        w.days.first().people.append(another);
+        Operation queued = operation;
+        queued.auditionId = another.id;
+        w.operations.append(queued);
+    }
+    return w;
+}
+
 // Decodes `json` as the record named `type`; throws what the codec throws.
 void decodeAs(const QString &type, const QByteArray &json) {
     if (type == QLatin1String("Workspace"))
@@ -419,6 +435,54 @@ private slots:
             QCOMPARE(buffer, copy);
         }
         QVERIFY2(buffer.capacity() <= 2 * capacity, qPrintable(QString::number(buffer.capacity())));
+    }
+
+    void keptListTextIsTheListsOwn_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("nothing changed") << "none";
+        QTest::newRow("a person changed in place") << "person";
+        QTest::newRow("an operation changed on a copy") << "operation";
+        QTest::newRow("the first person removed in place") << "removeFirst";
+        QTest::newRow("the operations emptied") << "empty";
+        QTest::newRow("equal days made afresh") << "afresh";
+    }
+
+    void keptListTextIsTheListsOwn() {
+        QFETCH(QString, edit);
+        const auto escaped = JsonWriter::Slashes::escaped;
+        Workspace saved = largeWorkspace();
+        JsonListCache cache;
+        QByteArray buffer;
+        // Seen, then kept, then taken from the cache: the same bytes each time.
+        for (int writing = 0; writing < 3; ++writing) {
+            Json::encodeInto(saved, buffer, escaped, cache);
+            QCOMPARE(buffer, Json::encode(saved, 4096, escaped));
+        }
+        QVERIFY(cache.find(saved.days) && cache.find(saved.operations));
+
+        // Changes in place reach lists whose data the cache shares; the store changes a copy.
+        Workspace changed = saved;
+        if (edit == QLatin1String("person")) {
+            saved.days.first().people[3].bio = QStringLiteral("Changed in place");
+            changed = saved;
+        } else if (edit == QLatin1String("operation")) {
+            changed.operations[5].message = QStringLiteral("Sending to ORV");
+        } else if (edit == QLatin1String("removeFirst")) {
+            saved.days.first().people.removeFirst();
+            changed = saved;
+        } else if (edit == QLatin1String("empty")) {
+            changed.operations.clear();
+        } else if (edit == QLatin1String("afresh")) {
+            changed.days = QList<SessionDay>(saved.days.cbegin(), saved.days.cend());
+        }
+        for (int writing = 0; writing < 3; ++writing) {
+            Json::encodeInto(changed, buffer, escaped, cache);
+            QCOMPARE(buffer, Json::encode(changed, 4096, escaped));
+        }
+        QCOMPARE(Json::decode<Workspace>(buffer), changed);
+        // Lists the last writings did not reach are forgotten.
+        QCOMPARE(cache.find(saved.operations) != nullptr,
+                 edit != QLatin1String("operation") && edit != QLatin1String("empty"));
     }
 
     void integersMustFitTheirField_data() {

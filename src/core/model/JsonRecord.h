@@ -1,6 +1,7 @@
 #pragma once
 
 #include "JsonError.h"
+#include "JsonListCache.h"
 #include "JsonWriter.h"
 
 #include <QByteArray>
@@ -83,10 +84,20 @@ template <Raw T> void write(JsonWriter &w, T v) {
 template <Record R> void write(JsonWriter &w, const R &record);
 
 template <class T> void write(JsonWriter &w, const QList<T> &list) {
+    JsonListCache *const cache = w.listCache();
+    if (cache) {
+        if (const QByteArray *known = cache->find(list)) {
+            w.raw(*known);
+            return;
+        }
+    }
     w.beginArray();
+    const qsizetype start = w.size() - 1;
     for (const T &element : list)
         write(w, element);
     w.endArray();
+    if (cache)
+        cache->keep(list, w.writtenSince(start));
 }
 
 template <class T> void write(JsonWriter &w, const std::optional<T> &v) {
@@ -249,6 +260,18 @@ void encodeInto(const R &record, QByteArray &buffer,
                 JsonWriter::Slashes slashes = JsonWriter::Slashes::plain) {
     JsonWriter w(std::move(buffer), slashes);
     write(w, record);
+    buffer = w.take();
+}
+
+// The same, taking the text of large lists unchanged since the last document from `cache`, and keeping the
+// text of this one's there; the same bytes as without it. A cache serves one way with slashes only.
+template <Record R>
+void encodeInto(const R &record, QByteArray &buffer, JsonWriter::Slashes slashes, JsonListCache &cache) {
+    JsonWriter w(std::move(buffer), slashes);
+    w.setListCache(&cache);
+    cache.begin();
+    write(w, record);
+    cache.end();
     buffer = w.take();
 }
 

@@ -286,6 +286,12 @@ void JsonWriter::base64(const QByteArray &bytes) {
     m_used += out - start;
 }
 
+void JsonWriter::raw(QByteArrayView text) {
+    separate();
+    std::memcpy(reserve(text.size()), text.data(), size_t(text.size()));
+    m_used += text.size();
+}
+
 QByteArray JsonWriter::take() {
     m_buffer.truncate(m_used);
     m_used = 0;

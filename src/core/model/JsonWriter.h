@@ -1,8 +1,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QLatin1String>
 #include <QString>
+
+class JsonListCache;
 
 // Writes compact JSON straight into one growing buffer. Workspaces with portraits reach ~100 MB and are saved
 // on every change, so this avoids building an intermediate document. Separators are placed from the last byte
@@ -32,6 +35,18 @@ public:
     // Padded standard Base64 in a JSON string.
     void base64(const QByteArray &bytes);
 
+    // JSON text written before, as one value.
+    void raw(QByteArrayView text);
+    // How much has been written, and what was written since `from`.
+    qsizetype size() const { return m_used; }
+    QByteArrayView writtenSince(qsizetype from) const {
+        return QByteArrayView(m_buffer.constData() + from, m_used - from);
+    }
+    // Where large lists of this document may take their text from, and keep it for the next (see
+    // JsonListCache); none by default. The cache must hold the text of this writer's way with slashes.
+    void setListCache(JsonListCache *cache) { m_listCache = cache; }
+    JsonListCache *listCache() const { return m_listCache; }
+
     // The bytes written; the buffer keeps its capacity for the next use.
     QByteArray take();
 
@@ -46,4 +61,5 @@ private:
     QByteArray m_buffer;
     qsizetype m_used = 0;
     Slashes m_slashes;
+    JsonListCache *m_listCache = nullptr;
 };

@@ -223,7 +223,7 @@ void Vault::save(const Workspace &workspace) const {
     // The workspace is saved whole on every change and reaches ~100 MB with portraits: both buffers are kept
     // from save to save, so that a save does not fault in fresh memory twice over.
     // The workspace file escapes "/" as "\/"; loading reads either form.
-    Json::encodeInto(workspace, m_plainBuffer, JsonWriter::Slashes::escaped);
+    Json::encodeInto(workspace, m_plainBuffer, JsonWriter::Slashes::escaped, m_listCache);
     const qsizetype size = m_plainBuffer.size();
     m_boxBuffer.resize(size + Crypto::boxOverhead);
     std::memcpy(m_boxBuffer.data() + Crypto::nonceSize, m_plainBuffer.constData(), size);

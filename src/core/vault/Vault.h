@@ -1,5 +1,6 @@
 #pragma once
 
+#include "JsonListCache.h"
 #include "MediaStream.h"
 #include "Take.h"
 #include "Workspace.h"
@@ -34,8 +35,8 @@ public:
     // An explicit folder and raw key: 32 bytes and a non-empty owner, otherwise DudidirError::scope.
     Vault(const QString &owner, const QString &root, const QByteArray &key);
 
-    // Copies name the same owner, folder and key; each keeps scratch memory of its own, so that one copy's
-    // save never has to copy another's.
+    // Copies name the same owner, folder and key; each keeps scratch memory and kept text of its own, so that
+    // one copy's save never has to copy another's.
     Vault(const Vault &other)
         : m_owner(other.m_owner)
         , m_root(other.m_root)
@@ -114,4 +115,6 @@ private:
     // Reused by save(); only the main thread saves the workspace.
     mutable QByteArray m_plainBuffer;
     mutable QByteArray m_boxBuffer;
+    // Most saves change a record or two: the text of the large lists they leave alone is written once.
+    mutable JsonListCache m_listCache;
 };
