@@ -6,6 +6,7 @@
 #include "NetworkError.h"
 #include "Secrets.h"
 #include "Text.h"
+#include "TransferFailure.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
@@ -117,9 +118,7 @@ QCoro::Task<DudidirAPI::Reply> DudidirAPI::transfer(HttpRequest request) {
     } catch (const NetworkError &error) {
         // A reset has priority over what it did to the transfer.
         ensureSession(self, epoch);
-        if (error.kind() == NetworkError::Kind::timeout)
-            throw NetworkError(error.kind(), QStringLiteral("The connection to ORV timed out."));
-        throw;
+        throw transferFailure(error);
     }
     ensureSession(self, epoch);
     if (reply.status == 0)

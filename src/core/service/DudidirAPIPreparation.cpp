@@ -14,6 +14,7 @@
 #include "PreparedSession.h"
 #include "Text.h"
 #include "Thumbnail.h"
+#include "TransferFailure.h"
 #include "Vault.h"
 
 #include <QJsonArray>
@@ -318,9 +319,7 @@ QCoro::Task<QString> DudidirAPI::download(QString address, QString production, V
     } catch (const NetworkError &error) {
         // A reset has priority over what it did to the transfer.
         ensureSession(self, epoch);
-        if (error.kind() == NetworkError::Kind::timeout)
-            throw NetworkError(error.kind(), QStringLiteral("The connection to ORV timed out."));
-        throw;
+        throw transferFailure(error);
     }
     ensureSession(self, epoch);
 
