@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -130,6 +131,31 @@ private slots:
         QCOMPARE(playback.duration(), 0.0);
         // Closing twice is harmless.
         playback.close();
+    }
+
+    // A paused file shows one picture, handed over once: the main thread being busy for a while just then
+    // (building a page, drawing a window) must not cost it, neither the first picture nor the one at a seek.
+    void aPausedPictureComesWhileTheMainThreadIsBusy() {
+        constexpr unsigned long busy = 1500;
+        ReviewPlayback playback;
+        ShownFrames shown;
+        playback.setSink(&shown);
+        // Busy as soon as the player pauses on its first picture.
+        connect(&playback, &ReviewPlayback::playerChanged, this, [&] {
+            if (QMediaPlayer *player = playback.player())
+                connect(player, &QMediaPlayer::playbackStateChanged, this,
+                        [](QMediaPlayer::PlaybackState state) {
+                            if (state == QMediaPlayer::PausedState)
+                                QThread::msleep(busy);
+                        });
+        });
+        playback.open(movies->oneSecond);
+        QVERIFY(becomesReady(playback));
+        QVERIFY(showsFrame(shown, 0));
+        // And as soon as it is asked for another picture.
+        playback.seek(0.5);
+        QThread::msleep(busy);
+        QVERIFY(showsFrame(shown, 15));
     }
 
     void aFileThatCannotPlayNeverBecomesReady() {

@@ -16,8 +16,8 @@
 
 namespace {
 
-// Generous: under the sanitizers with every core busy a player's first picture took longer than half a minute
-// to come on screen.
+// Generous: under the sanitizers with every core busy, unsealing a copy, loading it and drawing the page take
+// many times as long as on a quiet machine.
 constexpr int patience = 180'000;
 
 // A signed-in store on the fixture's production whose takes are real movies sealed in the vault: takes of the

@@ -31,10 +31,13 @@ ReviewPlayback::ReviewPlayback(QObject *parent)
     : QObject(parent) {}
 
 ReviewPlayback::~ReviewPlayback() {
-    if (!m_player)
-        return;
-    disconnect(m_player, nullptr, this, nullptr);
-    delete m_player;
+    if (m_player)
+        disconnect(m_player, nullptr, this, nullptr);
+    // Every player, the open one and any closed one not yet gone, lets its sink go to the handover thread,
+    // which removes the sinks as it ends.
+    qDeleteAll(findChildren<QMediaPlayer *>(Qt::FindDirectChildrenOnly));
+    m_handover.quit();
+    m_handover.wait();
 }
 
 void ReviewPlayback::setSpeed(double speed) {
@@ -80,9 +83,13 @@ void ReviewPlayback::open(const QString &path) {
     m_audio = new QAudioOutput(player);
     m_audio->setMuted(m_muted);
     player->setAudioOutput(m_audio);
-    // The sink goes with its player, once the player has stopped drawing into it.
-    auto *frames = new QVideoSink(player);
+    // The sink takes the pictures in the handover thread, and goes there once its player has gone.
+    if (!m_handover.isRunning())
+        m_handover.start();
+    auto *frames = new QVideoSink;
+    frames->moveToThread(&m_handover);
     player->setVideoSink(frames);
+    connect(player, &QObject::destroyed, frames, &QObject::deleteLater, Qt::DirectConnection);
     m_clock = new QTimer(player);
     m_clock->setInterval(clockInterval);
     m_clock->setTimerType(Qt::PreciseTimer);

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QThread>
 #include <QVideoFrame>
 #include <QVideoSink>
 #include <QtQml/qqmlregistration.h>
@@ -22,6 +23,11 @@ class QTimer;
 // The media player cannot step by frames: a step pauses and seeks to the start of the frame so many frames
 // away, by the frame rate the file announces. Files that announce none cannot step. Seeks go to the exact
 // millisecond asked for.
+//
+// The media player hands each picture to the thread of its video sink and waits only a moment for that thread
+// to take it; a picture not taken in time is dropped. A paused file shows a single picture (its first, or the
+// one at a seek), so the sink lives in a thread of its own that does nothing else: with the sink on the main
+// thread, a moment's work there lost that picture and the view stayed black until the file played.
 class ReviewPlayback : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,7 +52,7 @@ class ReviewPlayback : public QObject {
 
 public:
     explicit ReviewPlayback(QObject *parent = nullptr);
-    // Lets the media player go without publishing anything; its owner closes the model when its view goes.
+    // Lets the media players go without publishing anything; its owner closes the model when its view goes.
     ~ReviewPlayback() override;
 
     QMediaPlayer *player() const { return m_player; }
@@ -120,4 +126,6 @@ private:
     // The last picture of the open file, for a view that comes later.
     QVideoFrame m_frame;
     QPointer<QVideoSink> m_sink;
+    // Where the players' own sinks live; started with the first file.
+    QThread m_handover;
 };
