@@ -170,6 +170,34 @@ void collectKeys(const QByteArray &json, QStringList &orderedRuns) {
     }
 }
 
+// A take with text, whole and fractional numbers, Booleans and an optional value.
+Take sampleTake() {
+    Take take(QStringLiteral("t-1"), QStringLiteral("p-1"), QStringLiteral("a-1"), QStringLiteral("Ann Lee"),
+              QStringLiteral("Lead"), 3, 12.5, QStringLiteral("take.mov"), QStringLiteral("t-1.sealed"));
+    take.serverId = QStringLiteral("s/9");
+    return take;
+}
+
+// `json` with each `from` replaced by its `to`; empty when a `from` is not in it.
+QByteArray replaced(QByteArray json, const QList<std::pair<QByteArray, QByteArray>> &changes) {
+    for (const auto &[from, to] : changes) {
+        if (!json.contains(from))
+            return {};
+        json.replace(from, to);
+    }
+    return json;
+}
+
+// What decoding `json` as a take throws, or "" if it does not.
+template <class Decode> QString faultOf(Decode decode) {
+    try {
+        decode();
+    } catch (const JsonError &error) {
+        return QString::fromStdString(error.what());
+    }
+    return {};
+}
+
 } // namespace
 
 class ModelsTest : public QObject {
@@ -396,6 +424,99 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QByteArray, json);
         QVERIFY_THROWS_EXCEPTION(JsonError, decodeAs(type, json));
+    }
+
+    void takesReadStraightFromTheirText_data() {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addColumn<bool>("direct"); // whether the direct reader takes it rather than leaving it to Qt's
+
+        const QByteArray json = Json::encode(sampleTake());
+        QTest::newRow("as written") << json << true;
+        QTest::newRow("slashes escaped")
+            << Json::encode(sampleTake(), 64, JsonWriter::Slashes::escaped) << true;
+        QTest::newRow("escapes") << replaced(json, {{"\"Ann Lee\"",
+                                                     "\"A\\u00e9\\ud83c\\udfac\\n\\t\\\"\\\\\\/\\u0000b\""}})
+                                 << true;
+        QTest::newRow("UTF-8") << replaced(json, {{"Ann Lee", "Zo\xc3\xab \xf0\x9f\x8e\xac \xe2\x80\x94"}})
+                               << true;
+        QTest::newRow("white space and keys out of order")
+            << replaced(json, {{"{", " \r\n{ "},
+                               {"\"auditionId\":\"a-1\",", ""},
+                               {"}", " , \"auditionId\"\t:\n\"a-1\" } \n"},
+                               {"\"number\":3", "\"number\" : 3 "}})
+            << true;
+        QTest::newRow("unknown keys of every kind")
+            << replaced(json, {{"\"id\":\"t-1\"", "\"aaa\":[true,false,null,-1.5e3,0,{\"b\":{}},[]],\"id\":"
+                                                  "\"t-1\",\"ida\":{\"\\u00e9\":\"x\\/y\",\"\":-0.0}"}})
+            << true;
+        QTest::newRow("null optional") << replaced(json, {{"\"s/9\"", "null"}}) << true;
+        QTest::newRow("numbers in other forms")
+            << replaced(json, {{"\"number\":3", "\"number\":30e-1"},
+                               {"\"duration\":12.5", "\"duration\":1.250E+1"}})
+            << true;
+        QTest::newRow("whole number with zero fraction")
+            << replaced(json, {{"\"number\":3", "\"number\":3.000"}}) << true;
+
+        // Qt's parser takes these; the direct reader leaves them to it.
+        QTest::newRow("repeated key")
+            << replaced(json, {{"\"number\":3", "\"number\":1,\"number\":3"}}) << false;
+        QTest::newRow("lone surrogate") << replaced(json, {{"Ann Lee", "Ann\\ud800"}}) << false;
+        QTest::newRow("unknown escape") << replaced(json, {{"Ann Lee", "Ann\\a"}}) << false;
+        QTest::newRow("control character") << replaced(json, {{"Ann Lee", "Ann\tLee"}}) << false;
+    }
+
+    // A take read straight from its text is the one Qt's parser reads; what the direct reader does not take
+    // is still read.
+    void takesReadStraightFromTheirText() {
+        QFETCH(QByteArray, json);
+        QFETCH(bool, direct);
+        QVERIFY(!json.isEmpty());
+        const Take throughDocument = Json::decodeThroughDocument<Take>(json);
+        const std::optional<Take> directly = Json::decodeDirectly<Take>(json);
+        QCOMPARE(directly.has_value(), direct);
+        if (directly)
+            QCOMPARE(*directly, throughDocument);
+        QCOMPARE(Json::decode<Take>(json), throughDocument);
+    }
+
+    void faultsAreNamedAsQtsParserFindsThem_data() {
+        QTest::addColumn<QByteArray>("json");
+        const QByteArray json = Json::encode(sampleTake());
+        QTest::newRow("cut short") << json.left(json.size() - 5);
+        QTest::newRow("text after the document") << json + " x";
+        QTest::newRow("not UTF-8") << replaced(json, {{"Ann Lee", "Ann \xff"}});
+        QTest::newRow("overlong UTF-8") << replaced(json, {{"Ann Lee", "Ann \xc0\xaf"}});
+        QTest::newRow("UTF-8 surrogate") << replaced(json, {{"Ann Lee", "Ann \xed\xa0\x80"}});
+        QTest::newRow("missing required key") << replaced(json, {{"\"id\":\"t-1\",", ""}});
+        QTest::newRow("null required") << replaced(json, {{"\"t-1\"", "null"}});
+        QTest::newRow("text for a number") << replaced(json, {{"\"number\":3", "\"number\":\"3\""}});
+        QTest::newRow("fraction for an integer") << replaced(json, {{"\"number\":3", "\"number\":3.5"}});
+        QTest::newRow("integer out of range") << replaced(json, {{"\"number\":3", "\"number\":2147483648"}});
+        QTest::newRow("number for a Boolean") << replaced(json, {{"\"favorite\":false", "\"favorite\":0"}});
+        QTest::newRow("trailing comma") << replaced(json, {{"}", ",}"}});
+        QTest::newRow("missing comma") << replaced(json, {{",\"id\"", " \"id\""}});
+        QTest::newRow("leading zero") << replaced(json, {{"\"number\":3", "\"number\":03"}});
+        QTest::newRow("a list, not an object") << "[" + json + "]";
+    }
+
+    void faultsAreNamedAsQtsParserFindsThem() {
+        QFETCH(QByteArray, json);
+        QVERIFY(!json.isEmpty());
+        QVERIFY(!Json::decodeDirectly<Take>(json));
+        const QString expected = faultOf([&] { Json::decodeThroughDocument<Take>(json); });
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(faultOf([&] { Json::decode<Take>(json); }), expected);
+    }
+
+    void workspacesReadStraightFromTheirText() {
+        for (const Workspace &workspace : {fullWorkspace(), largeWorkspace()}) {
+            for (const auto slashes : {JsonWriter::Slashes::plain, JsonWriter::Slashes::escaped}) {
+                const std::optional<Workspace> decoded =
+                    Json::decodeDirectly<Workspace>(Json::encode(workspace, 4096, slashes));
+                QVERIFY(decoded);
+                QCOMPARE(*decoded, workspace);
+            }
+        }
     }
 
     void bytesAreStandardPaddedBase64() {

@@ -2,6 +2,7 @@
 
 #include "JsonError.h"
 #include "JsonListCache.h"
+#include "JsonReader.h"
 #include "JsonWriter.h"
 
 #include <QByteArray>
@@ -15,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 #include <concepts>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -48,6 +51,9 @@ template <class R> struct Field {
     bool (*present)(const R &);
     void (*write)(const R &, JsonWriter &);
     void (*read)(R &, const QJsonValue &, QLatin1String name);
+    // Reads the value straight from JSON text (see below); throws JsonReader::Declined where `read` would
+    // fail.
+    void (*parse)(R &, JsonReader &);
 };
 
 template <class R> using Fields = std::vector<Field<R>>;
@@ -218,6 +224,121 @@ template <Record R> void read(const QJsonValue &v, R &out, QLatin1String name) {
     out = std::move(record);
 }
 
+// --- reading values straight from JSON text ---
+//
+// The same values as the reading above, without a JSON document in between; whatever that reading would
+// refuse, this declines (JsonReader::Declined), and the document is then read the way above, which names the
+// fault.
+
+inline void parse(JsonReader &r, QString &out) {
+    out = r.string();
+}
+
+inline void parse(JsonReader &r, bool &out) {
+    out = r.boolean();
+}
+
+inline void parse(JsonReader &r, double &out) {
+    out = r.number();
+}
+
+template <std::integral T>
+requires(!std::same_as<T, bool>) void parse(JsonReader &r, T &out) {
+    const double d = r.number();
+    if (std::trunc(d) != d || d < double(std::numeric_limits<T>::min()) ||
+        d >= std::ldexp(1.0, std::numeric_limits<T>::digits))
+        throw JsonReader::Declined{};
+    out = T(d);
+}
+
+inline void parse(JsonReader &r, QByteArray &out) {
+    const QByteArray text = r.asciiString();
+    auto decoded = QByteArray::fromBase64Encoding(text, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || text.size() % 4 != 0)
+        throw JsonReader::Declined{};
+    out = std::move(*decoded);
+}
+
+template <Raw T> void parse(JsonReader &r, T &out) {
+    const std::optional<T> value = RawText<T>::fromRaw(r.string());
+    if (!value)
+        throw JsonReader::Declined{};
+    out = *value;
+}
+
+template <Record R> void parse(JsonReader &r, R &out);
+
+template <class T> void parse(JsonReader &r, QList<T> &out) {
+    r.beginArray();
+    QList<T> list;
+    while (r.nextElement()) {
+        T value{};
+        parse(r, value);
+        list.append(std::move(value));
+    }
+    out = std::move(list);
+}
+
+template <class T> void parse(JsonReader &r, std::optional<T> &out) {
+    T value{};
+    parse(r, value);
+    out = std::move(value);
+}
+
+// The field of `fields` (in key order) named `key`, or -1. Our own writer puts keys in that order and leaves
+// absent optionals out, so the search starts at `from`, after the field of the last key.
+template <class R> qsizetype fieldIndex(const Fields<R> &fields, QByteArrayView key, qsizetype from) {
+    const auto named = [key](const Field<R> &field) {
+        return field.name.size() == key.size() && std::memcmp(field.name.data(), key.data(), key.size()) == 0;
+    };
+    for (qsizetype index = from; index < qsizetype(fields.size()); ++index) {
+        if (named(fields[index]))
+            return index;
+    }
+    for (qsizetype index = 0; index < from && index < qsizetype(fields.size()); ++index) {
+        if (named(fields[index]))
+            return index;
+    }
+    return -1;
+}
+
+template <Record R> void parse(JsonReader &r, R &out) {
+    const Fields<R> &fields = sortedFields<R>();
+    std::uint64_t seen[4] = {};
+    if (fields.size() > qsizetype(sizeof seen * 8))
+        throw JsonReader::Declined{};
+    r.beginObject();
+    R record{};
+    qsizetype next = 0;
+    QByteArrayView key;
+    while (r.nextKey(key)) {
+        const qsizetype index = fieldIndex(fields, key, next);
+        if (index < 0) {
+            r.skip();
+            continue;
+        }
+        // A repeated key is left to Qt's parser, which keeps the last.
+        std::uint64_t &word = seen[index / 64];
+        const std::uint64_t bit = std::uint64_t(1) << (index % 64);
+        if (word & bit)
+            throw JsonReader::Declined{};
+        word |= bit;
+        next = index + 1;
+        const Field<R> &field = fields[index];
+        if (r.null()) {
+            if (!field.optional)
+                throw JsonReader::Declined{};
+            continue;
+        }
+        field.parse(record, r);
+    }
+    for (qsizetype index = 0; index < qsizetype(fields.size()); ++index) {
+        if (!fields[index].optional && !(seen[index / 64] & (std::uint64_t(1) << (index % 64))))
+            throw JsonReader::Declined{};
+    }
+    out = std::move(record);
+}
+
 // --- field tables ---
 
 template <auto Member, class R, class T> Field<R> makeField(const char *name, T R::*) {
@@ -234,6 +355,7 @@ template <auto Member, class R, class T> Field<R> makeField(const char *name, T 
         [](R &record, const QJsonValue &value, QLatin1String fieldName) {
             Json::read(value, record.*Member, fieldName);
         },
+        [](R &record, JsonReader &reader) { Json::parse(reader, record.*Member); },
     };
 }
 
@@ -275,7 +397,22 @@ void encodeInto(const R &record, QByteArray &buffer, JsonWriter::Slashes slashes
     buffer = w.take();
 }
 
-template <Record R> R decode(const QByteArray &bytes) {
+// The record in `bytes` read straight from the text; nothing where the text is not in the form the reader
+// takes or the record would not decode.
+template <Record R> std::optional<R> decodeDirectly(QByteArrayView bytes) {
+    try {
+        JsonReader reader(bytes);
+        R record{};
+        parse(reader, record);
+        reader.finish();
+        return record;
+    } catch (const JsonReader::Declined &) {
+        return std::nullopt;
+    }
+}
+
+// The record in `bytes` through a QJsonDocument, naming the fault when it does not decode.
+template <Record R> R decodeThroughDocument(const QByteArray &bytes) {
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
@@ -285,6 +422,12 @@ template <Record R> R decode(const QByteArray &bytes) {
     R record{};
     read(QJsonValue(document.object()), record, QLatin1String("document"));
     return record;
+}
+
+template <Record R> R decode(const QByteArray &bytes) {
+    if (std::optional<R> record = decodeDirectly<R>(bytes))
+        return std::move(*record);
+    return decodeThroughDocument<R>(bytes);
 }
 
 } // namespace Json
