@@ -112,23 +112,24 @@ char JsonReader::peekPastSpace() {
     return *m_at;
 }
 
-void JsonReader::beginObject() {
-    if (peek() != '{')
+void JsonReader::open(char bracket) {
+    if (peek() != bracket)
         decline();
     ++m_at;
     m_opened = true;
+}
+
+void JsonReader::beginObject() {
+    open('{');
 }
 
 void JsonReader::beginArray() {
-    if (peek() != '[')
-        decline();
-    ++m_at;
-    m_opened = true;
+    open('[');
 }
 
-bool JsonReader::nextKey(QByteArrayView &key) {
-    char c = peek();
-    if (c == '}') {
+bool JsonReader::another(char closing) {
+    const char c = peek();
+    if (c == closing) {
         ++m_at;
         m_opened = false;
         return false;
@@ -139,6 +140,12 @@ bool JsonReader::nextKey(QByteArrayView &key) {
         ++m_at;
     }
     m_opened = false;
+    return true;
+}
+
+bool JsonReader::nextKey(QByteArrayView &key) {
+    if (!another('}'))
+        return false;
     stringText(key);
     if (peek() != ':')
         decline();
@@ -147,19 +154,7 @@ bool JsonReader::nextKey(QByteArrayView &key) {
 }
 
 bool JsonReader::nextElement() {
-    const char c = peek();
-    if (c == ']') {
-        ++m_at;
-        m_opened = false;
-        return false;
-    }
-    if (!m_opened) {
-        if (c != ',')
-            decline();
-        ++m_at;
-    }
-    m_opened = false;
-    return true;
+    return another(']');
 }
 
 bool JsonReader::null() {

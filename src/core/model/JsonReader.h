@@ -38,6 +38,10 @@ public:
 
 private:
     [[noreturn]] static void decline();
+    void open(char bracket);
+    // Reads the comma before the next key or element of the open object or array; false, with it closed, at
+    // its `closing` bracket.
+    bool another(char closing);
     // The next byte after white space, not read yet.
     char peek() {
         if (m_at<m_end &&static_cast<unsigned char>(*m_at)> ' ')
