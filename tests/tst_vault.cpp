@@ -300,6 +300,29 @@ private slots:
         QCOMPARE(entries(v.root()), QStringList{QStringLiteral("workspace.aes")});
     }
 
+    // A vault reads into the memory its saves write from: loads and saves in turn, growing and shrinking, and
+    // a damaged file among them, each read back what was written last, in this vault and in another.
+    void loadsAndSavesInTurnReadBackTheLatest() {
+        const Vault v = vault(QStringLiteral("turns"));
+        const Vault other = vault(QStringLiteral("turns"));
+        const QString path = v.root() + "/workspace.aes";
+        for (const qint64 number : {39, 1, 78, 0, 119}) {
+            Workspace workspace = generation(number);
+            for (int i = 0; i < number; ++i)
+                workspace.operations.append(operation(QStringLiteral("O%1").arg(i), Delivery::pending));
+            v.save(workspace);
+            QCOMPARE(other.load(), workspace);
+            QCOMPARE(v.load(), workspace);
+            const QByteArray saved = fileBytes(path);
+            putFile(path, saved.left(saved.size() - 1));
+            QVERIFY_THROWS_EXCEPTION(CryptoError, v.load());
+            v.save(workspace);
+            QCOMPARE(other.load(), workspace);
+            other.save(generation(number + 1));
+            QCOMPARE(v.load(), generation(number + 1));
+        }
+    }
+
     void damagedWorkspaceFailsAsCryptographyAndStays_data() {
         QTest::addColumn<int>("flip");
         QTest::addColumn<int>("truncate");

@@ -412,9 +412,10 @@ template <Record R> std::optional<R> decodeDirectly(QByteArrayView bytes) {
 }
 
 // The record in `bytes` through a QJsonDocument, naming the fault when it does not decode.
-template <Record R> R decodeThroughDocument(const QByteArray &bytes) {
+template <Record R> R decodeThroughDocument(QByteArrayView bytes) {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()), &error);
     if (error.error != QJsonParseError::NoError)
         throw JsonError(QStringLiteral("The document is not valid JSON: %1.").arg(error.errorString()));
     if (!document.isObject())
@@ -424,7 +425,7 @@ template <Record R> R decodeThroughDocument(const QByteArray &bytes) {
     return record;
 }
 
-template <Record R> R decode(const QByteArray &bytes) {
+template <Record R> R decode(QByteArrayView bytes) {
     if (std::optional<R> record = decodeDirectly<R>(bytes))
         return std::move(*record);
     return decodeThroughDocument<R>(bytes);

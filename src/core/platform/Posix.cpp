@@ -7,8 +7,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -167,6 +169,28 @@ bool syncFolder(const QString &folder) {
     return true;
 }
 
+void prefault(char *data, qsizetype size) {
+#ifdef MADV_POPULATE_WRITE
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto first = (std::uintptr_t(data) + page - 1) & ~(page - 1);
+    const auto last = (std::uintptr_t(data) + std::uintptr_t(size)) & ~(page - 1);
+    // Whole pages inside the buffer only; a kernel without the call leaves them to fault one by one.
+    if (last > first)
+        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
+}
+
+void reserveFaulted(QByteArray &buffer, qsizetype size) {
+    if (buffer.capacity() >= size)
+        return;
+    buffer.clear();
+    buffer.reserve(size + size / 16);
+    prefault(buffer.data(), buffer.capacity());
+}
+
 void readFile(const QString &path, QByteArray &out, qint64 limit) {
     FileDescriptor file(Posix::open(path, O_RDONLY));
     if (!file.isOpen())
@@ -176,6 +200,7 @@ void readFile(const QString &path, QByteArray &out, qint64 limit) {
         throw FileError(errno, "stat", path);
     if (info.st_size > limit)
         throw FileError(EFBIG, "read", path);
+    reserveFaulted(out, qsizetype(info.st_size));
     out.resize(qsizetype(info.st_size));
     const qsizetype got = readFull(file.get(), out.data(), out.size());
     if (got < 0)

@@ -223,8 +223,11 @@ void Vault::save(const Workspace &workspace) const {
     // The workspace is saved whole on every change and reaches ~100 MB with portraits: both buffers are kept
     // from save to save, so that a save does not fault in fresh memory twice over.
     // The workspace file escapes "/" as "\/"; loading reads either form.
+    // The text is about as long as the last one, whose box the loading read (a fresh vault has none).
+    Posix::reserveFaulted(m_plainBuffer, m_boxBuffer.size());
     Json::encodeInto(workspace, m_plainBuffer, JsonWriter::Slashes::escaped, m_listCache);
     const qsizetype size = m_plainBuffer.size();
+    Posix::reserveFaulted(m_boxBuffer, size + Crypto::boxOverhead);
     m_boxBuffer.resize(size + Crypto::boxOverhead);
     std::memcpy(m_boxBuffer.data() + Crypto::nonceSize, m_plainBuffer.constData(), size);
     Crypto::sealInPlace(m_key, m_boxBuffer.data(), size, associated(QStringLiteral("workspace")));
@@ -239,7 +242,12 @@ std::optional<Workspace> Vault::load() const {
             return std::nullopt;
         throw FileError(errno, "open", path);
     }
-    Workspace workspace = Json::decode<Workspace>(openFile(path, QStringLiteral("workspace"), unlimited));
+    // Read into the box the next save fills, and opened there: opening stamps and saves the workspace at
+    // once, which then writes into memory in use already.
+    Posix::readFile(path, m_boxBuffer, unlimited);
+    const QByteArrayView plain = Crypto::openInPlace(m_key, m_boxBuffer.data(), m_boxBuffer.size(),
+                                                     associated(QStringLiteral("workspace")));
+    Workspace workspace = Json::decode<Workspace>(plain);
     if (workspace.ownerId != m_owner || workspace.version != 1)
         throw DudidirError::scope();
     // Only the value changes; the file keeps its states until the next save.
