@@ -103,6 +103,32 @@ Workspace largeWorkspace() {
     return w;
 }
 
+// The text of `value` written one element after another on this thread, with no list cache.
+template <class T> QByteArray sequential(const T &value, JsonWriter::Slashes slashes) {
+    JsonWriter writer(4096, slashes);
+    writer.setSplitsLists(false);
+    Json::write(writer, value);
+    return writer.take();
+}
+
+// `count` people whose texts hold slashes, quotes, escapes and non-ASCII; every seventh has documents.
+QList<Person> longRoster(int count) {
+    QList<Person> roster;
+    roster.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        Person person(QStringLiteral("a/%1").arg(i), QStringLiteral("Zo\u00eb \"%1\"").arg(i),
+                      QStringLiteral("\u00d6degaard"), QStringLiteral("Lead/Understudy"));
+        person.bio = QStringLiteral("Line one\nhttps://example.invalid/%1\t\\").arg(i);
+        if (i % 7 == 0)
+            person.documents = QList<SavedDocument>{SavedDocument(
+                QStringLiteral("M%1").arg(i), QStringLiteral("Sides/Act 1"), QStringLiteral("a.pdf"))};
+        if (i % 3 == 0)
+            person.photoData = QByteArray(40, char(0xff));
+        roster.append(person);
+    }
+    return roster;
+}
+
 // Decodes `json` as the record named `type`; throws what the codec throws.
 void decodeAs(const QString &type, const QByteArray &json) {
     if (type == QLatin1String("Workspace"))
@@ -249,6 +275,37 @@ private slots:
         const QByteArray slashes = '"' + QByteArray(1332, '/') + '"';
         QTest::newRow("long Base64 of slashes only")
             << QString() << QByteArray(999, '\xff') << slashes << QByteArray(slashes).replace("/", "\\/");
+
+        // Long text is copied eight units at a time up to the first that needs more: each of these stands
+        // at the start of a run, at its eighth place and after a long run.
+        struct Special {
+            const char *name;
+            QString text;
+            QByteArray plain;
+            QByteArray escaped;
+        };
+        const Special specials[] = {
+            {"quote", QStringLiteral("\""), "\\\"", "\\\""},
+            {"backslash", QStringLiteral("\\"), "\\\\", "\\\\"},
+            {"slash", QStringLiteral("/"), "/", "\\/"},
+            {"line feed", QStringLiteral("\n"), "\\n", "\\n"},
+            {"control", QString(QChar(0x01)), "\\u0001", "\\u0001"},
+            {"delete", QString(QChar(0x7F)), "\x7f", "\x7f"},
+            {"two-byte", QString(QChar(0xE9)), "\xc3\xa9", "\xc3\xa9"},
+            {"three-byte", QString(QChar(0x20AC)), "\xe2\x82\xac", "\xe2\x82\xac"},
+            {"last unit", QString(QChar(0xFFFF)), "\xef\xbf\xbf", "\xef\xbf\xbf"},
+            {"surrogate pair", QString::fromUtf8("\xF0\x9F\x8E\xAD"), "\xf0\x9f\x8e\xad", "\xf0\x9f\x8e\xad"},
+            {"lone surrogate", QString(QChar(0xDC00)), "\\udc00", "\\udc00"},
+        };
+        for (const Special &special : specials) {
+            const auto around = [](const auto &piece) {
+                using Text = std::decay_t<decltype(piece)>;
+                return piece + Text("abcdefg") + piece + Text("hijklmnopqrstu") + piece + Text("vw");
+            };
+            QTest::addRow("long text with %s", special.name)
+                << around(special.text) << QByteArray() << '"' + around(special.plain) + '"'
+                << '"' + around(special.escaped) + '"';
+        }
     }
 
     void textReadsBackAsWritten() {
@@ -604,6 +661,66 @@ private slots:
         // Lists the last writings did not reach are forgotten.
         QCOMPARE(cache.find(saved.operations) != nullptr,
                  edit != QLatin1String("operation") && edit != QLatin1String("empty"));
+    }
+
+    void longListsReadTheSameWhenSplit_data() {
+        QTest::addColumn<int>("count");
+        const int smallest = int(JsonListSplitter::smallest);
+        QTest::newRow("one short of splitting") << smallest - 1;
+        QTest::newRow("the shortest split") << smallest;
+        QTest::newRow("one more") << smallest + 1;
+        QTest::newRow("parts of unequal length") << smallest * 3 + 7;
+        QTest::newRow("a long day") << 10007;
+    }
+
+    void longListsReadTheSameWhenSplit() {
+        QFETCH(int, count);
+        Workspace saved = fullWorkspace();
+        saved.days.first().people = longRoster(count);
+        // Lists of lists: long inner lists at the start of the outer one are split again, the others are
+        // written within their part.
+        QList<QList<QString>> nested;
+        for (int i = 0; i < count; ++i)
+            nested.append(QList<QString>(i % 100 == 0 ? JsonListSplitter::smallest : i % 5,
+                                         QStringLiteral("/%1").arg(i)));
+
+        for (const auto slashes : {JsonWriter::Slashes::plain, JsonWriter::Slashes::escaped}) {
+            const QByteArray expected = sequential(saved, slashes);
+            QCOMPARE(Json::encode(saved, 4096, slashes), expected);
+            JsonWriter writer(16, slashes);
+            Json::write(writer, nested);
+            QCOMPARE(writer.take(), sequential(nested, slashes));
+
+            // With the list cache: seen, then kept, then taken from it; then a person changed on a copy.
+            JsonListCache cache;
+            QByteArray buffer;
+            for (int writing = 0; writing < 3; ++writing) {
+                Json::encodeInto(saved, buffer, slashes, cache);
+                QCOMPARE(buffer, expected);
+            }
+            QVERIFY(cache.find(saved.days));
+            Workspace changed = saved;
+            changed.days.first().people[count / 2].checkinTime = QStringLiteral("2025-03-04T10:00:00Z");
+            Json::encodeInto(changed, buffer, slashes, cache);
+            QCOMPARE(buffer, sequential(changed, slashes));
+            QCOMPARE(Json::decode<Workspace>(buffer), changed);
+        }
+    }
+
+    void anElementThatCannotBeWrittenFailsItsSplitList() {
+        // Whichever part holds it, and whichever thread writes that part.
+        const int count = int(JsonListSplitter::smallest) * 2;
+        for (const int broken : {0, count / 2, count - 1}) {
+            Workspace workspace = fullWorkspace();
+            const Take take = workspace.takes.first();
+            workspace.takes = QList<Take>(count, take);
+            workspace.takes[broken].duration = std::numeric_limits<double>::quiet_NaN();
+            QVERIFY_THROWS_EXCEPTION(JsonError, Json::encode(workspace));
+            QByteArray buffer;
+            JsonListCache cache;
+            QVERIFY_THROWS_EXCEPTION(
+                JsonError, Json::encodeInto(workspace, buffer, JsonWriter::Slashes::escaped, cache));
+        }
     }
 
     void integersMustFitTheirField_data() {

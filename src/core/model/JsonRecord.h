@@ -2,6 +2,7 @@
 
 #include "JsonError.h"
 #include "JsonListCache.h"
+#include "JsonListSplitter.h"
 #include "JsonReader.h"
 #include "JsonWriter.h"
 
@@ -99,8 +100,15 @@ template <class T> void write(JsonWriter &w, const QList<T> &list) {
     }
     w.beginArray();
     const qsizetype start = w.size() - 1;
-    for (const T &element : list)
-        write(w, element);
+    if (w.splitsLists() && list.size() >= JsonListSplitter::smallest) {
+        JsonListSplitter::write(w, list.size(), [&list](JsonWriter &part, qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i)
+                write(part, list.at(i));
+        });
+    } else {
+        for (const T &element : list)
+            write(w, element);
+    }
     w.endArray();
     if (cache)
         cache->keep(list, w.writtenSince(start));

@@ -90,12 +90,27 @@ __attribute__((target("ssse3"))) qsizetype base64Vector(const unsigned char *in,
 }
 
 const bool kHasSsse3 = __builtin_cpu_supports("ssse3");
+
+// Stores eight UTF-16 units as eight bytes at `out` and returns a mask of the bytes of the units that cannot
+// be written that way (two bits per unit): those outside printable ASCII, quotes, backslashes and `slash`.
+inline unsigned plainRun(__m128i units, __m128i slash, __m128i *out) {
+    // As signed numbers, units of 0x8000 and more are below 0x20 too.
+    __m128i special = _mm_or_si128(_mm_cmplt_epi16(units, _mm_set1_epi16(0x20)),
+                                   _mm_cmpgt_epi16(units, _mm_set1_epi16(0x7F)));
+    special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16('"')));
+    special = _mm_or_si128(special, _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')));
+    special = _mm_or_si128(special, _mm_cmpeq_epi16(units, slash));
+    _mm_storel_epi64(out, _mm_packus_epi16(units, units));
+    return unsigned(_mm_movemask_epi8(special));
+}
 #endif
 } // namespace
 
 JsonWriter::JsonWriter(qsizetype expectedSize, Slashes slashes)
     : m_slashes(slashes) {
     m_buffer.resize(qMax<qsizetype>(expectedSize, 64));
+    m_data = m_buffer.data();
+    m_capacity = m_buffer.size();
 }
 
 JsonWriter::JsonWriter(QByteArray &&buffer, Slashes slashes)
@@ -108,38 +123,36 @@ JsonWriter::JsonWriter(QByteArray &&buffer, Slashes slashes)
         m_buffer.resize(size);
     else
         m_buffer = QByteArray(size, Qt::Uninitialized);
+    m_data = m_buffer.data();
+    m_capacity = m_buffer.size();
 }
 
-char *JsonWriter::reserve(qsizetype extra) {
-    if (m_used + extra > m_buffer.size())
-        m_buffer.resize(qMax(m_buffer.size() * 2, m_used + extra));
-    return m_buffer.data() + m_used;
-}
-
-void JsonWriter::separate() {
-    if (m_used == 0)
-        return;
-    const char last = m_buffer.constData()[m_used - 1];
-    if (last != '{' && last != '[' && last != ':')
-        put(',');
+void JsonWriter::grow(qsizetype extra) {
+    m_buffer.resize(qMax(m_capacity * 2, m_used + extra));
+    m_data = m_buffer.data();
+    m_capacity = m_buffer.size();
 }
 
 void JsonWriter::beginObject() {
     separate();
     put('{');
+    m_comma = false;
 }
 
 void JsonWriter::endObject() {
     put('}');
+    m_comma = true;
 }
 
 void JsonWriter::beginArray() {
     separate();
     put('[');
+    m_comma = false;
 }
 
 void JsonWriter::endArray() {
     put(']');
+    m_comma = true;
 }
 
 void JsonWriter::key(QLatin1String name) {
@@ -151,6 +164,7 @@ void JsonWriter::key(QLatin1String name) {
     *out++ = '"';
     *out++ = ':';
     m_used += name.size() + 3;
+    m_comma = false;
 }
 
 void JsonWriter::string(const QString &text) {
@@ -162,7 +176,23 @@ void JsonWriter::string(const QString &text) {
     const char16_t *in = reinterpret_cast<const char16_t *>(text.constData());
     const char16_t *const end = in + text.size();
     const char16_t slash = m_slashes == Slashes::escaped ? u'/' : u'"';
+#if defined(__x86_64__)
+    const __m128i slashes = _mm_set1_epi16(short(slash));
+#endif
     while (in < end) {
+#if defined(__x86_64__)
+        // Eight units at a time while they need no escaping; the first that does is left to the loop below.
+        // The room reserved holds the eight bytes stored even where fewer of them count.
+        if (end - in >= 8) {
+            const unsigned special = plainRun(_mm_loadu_si128(reinterpret_cast<const __m128i *>(in)), slashes,
+                                              reinterpret_cast<__m128i *>(out));
+            const int plain = special == 0 ? 8 : __builtin_ctz(special) / 2;
+            in += plain;
+            out += plain;
+            if (plain == 8)
+                continue;
+        }
+#endif
         char32_t c = *in++;
         if (c < 0x80) {
             if (c >= 0x20 && c != '"' && c != '\\' && c != slash) {
@@ -230,6 +260,7 @@ void JsonWriter::string(const QString &text) {
     }
     *out++ = '"';
     m_used += out - start;
+    m_comma = true;
 }
 
 void JsonWriter::boolean(bool value) {
@@ -238,12 +269,14 @@ void JsonWriter::boolean(bool value) {
     const qsizetype length = value ? 4 : 5;
     std::memcpy(reserve(length), text, length);
     m_used += length;
+    m_comma = true;
 }
 
 void JsonWriter::integer(qint64 value) {
     separate();
     char *out = reserve(24);
     m_used += std::to_chars(out, out + 24, value).ptr - out;
+    m_comma = true;
 }
 
 void JsonWriter::number(double value) {
@@ -253,6 +286,7 @@ void JsonWriter::number(double value) {
     char *out = reserve(32);
     // The shortest text that reads back to the same double.
     m_used += std::to_chars(out, out + 32, value).ptr - out;
+    m_comma = true;
 }
 
 void JsonWriter::base64(const QByteArray &bytes) {
@@ -284,16 +318,24 @@ void JsonWriter::base64(const QByteArray &bytes) {
     }
     *out++ = '"';
     m_used += out - start;
+    m_comma = true;
 }
 
 void JsonWriter::raw(QByteArrayView text) {
     separate();
     std::memcpy(reserve(text.size()), text.data(), size_t(text.size()));
     m_used += text.size();
+    if (!text.isEmpty()) {
+        const char last = text.back();
+        m_comma = last != '{' && last != '[' && last != ':';
+    }
 }
 
 QByteArray JsonWriter::take() {
     m_buffer.truncate(m_used);
     m_used = 0;
+    m_comma = false;
+    m_data = nullptr;
+    m_capacity = 0;
     return std::exchange(m_buffer, {});
 }

@@ -8,7 +8,7 @@
 class JsonListCache;
 
 // Writes compact JSON straight into one growing buffer. Workspaces with portraits reach ~100 MB and are saved
-// on every change, so this avoids building an intermediate document. Separators are placed from the last byte
+// on every change, so this avoids building an intermediate document. Separators follow the last byte
 // written: a value or key that follows anything but an opening bracket or a colon gets a comma.
 class JsonWriter {
 public:
@@ -46,20 +46,41 @@ public:
     // JsonListCache); none by default. The cache must hold the text of this writer's way with slashes.
     void setListCache(JsonListCache *cache) { m_listCache = cache; }
     JsonListCache *listCache() const { return m_listCache; }
+    Slashes slashes() const { return m_slashes; }
+    // Whether long lists are written on several threads at once (see JsonListSplitter); the bytes are the
+    // same either way. On by default.
+    void setSplitsLists(bool splits) { m_splitsLists = splits; }
+    bool splitsLists() const { return m_splitsLists; }
 
     // The bytes written; the buffer keeps its capacity for the next use.
     QByteArray take();
 
 private:
-    char *reserve(qsizetype extra);
-    void separate();
+    // Room for `extra` more bytes; where they go.
+    char *reserve(qsizetype extra) {
+        if (m_used + extra > m_capacity)
+            grow(extra);
+        return m_data + m_used;
+    }
+    void grow(qsizetype extra);
+    void separate() {
+        if (m_comma)
+            put(',');
+    }
     void put(char c) {
         *reserve(1) = c;
         ++m_used;
     }
 
     QByteArray m_buffer;
+    // The buffer's bytes and size, kept apart: every value checks them.
+    char *m_data = nullptr;
+    qsizetype m_capacity = 0;
     qsizetype m_used = 0;
+    // Whether the next value or key needs a comma: the last byte written is neither an opening bracket nor
+    // a colon.
+    bool m_comma = false;
     Slashes m_slashes;
     JsonListCache *m_listCache = nullptr;
+    bool m_splitsLists = true;
 };
