@@ -229,8 +229,7 @@ void Vault::save(const Workspace &workspace) const {
     const qsizetype size = m_plainBuffer.size();
     Posix::reserveFaulted(m_boxBuffer, size + Crypto::boxOverhead);
     m_boxBuffer.resize(size + Crypto::boxOverhead);
-    std::memcpy(m_boxBuffer.data() + Crypto::nonceSize, m_plainBuffer.constData(), size);
-    Crypto::sealInPlace(m_key, m_boxBuffer.data(), size, associated(QStringLiteral("workspace")));
+    Crypto::sealInto(m_key, m_plainBuffer, associated(QStringLiteral("workspace")), m_boxBuffer.data());
     atomicWrite(m_boxBuffer, m_root + QLatin1Char('/') + workspaceName);
 }
 
