@@ -30,6 +30,12 @@ QThreadPool *workers() {
 // to grow copies its text again each time.
 std::atomic<qsizetype> lastBytesPerElement = 0;
 
+// The buffers of the last list's parts, kept by the thread that wrote it for its next: a long list is saved
+// again at every change, and memory fresh from the system costs about as much to fault in as writing the text
+// into it. Fresh buffers come from the worker threads' own heaps, which give little of it back.
+thread_local std::vector<QByteArray> spareBuffers;
+constexpr qsizetype spareBudget = 16 * 1024 * 1024;
+
 // One list being written. Shared with the workers, as one may start only after the list is written (and
 // then finds no part left).
 struct Job {
@@ -54,7 +60,9 @@ struct Job {
             if (part >= parts)
                 return;
             try {
-                JsonWriter writer(partBytes, slashes);
+                QByteArray &text = texts[size_t(part)];
+                JsonWriter writer = text.capacity() >= partBytes ? JsonWriter(std::move(text), slashes)
+                                                                 : JsonWriter(partBytes, slashes);
                 writer.setSplitsLists(false);
                 partWriter(write, writer, from(part), from(part + 1));
                 texts[size_t(part)] = writer.take();
@@ -106,6 +114,10 @@ void JsonListSplitter::writeParts(JsonWriter &w, qsizetype count, PartWriter par
         return;
     }
     const auto job = std::make_shared<Job>(write, partWriter, w.slashes(), count, parts);
+    for (qsizetype part = 1; part < parts && !spareBuffers.empty(); ++part) {
+        job->texts[size_t(part)] = std::move(spareBuffers.back());
+        spareBuffers.pop_back();
+    }
     QThreadPool *const pool = workers();
     const qsizetype helpers = std::min<qsizetype>(parts - 1, pool->maxThreadCount());
     for (qsizetype helper = 0; helper < helpers; ++helper)
@@ -129,4 +141,15 @@ void JsonListSplitter::writeParts(JsonWriter &w, qsizetype count, PartWriter par
     for (qsizetype part = 1; part < parts; ++part)
         w.raw(job->texts[size_t(part)]);
     lastBytesPerElement = (w.size() - start) / (count - job->from(1));
+
+    qsizetype kept = 0;
+    for (const QByteArray &spare : spareBuffers)
+        kept += spare.capacity();
+    for (qsizetype part = parts - 1; part >= 1; --part) {
+        QByteArray &text = job->texts[size_t(part)];
+        if (kept + text.capacity() > spareBudget)
+            break;
+        kept += text.capacity();
+        spareBuffers.push_back(std::move(text));
+    }
 }
