@@ -576,6 +576,31 @@ private slots:
         }
     }
 
+    // Short values read once are shared by the records that repeat them; text that only looks alike (another
+    // value in the same place of the reader's table, a longer text, an empty one) is never taken for them.
+    void repeatedShortValuesReadBackExactly() {
+        Workspace workspace = fullWorkspace();
+        QList<Person> &people = workspace.days.first().people;
+        const Person person = people.first();
+        for (int i = 0; i < 3000; ++i) {
+            Person another = person;
+            another.id = QStringLiteral("p-%1").arg(i);
+            another.role = QString::number(i % 700);
+            another.location = i % 3 ? QString() : QStringLiteral("Studio %1").arg(i % 7);
+            another.status = QStringLiteral("S").repeated(1 + i % 40);
+            people.append(another);
+        }
+        const QByteArray json = Json::encode(workspace);
+        const std::optional<Workspace> decoded = Json::decodeDirectly<Workspace>(json);
+        QVERIFY(decoded);
+        QCOMPARE(*decoded, workspace);
+        const Workspace throughDocument = Json::decodeThroughDocument<Workspace>(json);
+        for (qsizetype i = 0; i < people.size(); ++i) {
+            QCOMPARE(decoded->days.first().people.at(i).location.isNull(),
+                     throughDocument.days.first().people.at(i).location.isNull());
+        }
+    }
+
     void bytesAreStandardPaddedBase64() {
         // Every length through the vector path, its tail and the padding cases.
         QByteArray bytes;

@@ -1,5 +1,7 @@
 #include "JsonReader.h"
 
+#include <QHash>
+
 #include <charconv>
 #include <cstring>
 #if defined(__SSE2__)
@@ -92,9 +94,10 @@ void appendUtf8(QByteArray &out, char32_t code) {
 
 } // namespace
 
-JsonReader::JsonReader(QByteArrayView text)
+JsonReader::JsonReader(QByteArrayView text, void (*nextElementHook)())
     : m_at(text.data())
-    , m_end(text.data() + text.size()) {}
+    , m_end(text.data() + text.size())
+    , m_nextElementHook(nextElementHook) {}
 
 void JsonReader::decline() {
     throw Declined{};
@@ -154,6 +157,8 @@ bool JsonReader::nextKey(QByteArrayView &key) {
 }
 
 bool JsonReader::nextElement() {
+    if (m_nextElementHook)
+        m_nextElementHook();
     return another(']');
 }
 
@@ -317,7 +322,15 @@ bool JsonReader::stringText(QByteArrayView &text) {
 
 QString JsonReader::string() {
     QByteArrayView text;
-    return stringText(text) ? QString::fromLatin1(text) : QString::fromUtf8(text);
+    if (!stringText(text))
+        return QString::fromUtf8(text);
+    if (text.isEmpty() || text.size() > kRepeatedLength)
+        return QString::fromLatin1(text);
+    // Short values repeat across records (a status, a role, a room, a time): the same text shares one string.
+    QString &kept = m_repeated[qHash(text) % m_repeated.size()];
+    if (kept.size() != text.size() || QLatin1String(text) != kept)
+        kept = QString::fromLatin1(text);
+    return kept;
 }
 
 QByteArray JsonReader::asciiString() {

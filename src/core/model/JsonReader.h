@@ -4,6 +4,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
+
 // Reads JSON text straight from its bytes, value by value, so that records are filled without building a
 // document first (a workspace of 10,000 people is restored at every start). It takes strict JSON only, in the
 // form our own writer produces and a little beyond; anything else (and every fault) throws `Declined`, and
@@ -13,7 +15,9 @@ class JsonReader {
 public:
     struct Declined {};
 
-    explicit JsonReader(QByteArrayView text);
+    // `nextElementHook`, when given, is called as each element of a list is reached (the vault prepares
+    // memory there).
+    explicit JsonReader(QByteArrayView text, void (*nextElementHook)() = nullptr);
 
     // Opens the object or array that comes next.
     void beginObject();
@@ -62,8 +66,12 @@ private:
 
     const char *m_at;
     const char *m_end;
+    void (*m_nextElementHook)();
     // Whether the object or array just opened has had no key or element yet.
     bool m_opened = false;
     // The unescaped text of the last string that held escapes.
     QByteArray m_unescaped;
+    // The latest short ASCII strings read, by the hash of their text.
+    static constexpr qsizetype kRepeatedLength = 32;
+    std::array<QString, 256> m_repeated;
 };

@@ -407,9 +407,10 @@ void encodeInto(const R &record, QByteArray &buffer, JsonWriter::Slashes slashes
 
 // The record in `bytes` read straight from the text; nothing where the text is not in the form the reader
 // takes or the record would not decode.
-template <Record R> std::optional<R> decodeDirectly(QByteArrayView bytes) {
+template <Record R>
+std::optional<R> decodeDirectly(QByteArrayView bytes, void (*nextElementHook)() = nullptr) {
     try {
-        JsonReader reader(bytes);
+        JsonReader reader(bytes, nextElementHook);
         R record{};
         parse(reader, record);
         reader.finish();
@@ -433,8 +434,9 @@ template <Record R> R decodeThroughDocument(QByteArrayView bytes) {
     return record;
 }
 
-template <Record R> R decode(QByteArrayView bytes) {
-    if (std::optional<R> record = decodeDirectly<R>(bytes))
+// `nextElementHook`: see JsonReader.
+template <Record R> R decode(QByteArrayView bytes, void (*nextElementHook)() = nullptr) {
+    if (std::optional<R> record = decodeDirectly<R>(bytes, nextElementHook))
         return std::move(*record);
     return decodeThroughDocument<R>(bytes);
 }

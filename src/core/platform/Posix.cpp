@@ -183,6 +183,19 @@ void prefault(char *data, qsizetype size) {
 #endif
 }
 
+void prefaultHeapGrowth() {
+    // Where the last call left the heap's end; racing calls at worst fault in a range twice, which is
+    // harmless.
+    static std::atomic<std::uintptr_t> done{0};
+    const auto end = std::uintptr_t(::sbrk(0));
+    std::uintptr_t from = done.load(std::memory_order_relaxed);
+    if (end == from || !done.compare_exchange_strong(from, end, std::memory_order_relaxed))
+        return;
+    // The first call, and any after the heap shrank, only note where it ends.
+    if (from != 0 && end > from)
+        prefault(reinterpret_cast<char *>(from), qsizetype(end - from));
+}
+
 void reserveFaulted(QByteArray &buffer, qsizetype size) {
     if (buffer.capacity() >= size)
         return;

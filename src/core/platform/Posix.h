@@ -62,6 +62,10 @@ bool syncFolder(const QString &folder);
 // machines each costs microseconds), a buffer of megabytes touched page by page costs more than the work done
 // in it; nothing changes where the kernel cannot do this.
 void prefault(char *data, qsizetype size);
+// Faults in, with one call, what the process's heap has grown by since the last call. Reading a large
+// document into records fills the heap with small blocks page after page; called between records, this saves
+// a fault for nearly every page.
+void prefaultHeapGrowth();
 // Makes room for `size` bytes in `buffer` with some to spare, faulting in fresh memory at once; what it held
 // may be lost.
 void reserveFaulted(QByteArray &buffer, qsizetype size);

@@ -246,7 +246,9 @@ std::optional<Workspace> Vault::load() const {
     Posix::readFile(path, m_boxBuffer, unlimited);
     const QByteArrayView plain = Crypto::openInPlace(m_key, m_boxBuffer.data(), m_boxBuffer.size(),
                                                      associated(QStringLiteral("workspace")));
-    Workspace workspace = Json::decode<Workspace>(plain);
+    // Thousands of records fill the heap page after page: each page the heap grows by is faulted in at once.
+    Posix::prefaultHeapGrowth();
+    Workspace workspace = Json::decode<Workspace>(plain, &Posix::prefaultHeapGrowth);
     if (workspace.ownerId != m_owner || workspace.version != 1)
         throw DudidirError::scope();
     // Only the value changes; the file keeps its states until the next save.
