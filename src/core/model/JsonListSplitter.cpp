@@ -26,13 +26,11 @@ QThreadPool *workers() {
     return pool;
 }
 
-// The bytes per element of the last list split, for sizing the next one's parts: a part's writer that has
-// to grow copies its text again each time.
-std::atomic<qsizetype> lastBytesPerElement = 0;
-
 // The buffers of the last list's parts, kept by the thread that wrote it for its next: a long list is saved
 // again at every change, and memory fresh from the system costs about as much to fault in as writing the text
-// into it. Fresh buffers come from the worker threads' own heaps, which give little of it back.
+// into it. Fresh buffers come from the worker threads' own heaps, which give little of it back. A list whose
+// parts would not fit is written on the calling thread alone, straight into its writer's buffer, which is
+// kept from save to save: a workspace with portraits is mostly Base64, written fast enough by one thread.
 thread_local std::vector<QByteArray> spareBuffers;
 constexpr qsizetype spareBudget = 16 * 1024 * 1024;
 
@@ -40,14 +38,14 @@ constexpr qsizetype spareBudget = 16 * 1024 * 1024;
 // then finds no part left).
 struct Job {
     Job(const void *write, JsonListSplitter::PartWriter partWriter, JsonWriter::Slashes slashes,
-        qsizetype count, qsizetype parts)
+        qsizetype count, qsizetype parts, qsizetype partBytes)
         : write(write)
         , partWriter(partWriter)
         , slashes(slashes)
         , count(count)
         , parts(parts)
-        , partBytes(std::max<qsizetype>(4096, lastBytesPerElement.load() * count / parts * 5 / 4))
-        , unfinished(parts)
+        , partBytes(partBytes)
+        , unfinished(parts - 1)
         , texts(size_t(parts))
         , errors(size_t(parts)) {}
 
@@ -109,11 +107,18 @@ qsizetype JsonListSplitter::partCount(qsizetype count) {
 
 void JsonListSplitter::writeParts(JsonWriter &w, qsizetype count, PartWriter partWriter, const void *write) {
     const qsizetype parts = partCount(count);
-    if (parts < 2) {
-        partWriter(write, w, 0, count);
+    const qsizetype first = count / parts;
+    // The first part goes straight into `w` and tells how long the others will be.
+    const qsizetype start = w.size();
+    partWriter(write, w, 0, first);
+    const qsizetype firstBytes = w.size() - start;
+    if (parts < 2 || firstBytes * (parts - 1) > spareBudget) {
+        partWriter(write, w, first, count);
         return;
     }
-    const auto job = std::make_shared<Job>(write, partWriter, w.slashes(), count, parts);
+
+    const auto job =
+        std::make_shared<Job>(write, partWriter, w.slashes(), count, parts, firstBytes + firstBytes / 4 + 64);
     for (qsizetype part = 1; part < parts && !spareBuffers.empty(); ++part) {
         job->texts[size_t(part)] = std::move(spareBuffers.back());
         spareBuffers.pop_back();
@@ -122,25 +127,15 @@ void JsonListSplitter::writeParts(JsonWriter &w, qsizetype count, PartWriter par
     const qsizetype helpers = std::min<qsizetype>(parts - 1, pool->maxThreadCount());
     for (qsizetype helper = 0; helper < helpers; ++helper)
         pool->start([job] { job->work(); });
-
-    std::exception_ptr error;
-    try {
-        partWriter(write, w, 0, job->from(1));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    job->finish();
     job->work();
     job->waitForAll();
 
-    for (qsizetype part = 1; part < parts && !error; ++part)
-        error = job->errors[size_t(part)];
-    if (error)
-        std::rethrow_exception(error);
-    const qsizetype start = w.size();
+    for (qsizetype part = 1; part < parts; ++part) {
+        if (job->errors[size_t(part)])
+            std::rethrow_exception(job->errors[size_t(part)]);
+    }
     for (qsizetype part = 1; part < parts; ++part)
         w.raw(job->texts[size_t(part)]);
-    lastBytesPerElement = (w.size() - start) / (count - job->from(1));
 
     qsizetype kept = 0;
     for (const QByteArray &spare : spareBuffers)

@@ -6,9 +6,10 @@ class JsonWriter;
 
 // Writes the elements of a long list on several threads at once: the workspace is saved whole before every
 // change shows, and a long day's roster is re-encoded at each check-in. The list is cut into parts; the
-// calling thread writes the first part straight into its writer and, like the workers, takes further parts
-// as long as any are left, each into a writer of its own; the parts' text then joins the first in order. The
-// bytes are those of writing the elements one after another.
+// calling thread writes the first part straight into its writer and then, like the workers, takes further
+// parts as long as any are left, each into a writer of its own; the parts' text then joins the first in
+// order. A list whose other parts would come to more than 16 MiB (by the first part's length) is written on
+// the calling thread alone. The bytes are those of writing the elements one after another.
 //
 // The calling thread never waits for a part that no thread has begun: a busy or missing worker costs only
 // the parallelism. Elements are only read, from several threads at once, while the call lasts.
