@@ -782,9 +782,12 @@ private slots:
         QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
         QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
 
-        // One person checked in: only that row hears of it, and reads the new record.
+        // Two people checked in: only the row a view has read (d) hears of it; the row no view has read (e)
+        // is not signalled, and both read the new record.
+        QCOMPARE(model.data(model.index(3), KeyedListModel::RecordRole).toMap().value("id"), "d");
         QList<Person> checkedIn = people({"a", "b", "c", "d", "e"});
         checkedIn[3].checkinTime = "2026-03-04T09:00:00Z";
+        checkedIn[4].checkinTime = "2026-03-04T09:05:00Z";
         model.setRecords(RecordVariant::handle(checkedIn));
         QCOMPARE(changed.size(), 1);
         QCOMPARE(changed.first().at(0).toModelIndex().row(), 3);
@@ -792,6 +795,14 @@ private slots:
         QCOMPARE(
             model.data(model.index(3), KeyedListModel::RecordRole).toMap().value("checkinTime").toString(),
             "2026-03-04T09:00:00Z");
+        QCOMPARE(
+            model.data(model.index(4), KeyedListModel::RecordRole).toMap().value("checkinTime").toString(),
+            "2026-03-04T09:05:00Z");
+        // Once read, a row hears of its next change.
+        checkedIn[4].checkoutTime = "2026-03-04T09:30:00Z";
+        model.setRecords(RecordVariant::handle(checkedIn));
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(changed.last().at(0).toModelIndex().row(), 4);
 
         // Neighbours leave and arrive together: one removal for b and c, one for e; one insertion for x and
         // y, one for z.

@@ -51,7 +51,10 @@ template <class R> bool KeyedListModel::refreshed(const QVariant &records) {
     for (qsizetype row = 0; row <= list.size(); ++row) {
         if (row < list.size()) {
             Row &current = m_rows[row];
-            if (current.kind != kind || !kind->same(current.value, current.at, records, row)) {
+            // A row no view has read shows nothing that could be stale: it is only pointed at the new list,
+            // without comparing its record (most of a long list is never shown).
+            const bool unread = current.kind == kind && !current.shown.isValid();
+            if (!unread && (current.kind != kind || !kind->same(current.value, current.at, records, row))) {
                 current = Row{list.at(row).id, records, row, kind, {}};
                 if (changedFrom < 0)
                     changedFrom = row;

@@ -27,7 +27,8 @@
 // The rows may instead come as records held by C++ (`records`, a handle of a list of people or takes, such
 // as DudidirStore.filteredPeopleRecords): they are keyed by their id, compared as records, and each becomes
 // the map a delegate reads only when its row is first read, so that a long list costs no conversion for rows
-// no view shows.
+// no view shows. Nor does it cost a comparison: a row no view has read yet is not compared or signalled when
+// the same people come again, since nothing shows what it held.
 //
 // Records without a key, or a list in which a key appears twice, are shown as given, with every row rebuilt.
 class KeyedListModel : public QAbstractListModel {
