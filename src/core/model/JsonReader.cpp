@@ -94,10 +94,13 @@ void appendUtf8(QByteArray &out, char32_t code) {
 
 } // namespace
 
-JsonReader::JsonReader(QByteArrayView text, void (*nextElementHook)())
+JsonReader::JsonReader(QByteArrayView text)
+    : JsonReader(text, MemoryHooks{}) {}
+
+JsonReader::JsonReader(QByteArrayView text, MemoryHooks hooks)
     : m_at(text.data())
     , m_end(text.data() + text.size())
-    , m_nextElementHook(nextElementHook) {}
+    , m_hooks(hooks) {}
 
 void JsonReader::decline() {
     throw Declined{};
@@ -157,8 +160,8 @@ bool JsonReader::nextKey(QByteArrayView &key) {
 }
 
 bool JsonReader::nextElement() {
-    if (m_nextElementHook)
-        m_nextElementHook();
+    if (m_hooks.nextElement)
+        m_hooks.nextElement();
     return another(']');
 }
 

@@ -282,7 +282,10 @@ template <class T> void parse(JsonReader &r, QList<T> &out) {
     while (r.nextElement()) {
         T value{};
         parse(r, value);
+        const qsizetype room = list.capacity();
         list.append(std::move(value));
+        if (list.capacity() != room)
+            r.listGrew(list.data(), list.size(), list.capacity(), qsizetype(sizeof(T)));
     }
     out = std::move(list);
 }
@@ -394,11 +397,14 @@ void encodeInto(const R &record, QByteArray &buffer,
 }
 
 // The same, taking the text of large lists unchanged since the last document from `cache`, and keeping the
-// text of this one's there; the same bytes as without it. A cache serves one way with slashes only.
+// text of this one's there; the same bytes as without it. A cache serves one way with slashes only. Long
+// lists are written on several threads unless `splitLists` is false.
 template <Record R>
-void encodeInto(const R &record, QByteArray &buffer, JsonWriter::Slashes slashes, JsonListCache &cache) {
+void encodeInto(const R &record, QByteArray &buffer, JsonWriter::Slashes slashes, JsonListCache &cache,
+                bool splitLists = true) {
     JsonWriter w(std::move(buffer), slashes);
     w.setListCache(&cache);
+    w.setSplitsLists(splitLists);
     cache.begin();
     write(w, record);
     cache.end();
@@ -408,9 +414,9 @@ void encodeInto(const R &record, QByteArray &buffer, JsonWriter::Slashes slashes
 // The record in `bytes` read straight from the text; nothing where the text is not in the form the reader
 // takes or the record would not decode.
 template <Record R>
-std::optional<R> decodeDirectly(QByteArrayView bytes, void (*nextElementHook)() = nullptr) {
+std::optional<R> decodeDirectly(QByteArrayView bytes, JsonReader::MemoryHooks hooks = {}) {
     try {
-        JsonReader reader(bytes, nextElementHook);
+        JsonReader reader(bytes, hooks);
         R record{};
         parse(reader, record);
         reader.finish();
@@ -434,9 +440,9 @@ template <Record R> R decodeThroughDocument(QByteArrayView bytes) {
     return record;
 }
 
-// `nextElementHook`: see JsonReader.
-template <Record R> R decode(QByteArrayView bytes, void (*nextElementHook)() = nullptr) {
-    if (std::optional<R> record = decodeDirectly<R>(bytes, nextElementHook))
+// `hooks`: see JsonReader.
+template <Record R> R decode(QByteArrayView bytes, JsonReader::MemoryHooks hooks = {}) {
+    if (std::optional<R> record = decodeDirectly<R>(bytes, hooks))
         return std::move(*record);
     return decodeThroughDocument<R>(bytes);
 }

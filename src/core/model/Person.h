@@ -39,3 +39,7 @@ struct Person {
     bool operator==(const Person &) const = default;
     static const Json::Fields<Person> &jsonFields();
 };
+
+// Moved as bytes when a list of them grows: a long roster read back grows its list in place instead of
+// copying every person into fresh memory.
+Q_DECLARE_TYPEINFO(Person, Q_RELOCATABLE_TYPE);

@@ -31,3 +31,6 @@ struct Take {
     bool operator==(const Take &) const = default;
     static const Json::Fields<Take> &jsonFields();
 };
+
+// Moved as bytes when a list of them grows, as people are.
+Q_DECLARE_TYPEINFO(Take, Q_RELOCATABLE_TYPE);

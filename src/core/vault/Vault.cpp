@@ -225,7 +225,8 @@ void Vault::save(const Workspace &workspace) const {
     // The workspace file escapes "/" as "\/"; loading reads either form.
     // The text is about as long as the last one, whose box the loading read (a fresh vault has none).
     Posix::reserveFaulted(m_plainBuffer, m_boxBuffer.size());
-    Json::encodeInto(workspace, m_plainBuffer, JsonWriter::Slashes::escaped, m_listCache);
+    Json::encodeInto(workspace, m_plainBuffer, JsonWriter::Slashes::escaped, m_listCache, m_savedOnce);
+    m_savedOnce = true;
     const qsizetype size = m_plainBuffer.size();
     Posix::reserveFaulted(m_boxBuffer, size + Crypto::boxOverhead);
     m_boxBuffer.resize(size + Crypto::boxOverhead);
@@ -246,9 +247,10 @@ std::optional<Workspace> Vault::load() const {
     Posix::readFile(path, m_boxBuffer, unlimited);
     const QByteArrayView plain = Crypto::openInPlace(m_key, m_boxBuffer.data(), m_boxBuffer.size(),
                                                      associated(QStringLiteral("workspace")));
-    // Thousands of records fill the heap page after page: each page the heap grows by is faulted in at once.
+    // Thousands of records fill the heap page after page: each page the heap grows by, and the room a long
+    // list grows into, is faulted in at once.
     Posix::prefaultHeapGrowth();
-    Workspace workspace = Json::decode<Workspace>(plain, &Posix::prefaultHeapGrowth);
+    Workspace workspace = Json::decode<Workspace>(plain, {&Posix::prefaultHeapGrowth, &Posix::prefault});
     if (workspace.ownerId != m_owner || workspace.version != 1)
         throw DudidirError::scope();
     // Only the value changes; the file keeps its states until the next save.

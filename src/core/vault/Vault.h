@@ -117,4 +117,7 @@ private:
     mutable QByteArray m_boxBuffer;
     // Most saves change a record or two: the text of the large lists they leave alone is written once.
     mutable JsonListCache m_listCache;
+    // The first save, the stamp of the opening, writes long lists on the saving thread alone: starting the
+    // workers and faulting in their buffers costs more then than the part of the encoding they would take.
+    mutable bool m_savedOnce = false;
 };
