@@ -173,6 +173,35 @@ private slots:
                  subtitle);
     }
 
+    // The session room's subtitle is worked out again from every new roster, a check-in's too, and follows
+    // any change of role, however the roles are held.
+    void rosterSubtitleFollowsEveryRole() {
+        ScreenViewLogic logic;
+        const auto shown = [&logic](const QList<Person> &people) {
+            return logic.subtitle(Screen::roster, WorkspaceFixture::date, QVariant(),
+                                  RecordVariant::handle(people));
+        };
+        const auto line = [](int talent, int roles) {
+            return QStringLiteral("%1 talent · %2 roles · changes save on this device")
+                .arg(talent)
+                .arg(roles);
+        };
+        QList<Person> people = withRoles({"Lead", "Chorus", "Lead"});
+        QCOMPARE(shown(people), line(3, 2));
+        people[1].checkinTime = "2026-03-04T09:00:00Z";
+        QCOMPARE(shown(people), line(3, 2));
+        people[2].role = "Narrator";
+        QCOMPARE(shown(people), line(3, 3));
+        people[2].role = "Chorus";
+        QCOMPARE(shown(people), line(3, 2));
+        QCOMPARE(shown(withRoles({"Lead", "Chorus", "Narrator"})), line(3, 3));
+        QCOMPARE(shown(withRoles({"Lead"})), line(1, 1));
+        QCOMPARE(shown({}), line(0, 0));
+        QCOMPARE(logic.subtitle(Screen::roster, WorkspaceFixture::date, QVariant(),
+                                RecordVariant::list(withRoles({"Lead", "Lead"}))),
+                 line(2, 1));
+    }
+
     void headerButtons() {
         QCOMPARE(frame.prepareTitle(false), "Save session locally");
         QCOMPARE(frame.prepareTitle(true), "Preparing…");

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
+
 namespace {
 
 const QString separator = QStringLiteral(" \u00B7 ");
@@ -67,8 +69,20 @@ QString ScreenViewLogic::subtitle(Screen::Page page, const QString &date,
 QString ScreenViewLogic::subtitle(Screen::Page page, const QString &date, const QVariant &production,
                                   const QVariant &people) const {
     // Only the session room counts people; the others need not read them.
-    return subtitle(page, date, RecordVariant::record<Production>(production),
-                    page == Screen::roster ? RecordVariant::records<Person>(people) : QList<Person>());
+    if (page != Screen::roster)
+        return subtitle(page, date, RecordVariant::record<Production>(production), {});
+    // Counted again on every check-in, which changes one person of thousands: where every role is still the
+    // very text counted last time, so is the count.
+    const QList<Person> roster = RecordVariant::records<Person>(people);
+    const auto sameText = [](const Person &a, const Person &b) {
+        return a.role.constData() == b.role.constData() && a.role.size() == b.role.size();
+    };
+    if (m_counted.size() != roster.size() || m_rosterSubtitle.isNull() ||
+        !std::equal(roster.cbegin(), roster.cend(), m_counted.cbegin(), sameText)) {
+        m_rosterSubtitle = subtitle(page, date, std::nullopt, roster);
+        m_counted = roster;
+    }
+    return m_rosterSubtitle;
 }
 
 bool ScreenViewLogic::hasHeaderButtons(Screen::Page page) const {

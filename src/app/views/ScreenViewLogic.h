@@ -43,4 +43,9 @@ public:
     Q_INVOKABLE QString pageType(Screen::Page page) const;
     // Where the frame loads that page from; an empty address while this build has no such page.
     Q_INVOKABLE QUrl pageSource(Screen::Page page) const;
+
+private:
+    // The session room's last subtitle and the people it counted.
+    mutable QList<Person> m_counted;
+    mutable QString m_rosterSubtitle;
 };
