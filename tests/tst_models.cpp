@@ -650,6 +650,22 @@ private slots:
         QCOMPARE(Json::decode<Workspace>(buffer), fresh);
     }
 
+    // The vault writes the text after room for the nonce and seals it there: the text after the room is the
+    // document's, whatever the buffer held, split or not, larger or smaller than the last.
+    void textFollowsTheRoomLeftBeforeIt() {
+        const auto slashes = JsonWriter::Slashes::escaped;
+        JsonListCache cache;
+        QByteArray buffer(3, 'x');
+        for (const Workspace &workspace : {largeWorkspace(), fullWorkspace(), largeWorkspace()}) {
+            for (const bool split : {false, true}) {
+                Json::encodeInto(workspace, buffer, slashes, cache, split, 12);
+                const QByteArray expected = Json::encode(workspace, 4096, slashes);
+                QCOMPARE(buffer.size(), 12 + expected.size());
+                QCOMPARE(buffer.sliced(12), expected);
+            }
+        }
+    }
+
     void aReusedBufferStaysItsSizeWhileACopyLives() {
         // A vault copied for work elsewhere shares its save buffer while the original saves again.
         const Workspace full = fullWorkspace();

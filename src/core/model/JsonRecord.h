@@ -398,11 +398,12 @@ void encodeInto(const R &record, QByteArray &buffer,
 
 // The same, taking the text of large lists unchanged since the last document from `cache`, and keeping the
 // text of this one's there; the same bytes as without it. A cache serves one way with slashes only. Long
-// lists are written on several threads unless `splitLists` is false.
+// lists are written on several threads unless `splitLists` is false. The text follows `leading` bytes of
+// room (see JsonWriter).
 template <Record R>
 void encodeInto(const R &record, QByteArray &buffer, JsonWriter::Slashes slashes, JsonListCache &cache,
-                bool splitLists = true) {
-    JsonWriter w(std::move(buffer), slashes);
+                bool splitLists = true, qsizetype leading = 0) {
+    JsonWriter w(std::move(buffer), slashes, leading);
     w.setListCache(&cache);
     w.setSplitsLists(splitLists);
     cache.begin();

@@ -113,10 +113,11 @@ JsonWriter::JsonWriter(qsizetype expectedSize, Slashes slashes)
     m_capacity = m_buffer.size();
 }
 
-JsonWriter::JsonWriter(QByteArray &&buffer, Slashes slashes)
+JsonWriter::JsonWriter(QByteArray &&buffer, Slashes slashes, qsizetype leading)
     : m_buffer(std::move(buffer))
+    , m_used(leading)
     , m_slashes(slashes) {
-    const qsizetype size = qMax<qsizetype>(m_buffer.capacity(), 64);
+    const qsizetype size = qMax<qsizetype>(m_buffer.capacity(), leading + 64);
     // Memory that another copy still holds is not ours to write into, and resizing it would copy it into a
     // block Qt makes larger than asked: a buffer saved again while a copy lives would double every time.
     if (m_buffer.isDetached())

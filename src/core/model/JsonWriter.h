@@ -17,8 +17,9 @@ public:
     enum class Slashes { plain, escaped };
 
     explicit JsonWriter(qsizetype expectedSize = 4096, Slashes slashes = Slashes::plain);
-    // Writes into `buffer`, reusing the memory it already holds.
-    explicit JsonWriter(QByteArray &&buffer, Slashes slashes = Slashes::plain);
+    // Writes into `buffer`, reusing the memory it already holds, after `leading` bytes of room that are left
+    // to the caller (what they hold is not the writer's concern; take() returns them first).
+    explicit JsonWriter(QByteArray &&buffer, Slashes slashes = Slashes::plain, qsizetype leading = 0);
 
     void beginObject();
     void endObject();

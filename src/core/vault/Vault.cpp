@@ -220,17 +220,16 @@ QByteArray Vault::openFile(const QString &path, const QString &purpose, qint64 l
 void Vault::save(const Workspace &workspace) const {
     if (workspace.ownerId != m_owner)
         throw DudidirError::scope();
-    // The workspace is saved whole on every change and reaches ~100 MB with portraits: both buffers are kept
-    // from save to save, so that a save does not fault in fresh memory twice over.
+    // The workspace is saved whole on every change and reaches ~100 MB with portraits: the text is written
+    // into the box itself, after room for the nonce, and sealed where it stands, in one buffer kept from save
+    // to save (the one the loading read into), so that a save faults in no fresh memory.
     // The workspace file escapes "/" as "\/"; loading reads either form.
-    // The text is about as long as the last one, whose box the loading read (a fresh vault has none).
-    Posix::reserveFaulted(m_plainBuffer, m_boxBuffer.size());
-    Json::encodeInto(workspace, m_plainBuffer, JsonWriter::Slashes::escaped, m_listCache, m_savedOnce);
+    Json::encodeInto(workspace, m_boxBuffer, JsonWriter::Slashes::escaped, m_listCache, m_savedOnce,
+                     Crypto::nonceSize);
     m_savedOnce = true;
-    const qsizetype size = m_plainBuffer.size();
-    Posix::reserveFaulted(m_boxBuffer, size + Crypto::boxOverhead);
-    m_boxBuffer.resize(size + Crypto::boxOverhead);
-    Crypto::sealInto(m_key, m_plainBuffer, associated(QStringLiteral("workspace")), m_boxBuffer.data());
+    const qsizetype plainSize = m_boxBuffer.size() - Crypto::nonceSize;
+    m_boxBuffer.resize(plainSize + Crypto::boxOverhead);
+    Crypto::sealInPlace(m_key, m_boxBuffer.data(), plainSize, associated(QStringLiteral("workspace")));
     atomicWrite(m_boxBuffer, m_root + QLatin1Char('/') + workspaceName);
 }
 

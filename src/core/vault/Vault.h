@@ -112,8 +112,8 @@ private:
     QString m_owner;
     QString m_root;
     QByteArray m_key;
-    // Reused by save(); only the main thread saves the workspace.
-    mutable QByteArray m_plainBuffer;
+    // The workspace file's box: load() reads and opens it here, save() writes the text here and seals it in
+    // place. Kept from one to the next; only the main thread saves the workspace.
     mutable QByteArray m_boxBuffer;
     // Most saves change a record or two: the text of the large lists they leave alone is written once.
     mutable JsonListCache m_listCache;
