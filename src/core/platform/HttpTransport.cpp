@@ -1,12 +1,11 @@
 #include "HttpTransport.h"
 
+#include "CurlLibrary.h"
 #include "NetworkError.h"
 
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -22,14 +21,12 @@ using Clock = std::chrono::steady_clock;
 constexpr long uploadBuffer = 2 * 1024 * 1024;
 constexpr long downloadBuffer = 512 * 1024;
 
-void initialiseLibrary() {
-    static const bool initialised = [] { return curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; }();
-    if (!initialised)
-        qFatal("The HTTP library could not start.");
+const CurlLibrary &curl() {
+    return CurlLibrary::get();
 }
 
 NetworkError failureOf(CURLcode code, const char *detail) {
-    const QString text = *detail ? QString::fromUtf8(detail) : QString::fromUtf8(curl_easy_strerror(code));
+    const QString text = *detail ? QString::fromUtf8(detail) : QString::fromUtf8(curl().easy_strerror(code));
     using Kind = NetworkError::Kind;
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -89,9 +86,9 @@ struct HttpTransport::Exchange {
     Exchange &operator=(const Exchange &) = delete;
     ~Exchange() {
         if (easy)
-            curl_easy_cleanup(easy);
-        curl_slist_free_all(headers);
-        curl_slist_free_all(connectTo);
+            curl().easy_cleanup(easy);
+        curl().slist_free_all(headers);
+        curl().slist_free_all(connectTo);
     }
 
     void active() { lastActivity = Clock::now(); }
@@ -199,10 +196,9 @@ void Ended::await_suspend(std::coroutine_handle<> waiter) const noexcept {
 
 HttpTransport::HttpTransport(QObject *parent)
     : QObject(parent) {
-    initialiseLibrary();
+    // The library and its multi handle wait for the first exchange (see CurlLibrary).
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, [this] { act(CURL_SOCKET_TIMEOUT, 0); });
-    makeMulti();
 }
 
 HttpTransport::~HttpTransport() {
@@ -210,18 +206,25 @@ HttpTransport::~HttpTransport() {
     dropMulti();
 }
 
+void *HttpTransport::multi() {
+    if (!m_multi)
+        makeMulti();
+    return m_multi;
+}
+
 void HttpTransport::makeMulti() {
-    m_multi = curl_multi_init();
+    m_multi = curl().multi_init();
     if (!m_multi)
         qFatal("The HTTP library could not start.");
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &HttpTransportCallbacks::onSocket);
-    curl_multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &HttpTransportCallbacks::onTimer);
-    curl_multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
+    curl().multi_setopt(m_multi, CURLMOPT_SOCKETFUNCTION, &HttpTransportCallbacks::onSocket);
+    curl().multi_setopt(m_multi, CURLMOPT_SOCKETDATA, this);
+    curl().multi_setopt(m_multi, CURLMOPT_TIMERFUNCTION, &HttpTransportCallbacks::onTimer);
+    curl().multi_setopt(m_multi, CURLMOPT_TIMERDATA, this);
 }
 
 void HttpTransport::dropMulti() {
-    curl_multi_cleanup(m_multi);
+    if (m_multi)
+        curl().multi_cleanup(m_multi);
     m_multi = nullptr;
     m_timer.stop();
     for (const std::shared_ptr<Watch> &watch : std::as_const(m_watches)) {
@@ -267,19 +270,21 @@ void HttpTransport::watch(int socket, int what) {
 }
 
 void HttpTransport::act(int socket, int flags) {
+    if (!m_multi)
+        return;
     int running = 0;
-    curl_multi_socket_action(m_multi, socket, flags, &running);
+    curl().multi_socket_action(m_multi, socket, flags, &running);
     collect();
 }
 
 void HttpTransport::collect() {
     QList<std::pair<std::shared_ptr<Exchange>, CURLcode>> ended;
     int left = 0;
-    while (CURLMsg *message = curl_multi_info_read(m_multi, &left)) {
+    while (CURLMsg *message = curl().multi_info_read(m_multi, &left)) {
         if (message->msg != CURLMSG_DONE)
             continue;
         Exchange *raw = nullptr;
-        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
+        curl().easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &raw);
         if (raw && m_exchanges.contains(raw->id))
             ended.append({m_exchanges.value(raw->id), message->data.result});
     }
@@ -302,7 +307,7 @@ void HttpTransport::finish(const std::shared_ptr<Exchange> &exchange, int code) 
 }
 
 void HttpTransport::end(const std::shared_ptr<Exchange> &exchange) {
-    curl_multi_remove_handle(m_multi, exchange->easy);
+    curl().multi_remove_handle(m_multi, exchange->easy);
     exchange->idle.stop();
     exchange->total.stop();
     // Its source may outlive the exchange, and must no longer reach this transport.
@@ -328,7 +333,7 @@ void HttpTransport::resume(const std::shared_ptr<Exchange> &exchange) {
         return;
     exchange->paused = false;
     // The library asks the source again from the event loop, by the timer it sets now.
-    curl_easy_pause(exchange->easy, CURLPAUSE_CONT);
+    curl().easy_pause(exchange->easy, CURLPAUSE_CONT);
 }
 
 void HttpTransport::cancel(Id id) {
@@ -348,9 +353,8 @@ void HttpTransport::cancelAll() {
 
 void HttpTransport::reset() {
     cancelAll();
-    // A new multi handle has no connections to reuse.
+    // A new multi handle, made for the next exchange, has no connections to reuse.
     dropMulti();
-    makeMulti();
 }
 
 void HttpTransport::routeHost(const QString &host, quint16 port) {
@@ -381,73 +385,73 @@ void HttpTransport::start(const std::shared_ptr<Exchange> &exchange) {
     const HttpRequest &request = exchange->request;
     const qint64 bodySize = request.bodySource ? request.bodySource->size() : request.body.size();
 
-    CURL *easy = curl_easy_init();
+    CURL *easy = curl().easy_init();
     if (!easy)
         throw NetworkError(NetworkError::Kind::other, QStringLiteral("The transfer could not be set up."));
     exchange->easy = easy;
     Exchange *raw = exchange.get();
 
     const QByteArray address = request.url.toString(QUrl::FullyEncoded).toUtf8();
-    curl_easy_setopt(easy, CURLOPT_URL, address.constData());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeout.count()));
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, raw);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, raw->detail);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransportCallbacks::onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, raw);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransportCallbacks::onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, raw);
-    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, downloadBuffer);
+    curl().easy_setopt(easy, CURLOPT_URL, address.constData());
+    curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
+    curl().easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl().easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl().easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl().easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, long(request.connectTimeout.count()));
+    curl().easy_setopt(easy, CURLOPT_PRIVATE, raw);
+    curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, raw->detail);
+    curl().easy_setopt(easy, CURLOPT_HEADERFUNCTION, &HttpTransportCallbacks::onHeader);
+    curl().easy_setopt(easy, CURLOPT_HEADERDATA, raw);
+    curl().easy_setopt(easy, CURLOPT_WRITEFUNCTION, &HttpTransportCallbacks::onBody);
+    curl().easy_setopt(easy, CURLOPT_WRITEDATA, raw);
+    curl().easy_setopt(easy, CURLOPT_BUFFERSIZE, downloadBuffer);
 
     bool namesContentType = false;
     for (const auto &[name, value] : request.headers) {
         namesContentType = namesContentType || name.compare("Content-Type", Qt::CaseInsensitive) == 0;
         const QByteArray line = value.isEmpty() ? name + ':' : name + ": " + value;
-        exchange->headers = curl_slist_append(exchange->headers, line.constData());
+        exchange->headers = curl().slist_append(exchange->headers, line.constData());
     }
     // The body goes out at once, without waiting for the server's leave.
-    exchange->headers = curl_slist_append(exchange->headers, "Expect:");
+    exchange->headers = curl().slist_append(exchange->headers, "Expect:");
 
     if (request.method == "GET") {
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+        curl().easy_setopt(easy, CURLOPT_HTTPGET, 1L);
     } else if (request.method == "HEAD") {
-        curl_easy_setopt(easy, CURLOPT_NOBODY, 1L);
+        curl().easy_setopt(easy, CURLOPT_NOBODY, 1L);
     } else {
         if (request.hasBody() || request.method != "DELETE") {
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bodySize));
+            curl().easy_setopt(easy, CURLOPT_POST, 1L);
+            curl().easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(bodySize));
             if (request.bodySource) {
-                curl_easy_setopt(easy, CURLOPT_READFUNCTION, &HttpTransportCallbacks::onRead);
-                curl_easy_setopt(easy, CURLOPT_READDATA, raw);
-                curl_easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, uploadBuffer);
+                curl().easy_setopt(easy, CURLOPT_READFUNCTION, &HttpTransportCallbacks::onRead);
+                curl().easy_setopt(easy, CURLOPT_READDATA, raw);
+                curl().easy_setopt(easy, CURLOPT_UPLOAD_BUFFERSIZE, uploadBuffer);
             } else {
-                curl_easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.constData());
+                curl().easy_setopt(easy, CURLOPT_POSTFIELDS, request.body.constData());
             }
             // The library would name a form encoding of its own.
             if (!namesContentType)
-                exchange->headers = curl_slist_append(exchange->headers, "Content-Type:");
+                exchange->headers = curl().slist_append(exchange->headers, "Content-Type:");
         }
         if (request.method != "POST")
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.constData());
+            curl().easy_setopt(easy, CURLOPT_CUSTOMREQUEST, request.method.constData());
         // A write never shares a connection, so that the library can never send it a second time.
-        curl_easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
-        curl_easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
+        curl().easy_setopt(easy, CURLOPT_FRESH_CONNECT, 1L);
+        curl().easy_setopt(easy, CURLOPT_FORBID_REUSE, 1L);
     }
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, exchange->headers);
+    curl().easy_setopt(easy, CURLOPT_HTTPHEADER, exchange->headers);
 
     if (const auto route = m_routes.constFind(request.url.host().toLower()); route != m_routes.cend()) {
         const QByteArray target = route.key().toUtf8() + "::127.0.0.1:" + QByteArray::number(*route);
-        exchange->connectTo = curl_slist_append(nullptr, target.constData());
-        curl_easy_setopt(easy, CURLOPT_CONNECT_TO, exchange->connectTo);
-        curl_easy_setopt(easy, CURLOPT_PROXY, "");
+        exchange->connectTo = curl().slist_append(nullptr, target.constData());
+        curl().easy_setopt(easy, CURLOPT_CONNECT_TO, exchange->connectTo);
+        curl().easy_setopt(easy, CURLOPT_PROXY, "");
     }
     if (!m_trusted.isEmpty())
-        curl_easy_setopt(easy, CURLOPT_CAINFO, m_trusted.toUtf8().constData());
+        curl().easy_setopt(easy, CURLOPT_CAINFO, m_trusted.toUtf8().constData());
 
     const std::weak_ptr<Exchange> weak = exchange;
     const auto timedOut = [this, weak] {
@@ -474,7 +478,7 @@ void HttpTransport::start(const std::shared_ptr<Exchange> &exchange) {
             timedOut();
     });
 
-    if (curl_multi_add_handle(m_multi, easy) != CURLM_OK)
+    if (curl().multi_add_handle(multi(), easy) != CURLM_OK)
         throw NetworkError(NetworkError::Kind::other, QStringLiteral("The transfer could not be started."));
     m_exchanges.insert(exchange->id, exchange);
     if (request.bodySource) {

@@ -64,6 +64,8 @@ private:
     friend struct HttpTransportCallbacks;
     struct Watch;
 
+    // The multi handle, made on first use.
+    void *multi();
     void makeMulti();
     void dropMulti();
     void watch(int socket, int what);
