@@ -305,6 +305,56 @@ private slots:
         }
     }
 
+    // A change replaces the workspace whole, but views hear only of what it changed: a check-in tells of the
+    // day, its people and the person shown, never of the takes, the productions, the profile or the
+    // evaluations; marking a take tells of the takes alone.
+    void aChangeTellsOnlyOfWhatItChanged() {
+        const FixedClock clock;
+        StoreHarness harness;
+        Workspace workspace = WorkspaceFixture::workspace();
+        workspace.rehearsal = true;
+        workspace.takes = {Take(QStringLiteral("t-1"), production, QStringLiteral("a-room"),
+                                QStringLiteral("First a-room Last"), QStringLiteral("Role"), 1, 10,
+                                QStringLiteral("t-1.mov"), QStringLiteral("t-1"))};
+        DudidirStore &store = harness.startSignedIn(workspace);
+        store.setSelectedPersonId(QStringLiteral("a-scheduled"));
+        QVERIFY(handlePostedEvents());
+
+        const QList<std::pair<const char *, void (DudidirStore::*)()>> notifiers{
+            {"days", &DudidirStore::daysChanged},
+            {"day", &DudidirStore::dayChanged},
+            {"people", &DudidirStore::peopleChanged},
+            {"filteredPeople", &DudidirStore::filteredPeopleChanged},
+            {"person", &DudidirStore::personChanged},
+            {"takes", &DudidirStore::takesChanged},
+            {"productions", &DudidirStore::productionsChanged},
+            {"production", &DudidirStore::productionChanged},
+            {"profile", &DudidirStore::profileChanged},
+            {"evaluations", &DudidirStore::evaluationsChanged},
+        };
+        QHash<QString, int> heard;
+        for (const auto &[name, notifier] : notifiers)
+            connect(&store, notifier, this, [&heard, name = QString::fromLatin1(name)] { ++heard[name]; });
+        const auto told = [&heard] {
+            QStringList names;
+            for (auto it = heard.cbegin(); it != heard.cend(); ++it)
+                names.append(QStringLiteral("%1 %2").arg(it.key()).arg(it.value()));
+            names.sort();
+            heard.clear();
+            return names;
+        };
+
+        QVERIFY(store.act(QStringLiteral("checkIn"),
+                          personOf(*store.workspace(), QStringLiteral("a-scheduled"))));
+        QCOMPARE(told(), QStringList({"day 1", "days 1", "filteredPeople 1", "people 1", "person 1"}));
+        QVERIFY(handlePostedEvents());
+        told();
+
+        store.favorite(QStringLiteral("t-1"));
+        QCOMPARE(told(), QStringList({"takes 1"}));
+        QVERIFY(StoreHarness::savedAsPublished(store));
+    }
+
     void favorite_data() {
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("take");
