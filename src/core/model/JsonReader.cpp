@@ -64,6 +64,28 @@ const char *pastSequence(const char *p, const char *end) {
     return nullptr;
 }
 
+// The character a one-letter escape (after the backslash) stands for; 0 for any other letter.
+char escaped(char letter) {
+    switch (letter) {
+    case '"':
+    case '\\':
+    case '/':
+        return letter;
+    case 'b':
+        return '\b';
+    case 'f':
+        return '\f';
+    case 'n':
+        return '\n';
+    case 'r':
+        return '\r';
+    case 't':
+        return '\t';
+    default:
+        return 0;
+    }
+}
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -244,32 +266,12 @@ const char *JsonReader::plainText(const char *from, bool &ascii) const {
 const char *JsonReader::unescape(const char *at, bool &ascii) {
     if (m_end - at < 2)
         decline();
-    switch (at[1]) {
-    case '"':
-    case '\\':
-    case '/':
-        m_unescaped.append(at[1]);
+    if (const char plain = escaped(at[1])) {
+        m_unescaped.append(plain);
         return at + 2;
-    case 'b':
-        m_unescaped.append('\b');
-        return at + 2;
-    case 'f':
-        m_unescaped.append('\f');
-        return at + 2;
-    case 'n':
-        m_unescaped.append('\n');
-        return at + 2;
-    case 'r':
-        m_unescaped.append('\r');
-        return at + 2;
-    case 't':
-        m_unescaped.append('\t');
-        return at + 2;
-    case 'u':
-        break;
-    default:
-        decline();
     }
+    if (at[1] != 'u')
+        decline();
     const auto unit = [this](const char *p) {
         if (m_end - p < 6 || p[0] != '\\' || p[1] != 'u')
             decline();

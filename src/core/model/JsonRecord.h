@@ -15,9 +15,9 @@
 #include <QString>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <concepts>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -302,11 +302,9 @@ template <class R> qsizetype fieldIndex(const Fields<R> &fields, QByteArrayView 
     const auto named = [key](const Field<R> &field) {
         return field.name.size() == key.size() && std::memcmp(field.name.data(), key.data(), key.size()) == 0;
     };
-    for (qsizetype index = from; index < qsizetype(fields.size()); ++index) {
-        if (named(fields[index]))
-            return index;
-    }
-    for (qsizetype index = 0; index < from && index < qsizetype(fields.size()); ++index) {
+    const qsizetype count = qsizetype(fields.size());
+    for (qsizetype step = 0; step < count; ++step) {
+        const qsizetype index = (from + step) % count;
         if (named(fields[index]))
             return index;
     }
@@ -315,8 +313,8 @@ template <class R> qsizetype fieldIndex(const Fields<R> &fields, QByteArrayView 
 
 template <Record R> void parse(JsonReader &r, R &out) {
     const Fields<R> &fields = sortedFields<R>();
-    std::uint64_t seen[4] = {};
-    if (fields.size() > qsizetype(sizeof seen * 8))
+    std::bitset<256> seen;
+    if (fields.size() > seen.size())
         throw JsonReader::Declined{};
     r.beginObject();
     R record{};
@@ -329,11 +327,9 @@ template <Record R> void parse(JsonReader &r, R &out) {
             continue;
         }
         // A repeated key is left to Qt's parser, which keeps the last.
-        std::uint64_t &word = seen[index / 64];
-        const std::uint64_t bit = std::uint64_t(1) << (index % 64);
-        if (word & bit)
+        if (seen.test(size_t(index)))
             throw JsonReader::Declined{};
-        word |= bit;
+        seen.set(size_t(index));
         next = index + 1;
         const Field<R> &field = fields[index];
         if (r.null()) {
@@ -344,7 +340,7 @@ template <Record R> void parse(JsonReader &r, R &out) {
         field.parse(record, r);
     }
     for (qsizetype index = 0; index < qsizetype(fields.size()); ++index) {
-        if (!fields[index].optional && !(seen[index / 64] & (std::uint64_t(1) << (index % 64))))
+        if (!fields[index].optional && !seen.test(size_t(index)))
             throw JsonReader::Declined{};
     }
     out = std::move(record);

@@ -125,10 +125,6 @@ void sealInPlace(const QByteArray &key, char *box, qsizetype plainSize, QByteArr
     sealInto(key, bytes(box) + nonceSize, plainSize, associated, bytes(box));
 }
 
-void sealInto(const QByteArray &key, QByteArrayView plain, QByteArrayView associated, char *box) {
-    sealInto(key, bytes(plain.data()), plain.size(), associated, bytes(box));
-}
-
 QByteArray open(const QByteArray &key, QByteArrayView box, QByteArrayView associated) {
     QByteArray plain(std::max<qsizetype>(box.size() - boxOverhead, 0), Qt::Uninitialized);
     openInto(key, bytes(box.data()), box.size(), associated, bytes(plain.data()));

@@ -20,8 +20,6 @@ QByteArray seal(const QByteArray &key, QByteArrayView plain, QByteArrayView asso
 // The same without a second buffer: `box` holds 12 spare bytes, then `plainSize` bytes of plaintext, then 16
 // spare bytes, and becomes the combined box.
 void sealInPlace(const QByteArray &key, char *box, qsizetype plainSize, QByteArrayView associated);
-// The same into a buffer of the caller's: `box` has room for the plaintext's size and 28 bytes.
-void sealInto(const QByteArray &key, QByteArrayView plain, QByteArrayView associated, char *box);
 
 // Opens a combined box. A box under 28 bytes fails with invalidSize; a wrong key, associated data or any
 // changed byte with authenticationFailure.
