@@ -11,9 +11,29 @@
 #include "store/Screen.h"
 
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
+
+// The shown texts below `root`, as they stand and as a screen reader reads them, that name another system's
+// computer or keyring: on Linux they would tell a plain untruth.
+QStringList foreignTexts(QQuickItem *root) {
+    static const QRegularExpression words(QStringLiteral("\\bMac\\b|macOS|Keychain"));
+    QStringList found;
+    QList<QQuickItem *> all{root};
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        QQuickItem *item = all[at];
+        if (!item->isVisible())
+            continue;
+        for (const QString &text : {item->property("text").toString(), ScreenReader::name(item)}) {
+            if (words.match(text).hasMatch() && !found.contains(text))
+                found.append(text);
+        }
+        all += item->childItems();
+    }
+    return found;
+}
 
 // The whole window of the rehearsal workspace, offscreen, as a screen reader meets it.
 struct Window {
@@ -67,6 +87,9 @@ struct Window {
         const QStringList unnamed = ScreenReader::unnamed(page.window()->contentItem());
         QVERIFY2(unnamed.isEmpty(), qPrintable(what + QStringLiteral(" has controls without a name:\n  ") +
                                                unnamed.join("\n  ")));
+        const QStringList foreign = foreignTexts(page.window()->contentItem());
+        QVERIFY2(foreign.isEmpty(),
+                 qPrintable(what + QStringLiteral(" names another system:\n  ") + foreign.join("\n  ")));
         // Tab goes on from where the keyboard is: inside an open dialog it stays in the dialog.
         QQuickItem *focused = page.window()->activeFocusItem();
         const QList<QQuickItem *> chain =

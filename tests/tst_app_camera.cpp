@@ -463,7 +463,7 @@ private slots:
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("problem");
-        const QString connect = QStringLiteral("Connect a camera and microphone to this Mac.");
+        const QString connect = QStringLiteral("Connect a camera and microphone to this computer.");
         const QString allow =
             QStringLiteral("Allow Camera and Microphone for ORV Voridez in System Settings → "
                            "Privacy & Security, then try again.");
@@ -503,7 +503,7 @@ private slots:
         QCoro::Task<> task = camera.enable();
         QVERIFY(finishes(task));
         QVERIFY(!camera.ready());
-        QCOMPARE(camera.problem(), QStringLiteral("Connect a camera and microphone to this Mac."));
+        QCOMPARE(camera.problem(), QStringLiteral("Connect a camera and microphone to this computer."));
     }
 
     // A take stopped the moment it started may end before a single picture reached its movie: the file then

@@ -33,7 +33,7 @@ QString deskCode(const QString &audition) {
 
 QString checkedIn(const QString &firstName) {
     return QStringLiteral("\u2713 ") + firstName +
-           QStringLiteral(" is checked in \u00B7 saved on this Mac. Ready for the next code.");
+           QStringLiteral(" is checked in \u00B7 saved on this computer. Ready for the next code.");
 }
 
 const QString noMatch = QStringLiteral(

@@ -435,7 +435,7 @@ private slots:
         // The desk: the talent's code held up to the camera.
         QVERIFY(click("scanCode"));
         QTRY_COMPARE_WITH_TIMEOUT(text("scanMessage"),
-                                  "✓ Jonah is checked in · saved on this Mac. Ready for the next code.",
+                                  "✓ Jonah is checked in · saved on this computer. Ready for the next code.",
                                   patience);
         shot("desk-scan");
         QVERIFY(click("scanDone"));
@@ -512,7 +512,7 @@ private slots:
 
         QVERIFY(click("page:Recordings"));
         QCOMPARE(text("status-" + earlier.id), "Downloaded · available offline");
-        QCOMPARE(text("status-" + room.id), "Saved on this Mac");
+        QCOMPARE(text("status-" + room.id), "Saved on this computer");
         QVERIFY(click("compare-" + earlier.id));
         QVERIFY(click("compare-" + room.id));
         QCOMPARE(store().comparison(), (QSet<QString>{earlier.id, room.id}));

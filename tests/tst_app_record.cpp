@@ -270,10 +270,10 @@ private slots:
         QTest::addColumn<bool>("waysOff");
         const QString offline = QStringLiteral("You can record offline and sync when you reconnect.");
         QTest::newRow("ready") << "ready" << false << false << "internaldrive"
-                               << "Saved on this Mac" << offline << "" << true;
+                               << "Saved on this computer" << offline << "" << true;
         QTest::newRow("rehearsal") << "off" << false << true << "internaldrive"
-                                   << "Saved on this Mac"
-                                   << "Rehearsal takes stay on this Mac."
+                                   << "Saved on this computer"
+                                   << "Rehearsal takes stay on this computer."
                                    << "" << true;
         QTest::newRow("recording") << "recording" << true << false << "record.circle.fill"
                                    << "Recording locally"
@@ -337,7 +337,7 @@ private slots:
         if (!last.isEmpty()) {
             const auto found =
                 std::find_if(takes.cbegin(), takes.cend(), [&](const Take &t) { return t.id == last; });
-            QCOMPARE(page.lastTakeTitle, QStringLiteral("Take %1 saved on this Mac").arg(found->number));
+            QCOMPARE(page.lastTakeTitle, QStringLiteral("Take %1 saved on this computer").arg(found->number));
             QCOMPARE(page.lastTakeDetail, QStringLiteral("01:05 · Available offline"));
         }
     }
@@ -508,10 +508,11 @@ private slots:
         // The page shows it and offers the next take.
         QCOMPARE(scene.text(QStringLiteral("primary")), QStringLiteral("Record next take"));
         QVERIFY(scene.shown(QStringLiteral("lastTake")));
-        QCOMPARE(scene.text(QStringLiteral("lastTakeTitle")), QStringLiteral("Take 1 saved on this Mac"));
+        QCOMPARE(scene.text(QStringLiteral("lastTakeTitle")),
+                 QStringLiteral("Take 1 saved on this computer"));
         QVERIFY(
             scene.text(QStringLiteral("lastTakeDetail")).endsWith(QStringLiteral(" · Available offline")));
-        QCOMPARE(scene.text(QStringLiteral("statusTitle")), QStringLiteral("Saved on this Mac"));
+        QCOMPARE(scene.text(QStringLiteral("statusTitle")), QStringLiteral("Saved on this computer"));
         QVERIFY(!scene.shown(QStringLiteral("elapsed")));
 
         // Reviewing it lets the camera go and opens the recordings on that take.

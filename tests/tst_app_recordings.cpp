@@ -118,7 +118,7 @@ private slots:
              "Play Nadia Okafor, take 3", true},
             {idB, "Jonas Berg", "Captain Hale · Take 2 · 01:15", "Accepted by ORV", "Play Jonas Berg, take 2",
              false},
-            {idA, "Lena Ortiz", "Mira · Take 1 · 00:42", "Saved on this Mac", "Play Lena Ortiz, take 1",
+            {idA, "Lena Ortiz", "Mira · Take 1 · 00:42", "Saved on this computer", "Play Lena Ortiz, take 1",
              false},
         };
         QCOMPARE(RecordingsViewLogic::cards(chosen), expected);
@@ -133,7 +133,7 @@ private slots:
             << true << true << "Downloaded · available offline";
         QTest::newRow("downloaded") << true << false << "Downloaded · available offline";
         QTest::newRow("accepted by the service") << false << true << "Accepted by ORV";
-        QTest::newRow("only here") << false << false << "Saved on this Mac";
+        QTest::newRow("only here") << false << false << "Saved on this computer";
     }
 
     void statusNamesWhereTheTakeIsKept() {
@@ -351,7 +351,7 @@ private slots:
         QCOMPARE(page.text("caption-" + idB), QStringLiteral("Captain Hale · Take 2 · 01:15"));
         QCOMPARE(page.text("status-" + idC), QStringLiteral("Downloaded · available offline"));
         QCOMPARE(page.text("status-" + idB), QStringLiteral("Accepted by ORV"));
-        QCOMPARE(page.text("status-" + idA), QStringLiteral("Saved on this Mac"));
+        QCOMPARE(page.text("status-" + idA), QStringLiteral("Saved on this computer"));
         for (const QString &id : {idA, idB, idC})
             QVERIFY(page.find("thumbnail-" + id)->property("loaded").toBool());
 

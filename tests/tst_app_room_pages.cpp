@@ -162,7 +162,7 @@ private slots:
         QVERIFY(page.click(page.find("scanCode")));
         QVERIFY(shown(page.find("codeField")));
         QTRY_COMPARE_WITH_TIMEOUT(page.text("scanMessage"),
-                                  "✓ Tom is checked in · saved on this Mac. Ready for the next code.",
+                                  "✓ Tom is checked in · saved on this computer. Ready for the next code.",
                                   patience);
         QCOMPARE(personOf(store, "rehearsal-3").arrival(), Arrival::waiting);
         QVERIFY(!page.find("checkInWithCode")->isEnabled());
@@ -173,7 +173,7 @@ private slots:
         QTest::keyClick(page.window(), Qt::Key_Return);
         QVERIFY(page.settle());
         QCOMPARE(page.text("scanMessage"),
-                 "✓ Grace is checked in · saved on this Mac. Ready for the next code.");
+                 "✓ Grace is checked in · saved on this computer. Ready for the next code.");
         QCOMPARE(page.text("codeField"), QString());
         int checkIns = 0;
         for (const Operation &operation : store.workspace()->operations)

@@ -74,10 +74,10 @@ private slots:
         QVERIFY(!root.showsLobby(""));
 
         QCOMPARE(root.footerTitle(true), "Local rehearsal");
-        QCOMPARE(root.footerDetail(true), "Fictional data · stays on this Mac");
+        QCOMPARE(root.footerDetail(true), "Fictional data · stays on this computer");
         QCOMPARE(root.statusSymbol(true), "testtube.2");
         QCOMPARE(root.footerTitle(false), "ORV workspace");
-        QCOMPARE(root.footerDetail(false), "Saved work stays on this Mac until ORV accepts it.");
+        QCOMPARE(root.footerDetail(false), "Saved work stays on this computer until ORV accepts it.");
         QCOMPARE(root.statusSymbol(false), "lock.shield");
 
         QCOMPARE(root.statusText(""), "Saved locally · ready for the room");

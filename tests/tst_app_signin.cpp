@@ -209,9 +209,10 @@ private slots:
 
         WorkspaceWindow main;
         NativePasskey keyless([] { return std::shared_ptr<SecurityKey>(); }, longGuard);
-        QCOMPARE(failure(keyless.open(passkeyProof())),
-                 QStringLiteral(
-                     "Passkey sign-in is not available on this Mac. Choose Passkey in browser to continue."));
+        QCOMPARE(
+            failure(keyless.open(passkeyProof())),
+            QStringLiteral(
+                "Passkey sign-in is not available on this computer. Choose Passkey in browser to continue."));
         QVERIFY(passkey.isIdle() && keyless.isIdle());
     }
 

@@ -65,7 +65,7 @@ private slots:
         QTest::newRow("no device authentication")
             << "no owner"
             << "kiosk"
-            << "Set up device authentication on this Mac before locking a public display.";
+            << "Set up device authentication on this computer before locking a public display.";
         QTest::newRow("the save fails") << "save"
                                         << "kiosk"
                                         << "";

@@ -201,7 +201,7 @@ private slots:
         QVERIFY(window.item("signOut")->isEnabled());
         QCOMPARE(window.text("pageTitle"), "Your casting day");
         QCOMPARE(window.text("footerTitle"), "Local rehearsal");
-        QCOMPARE(window.text("footerDetail"), "Fictional data · stays on this Mac");
+        QCOMPARE(window.text("footerDetail"), "Fictional data · stays on this computer");
         QCOMPARE(window.text("notice"), "Saved locally · ready for the room");
         QCOMPARE(window.text("storage"), "Device storage");
         QVERIFY(!window.shows("working"));

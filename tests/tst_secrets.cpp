@@ -130,9 +130,9 @@ private slots:
         const QStringList lines = output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 3);
         static const QRegularExpression unlock(
-            QStringLiteral("^read: The macOS Keychain could not unlock this workspace \\(-?\\d+\\)\\.$"));
+            QStringLiteral("^read: The system keyring could not unlock this workspace \\(-?\\d+\\)\\.$"));
         static const QRegularExpression save(
-            QStringLiteral("^write: The macOS Keychain could not save the credential \\(-?\\d+\\)\\.$"));
+            QStringLiteral("^write: The system keyring could not save the credential \\(-?\\d+\\)\\.$"));
         QVERIFY2(unlock.match(lines[0]).hasMatch(), qPrintable(output));
         QVERIFY2(save.match(lines[1]).hasMatch(), qPrintable(output));
         QCOMPARE(lines[2], QStringLiteral("remove: no error"));

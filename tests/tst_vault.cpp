@@ -237,7 +237,7 @@ private slots:
             QFAIL("opened without a key");
         } catch (const DudidirError &error) {
             QCOMPARE(error.errorDescription(),
-                     QStringLiteral("The macOS Keychain could not unlock this workspace (-25308)."));
+                     QStringLiteral("The system keyring could not unlock this workspace (-25308)."));
         }
         QVERIFY(!QFileInfo::exists(Vault::storageFolder() + "/" + Vault::hash(newOwner)));
     }

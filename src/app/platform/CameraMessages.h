@@ -11,7 +11,7 @@ inline QString permission() {
                           "Security, then try again.");
 }
 inline QString noDevice() {
-    return QStringLiteral("Connect a camera and microphone to this Mac.");
+    return QStringLiteral("Connect a camera and microphone to this computer.");
 }
 inline QString unavailable() {
     return QStringLiteral("The selected camera or microphone is unavailable.");

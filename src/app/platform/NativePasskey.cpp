@@ -18,7 +18,7 @@ constexpr std::chrono::milliseconds promptGuard{60'000};
 
 DudidirError notAvailable() {
     return DudidirError::invalid(QStringLiteral(
-        "Passkey sign-in is not available on this Mac. Choose Passkey in browser to continue."));
+        "Passkey sign-in is not available on this computer. Choose Passkey in browser to continue."));
 }
 
 } // namespace

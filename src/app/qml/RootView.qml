@@ -39,7 +39,7 @@ Item {
                                                           DudidirStore.syncing)
                     ToolTip.visible: hovered
                     ToolTip.delay: 600
-                    ToolTip.text: "Sign out of Voridez. Saved recordings stay on this Mac."
+                    ToolTip.text: "Sign out of Voridez. Saved recordings stay on this computer."
                     onClicked: DudidirStore.signOut()
                 }
                 Item { Layout.fillWidth: true }

@@ -22,8 +22,8 @@ void DudidirStore::startPublicDisplay(const QString &mode) {
             m_workspace->authorize(m_productionId, mode == QLatin1String("kiosk"), Clock::now());
         // Nothing is asked now: the display is only locked when it can be unlocked again.
         if (!m_ownerAuthentication->isAvailable())
-            throw DudidirError::invalid(
-                QStringLiteral("Set up device authentication on this Mac before locking a public display."));
+            throw DudidirError::invalid(QStringLiteral(
+                "Set up device authentication on this computer before locking a public display."));
         const PublicDisplay display(mode, m_productionId, m_date);
         change([&](Workspace &workspace) { workspace.publicDisplay = display; });
     } catch (...) {

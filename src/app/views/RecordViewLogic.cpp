@@ -64,7 +64,7 @@ RecordViewLogic::Page RecordViewLogic::decide(const CameraState &camera, const S
 
     if (last) {
         page.lastTakeId = last->id;
-        page.lastTakeTitle = QStringLiteral("Take %1 saved on this Mac").arg(last->number);
+        page.lastTakeTitle = QStringLiteral("Take %1 saved on this computer").arg(last->number);
         page.lastTakeDetail = durationLabel(last->duration) + QStringLiteral(" · Available offline");
     }
     page.showsLastTake = last && !store.recording;
@@ -83,13 +83,13 @@ RecordViewLogic::Page RecordViewLogic::decide(const CameraState &camera, const S
     }
     page.statusTitle = page.saving        ? QStringLiteral("Saving your take")
                        : camera.recording ? QStringLiteral("Recording locally")
-                                          : QStringLiteral("Saved on this Mac");
+                                          : QStringLiteral("Saved on this computer");
     if (page.saving)
         page.statusDetail = QStringLiteral("Finishing and protecting the recording. Keep Voridez open.");
     else if (camera.recording)
         page.statusDetail = QStringLiteral("Stop and save before returning to the session.");
     else if (store.rehearsal)
-        page.statusDetail = QStringLiteral("Rehearsal takes stay on this Mac.");
+        page.statusDetail = QStringLiteral("Rehearsal takes stay on this computer.");
     else
         page.statusDetail = QStringLiteral("You can record offline and sync when you reconnect.");
 

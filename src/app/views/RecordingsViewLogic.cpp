@@ -37,7 +37,7 @@ QString RecordingsViewLogic::status(const Take &take) {
         return QStringLiteral("Downloaded \u00B7 available offline");
     if (take.serverId)
         return QStringLiteral("Accepted by ORV");
-    return QStringLiteral("Saved on this Mac");
+    return QStringLiteral("Saved on this computer");
 }
 
 RecordingsViewLogic::Choice RecordingsViewLogic::choose(const QSet<QString> &comparison,

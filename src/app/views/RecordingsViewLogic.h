@@ -70,7 +70,7 @@ public:
     static QList<Card> cards(const QList<Take> &takes);
     static Card card(const Take &take);
     // "Downloaded · available offline" for a take with a download reference, else "Accepted by ORV" for one
-    // the service knows, else "Saved on this Mac".
+    // the service knows, else "Saved on this computer".
     static QString status(const Take &take);
     static Choice choose(const QSet<QString> &comparison, const QString &takeId, bool compared);
     // Side by side needs exactly two takes.

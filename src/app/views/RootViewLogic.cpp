@@ -50,8 +50,8 @@ QString RootViewLogic::footerTitle(bool rehearsal) const {
 }
 
 QString RootViewLogic::footerDetail(bool rehearsal) const {
-    return rehearsal ? QStringLiteral("Fictional data · stays on this Mac")
-                     : QStringLiteral("Saved work stays on this Mac until ORV accepts it.");
+    return rehearsal ? QStringLiteral("Fictional data · stays on this computer")
+                     : QStringLiteral("Saved work stays on this computer until ORV accepts it.");
 }
 
 QString RootViewLogic::statusSymbol(bool rehearsal) const {

@@ -101,9 +101,10 @@ void ScanCheckInSheet::confirm() {
         return;
     }
     const bool ok = m_store->act(QStringLiteral("checkIn"), person);
-    setMessage(ok ? QStringLiteral("\u2713 ") + person.firstName +
-                        QStringLiteral(" is checked in \u00B7 saved on this Mac. Ready for the next code.")
-                  : QStringLiteral("Check-in was not saved. Please ask the casting team for help."));
+    setMessage(
+        ok ? QStringLiteral("\u2713 ") + person.firstName +
+                 QStringLiteral(" is checked in \u00B7 saved on this computer. Ready for the next code.")
+           : QStringLiteral("Check-in was not saved. Please ask the casting team for help."));
     m_selected.reset();
     m_selectedCode.clear();
 }

@@ -47,7 +47,7 @@ QString ScreenViewLogic::subtitle(Screen::Page page, const QString &date,
     case Screen::wrap:
         return QStringLiteral("Review the day and account for every saved take.");
     case Screen::reports:
-        return QStringLiteral("A summary of the session saved on this Mac.");
+        return QStringLiteral("A summary of the session saved on this computer.");
     case Screen::uploads:
         return QStringLiteral("Local storage and ORV acceptance are tracked separately.");
     case Screen::profile:

@@ -13,15 +13,15 @@ std::shared_ptr<SecretsBackend> &installed() {
     return backend;
 }
 
-// The sentences keep the wording users know from the Mac.
+// Two fixed sentences; the number tells a developer which keyring failure it was.
 DudidirError saveFailure(int status) {
     return DudidirError::invalid(
-        QStringLiteral("The macOS Keychain could not save the credential (%1).").arg(status));
+        QStringLiteral("The system keyring could not save the credential (%1).").arg(status));
 }
 
 DudidirError unlockFailure(int status) {
     return DudidirError::invalid(
-        QStringLiteral("The macOS Keychain could not unlock this workspace (%1).").arg(status));
+        QStringLiteral("The system keyring could not unlock this workspace (%1).").arg(status));
 }
 
 } // namespace

@@ -155,7 +155,7 @@ public:
             m_soundOf >= 0 && m_soundOf < m_segments.size() && !m_segments[m_soundOf].info.audios.isEmpty();
         if (!MediaPipeline::hasElement("x264enc") || !MediaPipeline::hasElement("mp4mux") ||
             !MediaPipeline::hasElement("compositor") || (sound && !MediaPipeline::hasElement(aac)))
-            throw DudidirError::invalid(QStringLiteral("This Mac could not prepare the finished take."));
+            throw DudidirError::invalid(QStringLiteral("This computer could not prepare the finished take."));
 
         m_mux = m_media.add("mp4mux");
         GstElement *sink = m_media.add("filesink");

@@ -38,7 +38,7 @@ ColumnLayout {
             Layout.fillWidth: true
         }
         Badge {
-            text: "PDF · saved on this Mac"
+            text: "PDF · saved on this computer"
             color: Brand.green
         }
     }

@@ -173,7 +173,7 @@ Item {
                                 spacing: 6
                                 Layout.fillWidth: true
                                 Label {
-                                    text: "The system passkey prompt needs an updated Mac build with passkey support."
+                                    text: "The system passkey prompt needs an updated build with passkey support."
                                     font.pixelSize: TextStyle.caption
                                     color: TextStyle.secondary
                                     wrapMode: Text.WordWrap
@@ -450,7 +450,7 @@ Item {
                                     onClicked: DudidirStore.openRehearsal()
                                 }
                                 Label {
-                                    text: "Fictional data · stays on this Mac"
+                                    text: "Fictional data · stays on this computer"
                                     font.pixelSize: TextStyle.caption2
                                     color: TextStyle.secondary
                                 }

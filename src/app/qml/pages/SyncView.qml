@@ -42,7 +42,7 @@ ColumnLayout {
                     font.weight: Font.DemiBold
                 }
                 Label {
-                    text: "Session data and completed takes are encrypted on this Mac."
+                    text: "Session data and completed takes are encrypted on this computer."
                     color: TextStyle.secondary
                     wrapMode: Text.WordWrap
                     Layout.fillWidth: true

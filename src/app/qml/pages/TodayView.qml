@@ -49,7 +49,7 @@ ColumnLayout {
             objectName: "localTakes"
             label: "Local takes"
             value: String(page.today.localTakes)
-            detail: "saved on this Mac"
+            detail: "saved on this computer"
             icon: "film"
             Layout.fillWidth: true
             Layout.preferredWidth: 1
