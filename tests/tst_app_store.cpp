@@ -782,9 +782,13 @@ private slots:
                               << "write \"/v/x\": No space left on device";
         QTest::newRow("json") << std::make_exception_ptr(JsonError("The document is not a JSON object."))
                               << "The document is not a JSON object.";
-        QTest::newRow("network") << std::make_exception_ptr(
-                                        NetworkError(NetworkError::Kind::timeout, "Timed out."))
-                                 << "Timed out.";
+        QTest::newRow("network: the kind's sentence, never the library's words")
+            << std::make_exception_ptr(NetworkError(NetworkError::Kind::closed, "Empty reply from server"))
+            << "The connection closed before ORV replied. Try again.";
+        QTest::newRow("network: a sentence of its own")
+            << std::make_exception_ptr(NetworkError(NetworkError::Kind::cancelled, "passed its limit",
+                                                    "The download was stopped: it is larger than allowed."))
+            << "The download was stopped: it is larger than allowed.";
         QTest::newRow("anything else")
             << std::make_exception_ptr(42) << "The operation could not be completed.";
     }

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "DudidirEnvironment.h"
 #include "FakeAuditions.h"
 #include "StoreHarness.h"
 #include "TestSupport.h"
@@ -6,7 +7,10 @@
 
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTcpServer>
 #include <QTest>
+
+#include <algorithm>
 
 using Reply = FakeDudidirService::Reply;
 Q_DECLARE_METATYPE(FakeDudidirService::Reply)
@@ -25,6 +29,16 @@ const QString expiredText = QStringLiteral(
     "Connect and sign in again to unlock this workspace. Your saved work is still on this device.");
 const QString interrupted = QStringLiteral("Interrupted \u00B7 verify with ORV before retrying");
 const QString checkInPath = QStringLiteral("/api/session-sheets/staff-checkin/a-scheduled");
+const QString closed = QStringLiteral("The connection closed before ORV replied. Try again.");
+
+// Words of the HTTP library's own messages, which a person must never be shown.
+bool speaksLibrary(const QString &text) {
+    static const QStringList words{"Empty reply",        "Couldn't", "Could not resolve",
+                                   "Failed to connect",  "SSL",      "certificate problem",
+                                   "Connection refused", "curl"};
+    return std::any_of(words.cbegin(), words.cend(),
+                       [&](const QString &word) { return text.contains(word, Qt::CaseInsensitive); });
+}
 
 Operation roomAction(const QString &audition, const QString &kind, double createdAt) {
     Operation queued = operation(audition, kind, createdAt);
@@ -179,8 +193,7 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<Reply>("reply");
         QTest::addColumn<bool>("applied");
-        // The failed check-in afterwards: state, attempts, write-started and message ("*" for the transport's
-        // own text).
+        // The failed check-in afterwards: state, attempts, write-started and message.
         QTest::addColumn<QString>("expected");
         QTest::addColumn<QString>("message");
 
@@ -197,14 +210,12 @@ private slots:
         QTest::newRow("a refused read never started the write")
             << false << "GET" << read << refusal(404, taken) << false << "attention 1 false" << taken;
         QTest::newRow("dropped before the write")
-            << false << "GET" << read << FakeDudidirService::dropped() << false << "attention 1 -"
-            << "*";
+            << false << "GET" << read << FakeDudidirService::dropped() << false << "attention 1 -" << closed;
         QTest::newRow("dropped before the write, the room's pass keeps it queued")
-            << true << "GET" << read << FakeDudidirService::dropped() << false << "pending 1 -"
-            << "*";
+            << true << "GET" << read << FakeDudidirService::dropped() << false << "pending 1 -" << closed;
         QTest::newRow("dropped after the write, the room's pass")
             << true << "POST" << checkInPath << FakeDudidirService::dropped() << true << "attention 1 true"
-            << "*";
+            << closed;
     }
 
     void aFailedDeliveryWaitsForAttention() {
@@ -239,11 +250,7 @@ private slots:
 
         const Operation &failed = find(*store.workspace(), checkIn.id);
         QCOMPARE(describe(failed).left(expected.size()), expected);
-        if (message == QLatin1String("*"))
-            QVERIFY(!failed.message.isEmpty() && failed.message != QLatin1String("Verifying with ORV") &&
-                    failed.message != QLatin1String("Sending to ORV"));
-        else
-            QCOMPARE(failed.message, message);
+        QCOMPARE(failed.message, message);
         // The same audition's later action and its take wait for the next pass, never tried in this one.
         // Another audition's work goes on.
         QCOMPARE(describe(find(*store.workspace(), start.id)),
@@ -409,6 +416,68 @@ private slots:
         QVERIFY(!auditions.reads().contains(QStringLiteral("a-room")));
         // Saved as the reset found it: a restart offers it for verification with the service.
         QCOMPARE(describe(find(*StoreHarness::saved(), delivered.id)), "pending 1 true " + interrupted);
+    }
+
+    // Real failures of the connection, each as a person meets it: in the alert after a sync, and in the line
+    // of the queued work the failure held back.
+    void aFailedConnectionReadsAsASentence_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("alert");
+        QTest::newRow("reply dropped") << "dropped" << closed;
+        QTest::newRow("connection refused")
+            << "refused"
+            << "There is no connection to ORV. Check the network connection and try again.";
+        QTest::newRow("untrusted certificate") << "tls"
+                                               << "The secure connection to ORV could not be checked. Make "
+                                                  "sure the date and time of this computer "
+                                                  "are right, or try another network.";
+    }
+
+    void aFailedConnectionReadsAsASentence() {
+        QFETCH(QString, fault);
+        QFETCH(QString, alert);
+
+        const FixedClock clock;
+        StoreHarness harness;
+        Workspace workspace = WorkspaceFixture::workspace();
+        const Operation checkIn = roomAction(QStringLiteral("a-scheduled"), QStringLiteral("checkIn"), 10);
+        workspace.operations = {checkIn};
+        FakeAuditions auditions(harness.service, owner);
+        auditions.addRoster(workspace);
+        DudidirStore &store = harness.startSignedIn(workspace);
+        // What the start asked for is done, and no kept connection outlives the change of fault.
+        harness.settle();
+        harness.network->reset();
+        if (fault == QLatin1String("dropped")) {
+            harness.service.on("GET", "/api/auth/me", FakeDudidirService::dropped());
+        } else if (fault == QLatin1String("refused")) {
+            // A port that was just free: nothing listens there.
+            QTcpServer listener;
+            QVERIFY(listener.listen(QHostAddress::LocalHost, 0));
+            const quint16 port = listener.serverPort();
+            listener.close();
+            harness.network->routeHost(DudidirEnvironment::apiHost, port);
+        } else {
+            // The system's trust alone, which knows nothing of the test service's certificate.
+            harness.network->trustCertificates(QString());
+        }
+
+        runTask(store.sync(false));
+        QCOMPARE(store.error(), alert);
+
+        if (fault == QLatin1String("dropped")) {
+            // The service is back, but the audition's reply is lost: the queued line tells so.
+            harness.serveAccount(owner, workspace.productions);
+            auditions.answer("GET", QStringLiteral("/api/auditions/a-scheduled"),
+                             FakeDudidirService::dropped(), false);
+            store.setError(std::nullopt);
+            runTask(store.sync(false));
+            QCOMPARE(find(*store.workspace(), checkIn.id).message, closed);
+        }
+        for (const Operation &queued : store.workspace()->operations)
+            QVERIFY2(!speaksLibrary(queued.message), qPrintable(queued.message));
+        QVERIFY2(!speaksLibrary(store.error().value_or(QString())), qPrintable(*store.error()));
+        QVERIFY2(!speaksLibrary(store.notice()), qPrintable(store.notice()));
     }
 
     void theRoomsPassWithoutTheServiceLeavesTheQueue_data() {

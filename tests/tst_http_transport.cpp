@@ -21,6 +21,7 @@
 
 using Reply = FakeDudidirService::Reply;
 using Kind = NetworkError::Kind;
+Q_DECLARE_METATYPE(NetworkError::Kind)
 
 namespace {
 
@@ -46,6 +47,8 @@ QString outcome(HttpTransport &transport, HttpRequest request) {
         switch (error.kind()) {
         case Kind::unreachable:
             return QStringLiteral("unreachable");
+        case Kind::unresolved:
+            return QStringLiteral("unresolved");
         case Kind::timeout:
             return QStringLiteral("timeout");
         case Kind::tls:
@@ -218,6 +221,54 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(m_service->requests().size(), received);
         QCOMPARE(transport.inFlight(), 0);
+    }
+
+    // What a person reads for each failure: never the library's own text, which stays in what() for a
+    // developer; a sentence given for one failure stands in place of its kind's.
+    void failuresReadAsSentences_data() {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("detail");
+        QTest::addColumn<QString>("own");
+        QTest::addColumn<QString>("sentence");
+        const QString checkConnection = QStringLiteral(" Check the network connection and try again.");
+        QTest::newRow("unreachable")
+            << Kind::unreachable << "Failed to connect to api.orvanel.example port 443: Connection refused"
+            << ""
+            << "There is no connection to ORV." + checkConnection;
+        QTest::newRow("unresolved") << Kind::unresolved << "Could not resolve host: api.orvanel.example"
+                                    << ""
+                                    << "The ORV server could not be found." + checkConnection;
+        QTest::newRow("timeout") << Kind::timeout
+                                 << "Operation timed out after 25000 milliseconds with 0 bytes received"
+                                 << ""
+                                 << "ORV did not reply in time." + checkConnection;
+        QTest::newRow("tls") << Kind::tls << "SSL certificate problem: self-signed certificate"
+                             << ""
+                             << "The secure connection to ORV could not be checked. Make sure the date and "
+                                "time of this computer are right, or try another network.";
+        QTest::newRow("closed") << Kind::closed << "Empty reply from server"
+                                << ""
+                                << "The connection closed before ORV replied. Try again.";
+        QTest::newRow("cancelled") << Kind::cancelled << "The transfer was stopped."
+                                   << ""
+                                   << "The transfer to ORV was stopped before it finished. Try again.";
+        QTest::newRow("other") << Kind::other << "Unsupported protocol"
+                               << ""
+                               << "The connection to ORV failed. Try again.";
+        QTest::newRow("a sentence of its own") << Kind::cancelled << "The download passed its limit."
+                                               << "The download was stopped: it is larger than allowed."
+                                               << "The download was stopped: it is larger than allowed.";
+    }
+
+    void failuresReadAsSentences() {
+        QFETCH(Kind, kind);
+        QFETCH(QString, detail);
+        QFETCH(QString, own);
+        QFETCH(QString, sentence);
+        const NetworkError error(kind, detail, own);
+        QCOMPARE(error.sentence(), sentence);
+        QCOMPARE(QString::fromUtf8(error.what()), detail);
+        QCOMPARE(error.kind(), kind);
     }
 
     void bodiesGoOutWhole_data() {

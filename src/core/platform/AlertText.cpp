@@ -2,6 +2,7 @@
 
 #include "DudidirError.h"
 #include "MediaError.h"
+#include "NetworkError.h"
 
 QString alertText(std::exception_ptr error) {
     if (error) {
@@ -11,6 +12,9 @@ QString alertText(std::exception_ptr error) {
             return failure.errorDescription();
         } catch (const MediaError &failure) {
             return failure.message();
+        } catch (const NetworkError &failure) {
+            // The transport's own text names library internals; the person gets what they can act on.
+            return failure.sentence();
         } catch (const std::exception &failure) {
             const QString text = QString::fromUtf8(failure.what());
             if (!text.isEmpty())

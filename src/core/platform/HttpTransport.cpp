@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <coroutine>
+#include <cstdio>
 #include <exception>
 #include <optional>
 
@@ -30,6 +31,7 @@ NetworkError failureOf(CURLcode code, const char *detail) {
     using Kind = NetworkError::Kind;
     switch (code) {
     case CURLE_COULDNT_RESOLVE_HOST:
+        return NetworkError(Kind::unresolved, text);
     case CURLE_COULDNT_RESOLVE_PROXY:
     case CURLE_COULDNT_CONNECT:
         return NetworkError(Kind::unreachable, text);
@@ -301,8 +303,14 @@ void HttpTransport::finish(const std::shared_ptr<Exchange> &exchange, int code) 
     else if (exchange->stopped)
         exchange->failure = std::make_exception_ptr(
             NetworkError(NetworkError::Kind::cancelled, QStringLiteral("The transfer was stopped.")));
-    else
-        exchange->failure = std::make_exception_ptr(failureOf(result, exchange->detail));
+    else {
+        const NetworkError failure = failureOf(result, exchange->detail);
+        // The library's own words help whoever reads the terminal; the window shows the failure's sentence.
+        const QString address = exchange->request.url.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+        std::fprintf(stderr, "ORV Voridez: %s %s: %s\n", exchange->request.method.constData(),
+                     address.toUtf8().constData(), failure.what());
+        exchange->failure = std::make_exception_ptr(failure);
+    }
     end(exchange);
 }
 

@@ -6,7 +6,6 @@
 #include "NetworkError.h"
 #include "Secrets.h"
 #include "Text.h"
-#include "TransferFailure.h"
 
 #include <QCoroFuture>
 #include <QJsonArray>
@@ -115,10 +114,10 @@ QCoro::Task<DudidirAPI::Reply> DudidirAPI::transfer(HttpRequest request) {
     HttpReply reply;
     try {
         reply = co_await sending;
-    } catch (const NetworkError &error) {
+    } catch (const NetworkError &) {
         // A reset has priority over what it did to the transfer.
         ensureSession(self, epoch);
-        throw transferFailure(error);
+        throw;
     }
     ensureSession(self, epoch);
     if (reply.status == 0)

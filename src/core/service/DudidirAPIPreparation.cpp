@@ -14,7 +14,6 @@
 #include "PreparedSession.h"
 #include "Text.h"
 #include "Thumbnail.h"
-#include "TransferFailure.h"
 #include "Vault.h"
 
 #include <QJsonArray>
@@ -316,10 +315,10 @@ QCoro::Task<QString> DudidirAPI::download(QString address, QString production, V
     try {
         QCoro::Task<BoundedDownload::Result> fetching = transfer.download(transport(), request, path);
         result = co_await fetching;
-    } catch (const NetworkError &error) {
+    } catch (const NetworkError &) {
         // A reset has priority over what it did to the transfer.
         ensureSession(self, epoch);
-        throw transferFailure(error);
+        throw;
     }
     ensureSession(self, epoch);
 

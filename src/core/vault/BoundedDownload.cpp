@@ -103,6 +103,7 @@ BoundedDownload::transfer(HttpTransport *transport, HttpRequest request,
             co_return std::nullopt;
         if (overLimit)
             throw NetworkError(NetworkError::Kind::cancelled,
+                               QStringLiteral("The download passed its limit."),
                                QStringLiteral("The download was stopped: it is larger than allowed."));
         if (error.kind() == NetworkError::Kind::timeout)
             throw NetworkError(error.kind(), QStringLiteral("The download timed out."));
