@@ -406,7 +406,7 @@ private slots:
         QCOMPARE(text("prepareChosen"), "Prepare for offline");
         QVERIFY(click("prepareChosen"));
         QTRY_VERIFY_WITH_TIMEOUT(text("notice").startsWith("Ready offline"), patience);
-        QCOMPARE(text("notice"), "Ready offline · 4 talent, PDF sides, and 1 downloaded recordings saved. "
+        QCOMPARE(text("notice"), "Ready offline · 4 talent, PDF sides, and 1 downloaded recording saved. "
                                  "Existing local work is preserved.");
         QCOMPARE(text("chosenDetail"), "4 talent · roster and sides available offline");
         QCOMPARE(text("prepareChosen"), "Open saved session");

@@ -451,7 +451,7 @@ private slots:
         QVERIFY(store.actOn("done", "a-room"));
         QVERIFY(page.settle());
         QCOMPARE(metric(page, "finished"), "2/6");
-        QCOMPARE(page.text("arrivalsDetail"), "1 people still checked in or in the room");
+        QCOMPARE(page.text("arrivalsDetail"), "1 person still checked in or in the room");
         QCOMPARE(metric(page, "awaiting"), "3");
 
         QVERIFY(page.click(page.find("reconcileReview")));

@@ -182,8 +182,8 @@ private slots:
 
         QCOMPARE(harness.service.requests("GET", "/api/auth/me").size(), 1);
         QCOMPARE(store.workspace()->verifiedAt, WorkspaceFixture::now + 30);
-        // One item, and still the plural.
-        QCOMPARE(store.notice(), QStringLiteral("Sync finished. 1 items remain on this device."));
+        // One item, in the singular.
+        QCOMPARE(store.notice(), QStringLiteral("Sync finished. 1 item remains on this device."));
         QVERIFY(StoreHarness::savedAsPublished(store));
     }
 

@@ -134,7 +134,7 @@ private slots:
             << Screen::roster << true << QStringList{"Lead", "lead", "Lead"}
             << "3 talent · 2 roles · changes save on this device";
         QTest::newRow("roster, one role") << Screen::roster << true << QStringList{"Owen", "Owen", "Owen"}
-                                          << "3 talent · 1 roles · changes save on this device";
+                                          << "3 talent · 1 role · changes save on this device";
         QTest::newRow("roster, an empty role counts") << Screen::roster << true << QStringList{"", "Owen"}
                                                       << "2 talent · 2 roles · changes save on this device";
         QTest::newRow("roster, nobody")
@@ -182,9 +182,9 @@ private slots:
                                   RecordVariant::handle(people));
         };
         const auto line = [](int talent, int roles) {
-            return QStringLiteral("%1 talent · %2 roles · changes save on this device")
+            return QStringLiteral("%1 talent · %2 · changes save on this device")
                 .arg(talent)
-                .arg(roles);
+                .arg(roles == 1 ? QStringLiteral("1 role") : QStringLiteral("%1 roles").arg(roles));
         };
         QList<Person> people = withRoles({"Lead", "Chorus", "Lead"});
         QCOMPARE(shown(people), line(3, 2));

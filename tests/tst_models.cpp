@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "DudidirEnvironment.h"
 #include "DudidirError.h"
+#include "Text.h"
 #include "Workspace.h"
 
 #include <QJsonArray>
@@ -1105,6 +1106,50 @@ private slots:
         QCOMPARE(a, b);
         std::swap(b.operations[0], b.operations[1]);
         QVERIFY(a != b);
+    }
+
+    // A count and the words that agree with it: the singular for exactly one, the plural for every other
+    // count, zero included; the number in plain digits.
+    void countsAgreeWithTheirWords_data() {
+        QTest::addColumn<qint64>("count");
+        QTest::addColumn<QString>("one");
+        QTest::addColumn<QString>("many");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("none") << qint64(0) << "item remains"
+                              << "items remain"
+                              << "0 items remain";
+        QTest::newRow("one") << qint64(1) << "item remains"
+                             << "items remain"
+                             << "1 item remains";
+        QTest::newRow("two") << qint64(2) << "item remains"
+                             << "items remain"
+                             << "2 items remain";
+        QTest::newRow("eleven, not one") << qint64(11) << "role"
+                                         << "roles"
+                                         << "11 roles";
+        QTest::newRow("twenty-one, not one") << qint64(21) << "role"
+                                             << "roles"
+                                             << "21 roles";
+        QTest::newRow("no grouping") << qint64(12345) << "reminder"
+                                     << "reminders"
+                                     << "12345 reminders";
+        QTest::newRow("irregular plural") << qint64(1) << "person"
+                                          << "people"
+                                          << "1 person";
+        QTest::newRow("irregular plural, many") << qint64(3) << "person"
+                                                << "people"
+                                                << "3 people";
+        QTest::newRow("past 32 bits") << qint64(5'000'000'000) << "downloaded recording"
+                                      << "downloaded recordings"
+                                      << "5000000000 downloaded recordings";
+    }
+
+    void countsAgreeWithTheirWords() {
+        QFETCH(qint64, count);
+        QFETCH(QString, one);
+        QFETCH(QString, many);
+        QFETCH(QString, text);
+        QCOMPARE(Text::counted(count, one, many), text);
     }
 };
 

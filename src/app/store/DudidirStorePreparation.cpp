@@ -1,6 +1,7 @@
 #include "DudidirStore.h"
 
 #include "Clock.h"
+#include "Text.h"
 
 #include <QPointer>
 
@@ -79,10 +80,11 @@ QCoro::Task<> DudidirStore::prepareDay() {
         });
         // Only now that the saved workspace no longer refers to them.
         removeMedia(*m_vault, replaced);
-        setNotice(QStringLiteral("Ready offline · %1 talent, PDF sides, and %2 downloaded recordings saved. "
+        setNotice(QStringLiteral("Ready offline · %1 talent, PDF sides, and %2 saved. "
                                  "Existing local work is preserved.")
                       .arg(prepared->day.people.size())
-                      .arg(prepared->takes.size()));
+                      .arg(Text::counted(prepared->takes.size(), QStringLiteral("downloaded recording"),
+                                         QStringLiteral("downloaded recordings"))));
     } catch (...) {
         // Nothing refers to what this run downloaded: it goes, so no plain or sealed file stays orphaned.
         removeMedia(vault, prepared->newMediaIds);

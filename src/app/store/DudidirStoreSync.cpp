@@ -6,6 +6,7 @@
 #include "AlertText.h"
 #include "Clock.h"
 #include "RoomAttendance.h"
+#include "Text.h"
 
 #include <QPointer>
 
@@ -85,9 +86,11 @@ QCoro::Task<> DudidirStore::sync(bool attendanceOnly) {
             handle(failure);
     } else if (ranOut) {
         const int remaining = pendingCount();
-        setNotice(remaining == 0
-                      ? QStringLiteral("All queued work has been accepted by ORV.")
-                      : QStringLiteral("Sync finished. %1 items remain on this device.").arg(remaining));
+        setNotice(remaining == 0 ? QStringLiteral("All queued work has been accepted by ORV.")
+                                 : QStringLiteral("Sync finished. ") +
+                                       Text::counted(remaining, QStringLiteral("item remains"),
+                                                     QStringLiteral("items remain")) +
+                                       QStringLiteral(" on this device."));
     }
     setSyncing(false);
 }

@@ -66,7 +66,9 @@ QString CheckInReminderSheet::failure(std::exception_ptr error, bool attempted) 
 }
 
 QString CheckInReminderSheet::sendTitle(bool sending, int count) {
-    return sending ? QStringLiteral("Sending\u2026") : QStringLiteral("Send %1 reminders").arg(count);
+    return sending ? QStringLiteral("Sending\u2026")
+                   : QStringLiteral("Send ") +
+                         Text::counted(count, QStringLiteral("reminder"), QStringLiteral("reminders"));
 }
 
 QString CheckInReminderSheet::preview() {

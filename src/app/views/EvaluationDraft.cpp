@@ -38,6 +38,10 @@ QString EvaluationDraft::ratingCaption(int rating) {
     return rating == 0 ? QStringLiteral("Choose a rating") : QStringLiteral("%1 of 5").arg(rating);
 }
 
+QString EvaluationDraft::starsName(int stars) {
+    return Text::counted(stars, QStringLiteral("star"), QStringLiteral("stars"));
+}
+
 QString EvaluationDraft::counter(const QString &notes) {
     return QStringLiteral("%1 / 5,000").arg(Text::graphemeCount(notes));
 }

@@ -56,6 +56,8 @@ public:
     // The caption beside the stars and the counter under the notes.
     static QString ratingCaption(int rating);
     static QString counter(const QString &notes);
+    // What a screen reader says for the star button that sets `stars`.
+    Q_INVOKABLE static QString starsName(int stars);
     // The evaluation a save makes: a new id, the strengths in text order, the notes as typed.
     static Evaluation make(const QString &productionId, const QString &personId, int rating,
                            const QString &notes, const QString &recommendation, const QStringList &strengths);

@@ -1,6 +1,7 @@
 #include "ScreenViewLogic.h"
 
 #include "RecordVariant.h"
+#include "Text.h"
 #include "shell/LabelFormat.h"
 
 #include <QFile>
@@ -35,7 +36,7 @@ QString ScreenViewLogic::subtitle(Screen::Page page, const QString &date,
         for (const Person &person : people)
             roles.insert(person.role);
         return QString::number(people.size()) + QStringLiteral(" talent") + separator +
-               QString::number(roles.size()) + QStringLiteral(" roles") + separator +
+               Text::counted(roles.size(), QStringLiteral("role"), QStringLiteral("roles")) + separator +
                QStringLiteral("changes save on this device");
     }
     case Screen::recordings:

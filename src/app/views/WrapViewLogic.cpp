@@ -1,6 +1,7 @@
 #include "WrapViewLogic.h"
 
 #include "RecordVariant.h"
+#include "Text.h"
 
 WrapViewLogic::Wrap WrapViewLogic::decide(const QList<Person> &people, int takeCount, int pendingCount,
                                           bool rehearsal) {
@@ -17,7 +18,8 @@ WrapViewLogic::Wrap WrapViewLogic::decide(const QList<Person> &people, int takeC
     wrap.finished = QString::number(done) + u'/' + QString::number(people.size());
     wrap.takes = QString::number(takeCount);
     wrap.awaiting = QString::number(pendingCount);
-    wrap.arrivals = QString::number(present) + QStringLiteral(" people still checked in or in the room");
+    wrap.arrivals = Text::counted(present, QStringLiteral("person"), QStringLiteral("people")) +
+                    QStringLiteral(" still checked in or in the room");
     wrap.reconcile = rehearsal ? QStringLiteral("Rehearsal work stays on this device.")
                                : QStringLiteral("Connect to confirm which items ORV accepted.");
     return wrap;

@@ -58,6 +58,10 @@ std::optional<QString> percentDecoded(QStringView encoded) {
     return text;
 }
 
+QString counted(qint64 count, const QString &one, const QString &many) {
+    return QString::number(count) + QLatin1Char(' ') + (count == 1 ? one : many);
+}
+
 QString newUuid() {
     return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
 }

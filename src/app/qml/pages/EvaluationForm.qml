@@ -63,7 +63,7 @@ ColumnLayout {
                         objectName: "star-" + stars
                         implicitWidth: 27
                         implicitHeight: 27
-                        Accessible.name: stars + " stars"
+                        Accessible.name: draft.starsName(stars)
                         onClicked: draft.rating = stars
 
                         contentItem: SymbolIcon {
