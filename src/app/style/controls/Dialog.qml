@@ -18,7 +18,7 @@ T.Dialog {
                              + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0))
 
     padding: 28
-    topPadding: title ? 18 : 28
+    topPadding: title ? 18 : padding
 
     background: Rectangle {
         radius: Brand.sheetRadius
