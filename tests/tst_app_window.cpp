@@ -384,8 +384,8 @@ private slots:
     }
 
     // Without a file dialog of the desktop's, the window's own saves the report: the person goes to a folder,
-    // types a name and presses Save, and the file there is the report, byte for byte. Where the documents
-    // folder is missing, the dialog starts at home, where it can save at once.
+    // types a name and presses Save (or Return), and the file there is the report, byte for byte. Where the
+    // documents folder is missing, the dialog starts at home, where it can save at once.
     void savingTheReportInTheWindowsOwnDialog_data() {
         QTest::addColumn<bool>("documents");
         QTest::newRow("with a documents folder") << true;
@@ -442,7 +442,11 @@ private slots:
         QTest::keySequence(window.page.window(), QKeySequence::SelectAll);
         window.type(window.item("fileName"), "day one");
         QCOMPARE(window.text("fileName"), "day one");
-        QVERIFY(window.page.click(window.item("fileDialogAccept")));
+        // Save is the dialog's default button: Return in the name field presses it as a click does.
+        if (documents)
+            QVERIFY(window.page.click(window.item("fileDialogAccept")));
+        else
+            QTest::keyClick(window.page.window(), Qt::Key_Return);
         QTRY_COMPARE(window.store.notice(), "Report exported");
         QCOMPARE(StoreHarness::contentOf(home.filePath("Reports/day one.csv")),
                  DayReport::csv(window.store.people(), window.store.takes()));
