@@ -380,7 +380,7 @@ private slots:
         shot("second-factor");
         QVERIFY(click("submitCode"));
 
-        QTRY_VERIFY_WITH_TIMEOUT(shows("toolbar"), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(shows("signOut"), patience);
         QCOMPARE(store().workspace()->ownerId, owner);
         QCOMPARE(text("pageTitle"), "Your casting day");
         QCOMPARE(service().requests("POST", "/api/auth/login").size(), 1);
@@ -422,14 +422,14 @@ private slots:
         QVERIFY(click("page:Self check-in"));
         QVERIFY(click("startKiosk"));
         QTRY_VERIFY_WITH_TIMEOUT(shows("staffUnlock"), patience);
-        QVERIFY(!shows("toolbar"));
+        QVERIFY(!shows("signOut"));
         QVERIFY(type("nameSearch", "Maya Oka"));
         QVERIFY(click("result-" + talent.at(0).id));
         QVERIFY(click("confirmYes"));
         QTRY_COMPARE_WITH_TIMEOUT(text("confirmationText"), "You’re checked in, Maya.", patience);
         shot("kiosk-check-in");
         QVERIFY(click("staffUnlock"));
-        QTRY_VERIFY_WITH_TIMEOUT(shows("toolbar"), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(shows("signOut"), patience);
         QCOMPARE(text("pageTitle"), "Session room");
 
         // The desk: the talent's code held up to the camera.
@@ -547,7 +547,11 @@ private slots:
                                      dialog->property("opened").toBool(),
                                  patience);
         QCOMPARE(dialog->property("selectedFile").toUrl().fileName(), room.fileName);
-        QCOMPARE(text("folderPath"), m_files.path());
+        QObject *fallback = m_page->window()->findChild<QObject *>("fallbackFileDialog");
+        QVERIFY(fallback);
+        QCOMPARE(fallback->property("chooser").value<QObject *>()->property("folder").toString(),
+                 m_files.path());
+        QVERIFY(shows("crumb:Home"));
         QCOMPARE(text("fileName"), room.fileName);
         // The proposed name typed again into the dialog's name field, and saved with its button.
         const QString copy = m_files.filePath(room.fileName);
@@ -735,7 +739,7 @@ private slots:
     // Started again, the application opens the same workspace where the day left off.
     void restart() {
         open(true);
-        QTRY_VERIFY_WITH_TIMEOUT(shows("toolbar"), patience);
+        QTRY_VERIFY_WITH_TIMEOUT(shows("signOut"), patience);
         QVERIFY(store().workspace());
         Workspace reopened = *store().workspace();
         reopened.lastOpenedAt = m_quitWith->lastOpenedAt;

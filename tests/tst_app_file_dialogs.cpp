@@ -1,4 +1,5 @@
 #include "platform/FileChooser.h"
+#include "views/FileDialogLogic.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,6 +111,80 @@ private slots:
         QCOMPARE(chooser.name(), "report");
         chooser.goHome();
         QCOMPARE(chooser.folder(), home.path());
+
+        // A folder on the way goes there; a file or a missing folder leaves the folder shown.
+        chooser.goTo(home.path("b-folder"));
+        QCOMPARE(chooser.folder(), home.path("b-folder"));
+        chooser.goTo(home.path("clip.mov"));
+        chooser.goTo(home.path("missing"));
+        QCOMPARE(chooser.folder(), home.path("b-folder"));
+        chooser.goTo(home.path() + "/b-folder/../A-folder/");
+        QCOMPARE(chooser.folder(), home.path("A-folder"));
+    }
+
+    // The folder shown, as the folders that lead to it: from "Home" below the home folder, from the top of
+    // the file system elsewhere; never a path as its title.
+    void breadcrumb_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("home");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<QStringList>("paths");
+        QTest::newRow("home") << "/home/ada"
+                              << "/home/ada" << QStringList{"Home"} << QStringList{"/home/ada"};
+        QTest::newRow("below home") << "/home/ada/Documents/Reports"
+                                    << "/home/ada" << QStringList{"Home", "Documents", "Reports"}
+                                    << QStringList{"/home/ada", "/home/ada/Documents",
+                                                   "/home/ada/Documents/Reports"};
+        QTest::newRow("untidy paths")
+            << "/home/ada//Documents/./Reports/"
+            << "/home/ada/" << QStringList{"Home", "Documents", "Reports"}
+            << QStringList{"/home/ada", "/home/ada/Documents", "/home/ada/Documents/Reports"};
+        QTest::newRow("a name that starts like home")
+            << "/home/adam/Videos"
+            << "/home/ada" << QStringList{"Computer", "home", "adam", "Videos"}
+            << QStringList{"/", "/home", "/home/adam", "/home/adam/Videos"};
+        QTest::newRow("above home") << "/home"
+                                    << "/home/ada" << QStringList{"Computer", "home"}
+                                    << QStringList{"/", "/home"};
+        QTest::newRow("the top") << "/"
+                                 << "/home/ada" << QStringList{"Computer"} << QStringList{"/"};
+        QTest::newRow("home at the top")
+            << "/srv/media"
+            << "/" << QStringList{"Home", "srv", "media"} << QStringList{"/", "/srv", "/srv/media"};
+    }
+
+    void breadcrumb() {
+        QFETCH(QString, folder);
+        QFETCH(QString, home);
+        QFETCH(QStringList, titles);
+        QFETCH(QStringList, paths);
+        QList<FileDialogLogic::Crumb> expected;
+        for (qsizetype at = 0; at < titles.size(); ++at)
+            expected.append({titles.at(at), paths.at(at)});
+        QCOMPARE(FileDialogLogic::breadcrumb(folder, home), expected);
+    }
+
+    // What is selected of a suggested name: the name without its extension; a name without one, or one that
+    // only starts with a dot, all of it.
+    void nameSelection_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("selected");
+        QTest::newRow("a report") << "Day report.csv"
+                                  << "Day report";
+        QTest::newRow("dots in the name") << "Take 2026.03.04.mov"
+                                          << "Take 2026.03.04";
+        QTest::newRow("no extension") << "day one"
+                                      << "day one";
+        QTest::newRow("a hidden name") << ".profile"
+                                       << ".profile";
+        QTest::newRow("nothing") << ""
+                                 << "";
+    }
+
+    void nameSelection() {
+        QFETCH(QString, name);
+        QFETCH(QString, selected);
+        QCOMPARE(name.left(FileDialogLogic().nameLength(name)), selected);
     }
 
     // The file a name gives: a save adds the default extension to a name without one and takes any name

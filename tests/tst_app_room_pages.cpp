@@ -310,7 +310,7 @@ private slots:
         QObject *dialog = page.root()->findChild<QObject *>("confirmCheckIn");
         QVERIFY(dialog);
         QVERIFY(dialog->property("visible").toBool());
-        QCOMPARE(dialog->property("title").toString(), "Check in as Tom F.?");
+        QCOMPARE(page.text("sheetTitle"), "Check in as Tom F.?");
         QVERIFY(page.click(page.find("confirmCancel")));
         QVERIFY(!dialog->property("visible").toBool());
         QCOMPARE(personOf(store, "rehearsal-3").arrival(), Arrival::scheduled);

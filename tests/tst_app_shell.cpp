@@ -2,11 +2,16 @@
 #include <gio/gio.h>
 
 #include "QmlPage.h"
+#include "shell/AltKey.h"
 #include "shell/ReducedMotion.h"
 
+#include <QFocusEvent>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -30,6 +35,46 @@ private slots:
         QmlPage page; // the application's look
         QCOMPARE(QFontInfo(QGuiApplication::font()).family(), "Inter");
         QCOMPARE(QGuiApplication::font().pixelSize(), 13);
+    }
+
+    // Whether Alt is held after an event: its own press and release decide, whatever modifiers they carry;
+    // any other key tells by its modifiers; losing the focus lets go of it; other events leave it.
+    void altKey_data() {
+        QTest::addColumn<bool>("before");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("after");
+        const int press = QEvent::KeyPress;
+        const int release = QEvent::KeyRelease;
+        const int alt = Qt::AltModifier;
+        QTest::newRow("Alt pressed, no modifier yet") << false << press << int(Qt::Key_Alt) << 0 << true;
+        QTest::newRow("Alt pressed with its modifier") << false << press << int(Qt::Key_Alt) << alt << true;
+        QTest::newRow("Alt released with its modifier")
+            << true << release << int(Qt::Key_Alt) << alt << false;
+        QTest::newRow("Alt released") << true << release << int(Qt::Key_Alt) << 0 << false;
+        QTest::newRow("AltGr is for typing") << false << press << int(Qt::Key_AltGr) << alt << false;
+        QTest::newRow("a key with Alt") << false << press << int(Qt::Key_F) << alt << true;
+        QTest::newRow("a key without") << true << press << int(Qt::Key_F) << 0 << false;
+        QTest::newRow("focus lost") << true << int(QEvent::FocusOut) << 0 << 0 << false;
+        QTest::newRow("window left") << true << int(QEvent::WindowDeactivate) << 0 << 0 << false;
+        QTest::newRow("a mouse move") << true << int(QEvent::MouseMove) << 0 << 0 << true;
+    }
+
+    void altKey() {
+        QFETCH(bool, before);
+        QFETCH(int, type);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, after);
+        std::unique_ptr<QEvent> event;
+        if (type == QEvent::KeyPress || type == QEvent::KeyRelease)
+            event = std::make_unique<QKeyEvent>(QEvent::Type(type), key, Qt::KeyboardModifiers(modifiers));
+        else if (type == QEvent::FocusOut)
+            event = std::make_unique<QFocusEvent>(QEvent::FocusOut);
+        else
+            event = std::make_unique<QEvent>(QEvent::Type(type));
+        QCOMPARE(AltKey::follow(before, event.get()), after);
     }
 
     void reducedMotionFollowsTheDesktop() {

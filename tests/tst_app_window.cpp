@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -46,6 +47,36 @@ public:
 };
 
 using Start = std::function<DudidirStore &(StoreHarness &)>;
+
+QRectF scene(const QQuickItem *item) {
+    return item ? item->mapRectToScene(item->boundingRect()) : QRectF();
+}
+
+// Whether the rows of people shown start their call times and their states at one x each; false with fewer
+// than two rows.
+bool sameColumns(const QmlPage &page) {
+    QList<qreal> times;
+    QList<qreal> states;
+    QList<const QQuickItem *> below{page.window()->contentItem()};
+    while (!below.isEmpty()) {
+        const QQuickItem *item = below.takeLast();
+        if (!item->isVisible())
+            continue;
+        if (item->objectName().startsWith("callTime-"))
+            times.append(scene(item).left());
+        else if (item->objectName().startsWith("arrival-"))
+            states.append(scene(item).left());
+        for (const QQuickItem *child : item->childItems())
+            below.append(child);
+    }
+    const auto one = [](const QList<qreal> &xs) {
+        return xs.size() > 1 &&
+               std::all_of(xs.begin(), xs.end(), [&](qreal x) { return qFuzzyCompare(x, xs.first()); });
+    };
+    if (!one(times) || !one(states))
+        qWarning() << "call times at" << times << "states at" << states;
+    return one(times) && one(states);
+}
 
 // The window of a store: the application around it and Main loaded offscreen. By default the store starts
 // without a saved workspace.
@@ -107,7 +138,7 @@ private slots:
         Window window;
         QVERIFY(window.shows("googleButton"));
         QVERIFY(!window.shows("appleButton")); // there is no Sign in with Apple on Linux
-        QVERIFY(!window.shows("toolbar"));
+        QVERIFY(!window.shows("signOut"));
         QCOMPARE(window.text("title"), "Welcome back.");
         QVERIFY(window.shows("ssoButton"));
         QVERIFY(window.shows("passkeyInBrowser"));
@@ -197,7 +228,7 @@ private slots:
         Window window;
         window.openRehearsal();
         QVERIFY(!window.shows("googleButton"));
-        QVERIFY(window.shows("toolbar"));
+        QVERIFY(window.shows("signOut"));
         QVERIFY(window.item("signOut")->isEnabled());
         QCOMPARE(window.text("pageTitle"), "Your casting day");
         QCOMPARE(window.text("footerTitle"), "Local rehearsal");
@@ -246,16 +277,45 @@ private slots:
         window.store.setScreen(Screen::record);
         window.page.settle();
         QVERIFY(!window.shows("statusStrip"));
-        QVERIFY(window.shows("toolbar"));
+        QVERIFY(window.shows("signOut"));
         QCOMPARE(window.text("recordTitle"), "Record a take");
 
         QVERIFY(window.page.click(window.item("signOut")));
         QTRY_VERIFY(window.shows("googleButton"));
-        QVERIFY(!window.shows("toolbar"));
+        QVERIFY(!window.shows("signOut"));
     }
 
-    // At its least size the window keeps the content's least size below the menu bar and the toolbar, and
-    // every row of the sidebar can be clicked there and opens its page.
+    // One row of chrome: "Sign out" stands in the menu bar's row and the content starts right below it. The
+    // menus underline their access keys only while Alt is held.
+    void oneChromeRow() {
+        Window window;
+        window.openRehearsal();
+        const QRectF chrome = scene(window.item("chrome"));
+        const QRectF signOut = scene(window.item("signOut"));
+        QVERIFY(chrome.contains(signOut));
+        QCOMPARE(scene(window.item("face")).top(), chrome.bottom());
+
+        QQuickItem *menus = window.item("menus");
+        QQuickItem *file = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(menus, "itemAt", Q_RETURN_ARG(QQuickItem *, file), Q_ARG(int, 0)));
+        QVERIFY(file);
+        QCOMPARE(file->property("text").toString(), "&File");
+        const auto underlined = [file] {
+            return file->property("contentItem").value<QQuickItem *>()->property("mnemonicVisible").toBool();
+        };
+        QVERIFY(!underlined());
+        QTest::keyPress(window.page.window(), Qt::Key_Alt);
+        QVERIFY(window.page.settle());
+        QVERIFY(underlined());
+        QTest::keyRelease(window.page.window(), Qt::Key_Alt);
+        QVERIFY(window.page.settle());
+        QVERIFY(!underlined());
+    }
+
+    // At its least size the window keeps the content's least size below the menu bar, and every row of the
+    // sidebar can be clicked there and opens its page. Nothing lies over anything else there: the sidebar's
+    // footer is below its rows, the page is drawn between the bars above and below it, which are opaque, and
+    // the rows of people keep their columns.
     void leastSize() {
         Window window;
         window.openRehearsal();
@@ -265,6 +325,23 @@ private slots:
         QVERIFY(window.page.settle());
         QCOMPARE(window.item("face")->size(), QSizeF(RootViewLogic::contentMinimum()));
         window.page.shot("LeastWindow");
+
+        const QRectF footer = scene(window.item("footerTitle")).united(scene(window.item("footerDetail")));
+        QVERIFY2(scene(window.item("pages")).bottom() <= footer.top(),
+                 "The sidebar's footer overlaps its rows");
+        QVERIFY(footer.bottom() <= shown->height());
+
+        QQuickItem *frame = window.item("pageTitle");
+        while (frame && !frame->inherits("QQuickScrollView"))
+            frame = frame->parentItem();
+        QVERIFY(frame);
+        QVERIFY(frame->clip());
+        for (const char *bar : {"workspaceBar", "statusStrip"}) {
+            QQuickItem *item = window.item(bar);
+            QCOMPARE(item->property("color").value<QColor>().alpha(), 255);
+            QVERIFY2(!scene(item).intersects(scene(frame)), bar);
+        }
+        QVERIFY(sameColumns(window.page));
 
         QQuickItem *list = window.item("pages");
         const QRectF inSight = list->mapRectToScene(list->boundingRect());
@@ -307,8 +384,8 @@ private slots:
     }
 
     // Without a file dialog of the desktop's, the window's own saves the report: the person goes to a folder,
-    // types a name and presses Save, and the file there is the report, byte for byte. Where the documents
-    // folder is missing, the dialog starts at home, where it can save at once.
+    // types a name and presses Save (or Return), and the file there is the report, byte for byte. Where the
+    // documents folder is missing, the dialog starts at home, where it can save at once.
     void savingTheReportInTheWindowsOwnDialog_data() {
         QTest::addColumn<bool>("documents");
         QTest::newRow("with a documents folder") << true;
@@ -335,20 +412,28 @@ private slots:
         window.store.setScreen(Screen::wrap);
         QVERIFY(window.page.click(window.item("exportReport")));
         QTRY_VERIFY(window.shows("fileName"));
-        const QString start = documents ? home.filePath("Documents") : home.path();
-        QCOMPARE(window.text("folderPath"), start);
+        // The folder as the folders that lead to it from home, with no path; the suggested name is selected
+        // without its extension, so that typing keeps the kind.
+        QVERIFY(window.shows("crumb:Home"));
+        QCOMPARE(window.shows("crumb:Documents"), documents);
+        QVERIFY(!window.page.find("crumb:" + home.path()));
         QCOMPARE(window.text("fileName"), window.store.reportFileName());
+        const QString suggested = window.store.reportFileName();
+        QCOMPARE(window.item("fileName")->property("selectedText").toString(),
+                 suggested.left(suggested.lastIndexOf('.')));
         QCOMPARE(window.text("fileDialogAccept"), "Save");
         QVERIFY(window.item("fileDialogAccept")->isEnabled());
+        QCOMPARE(window.shows("emptyFolder"), documents);
         window.page.shot(documents ? "SaveDialog" : "SaveDialogAtHome");
 
-        // Up to home when the dialog began in the documents folder, then into the folder of reports, which
-        // lists its folders and CSV files only.
+        // Home from the breadcrumb when the dialog began in the documents folder, then into the folder of
+        // reports, which lists its folders and CSV files only.
         if (documents)
-            QVERIFY(window.page.click(window.item("folderUp")));
-        QCOMPARE(window.text("folderPath"), home.path());
+            QVERIFY(window.page.click(window.item("crumb:Home")));
+        QVERIFY(!window.page.find("crumb:Documents"));
+        QVERIFY(!window.shows("emptyFolder"));
         QVERIFY(window.page.click(window.item("fileEntry:Reports")));
-        QCOMPARE(window.text("folderPath"), home.filePath("Reports"));
+        QVERIFY(window.shows("crumb:Reports"));
         QVERIFY(window.shows("fileEntry:older.csv"));
         QVERIFY(!window.page.find("fileEntry:notes.txt"));
 
@@ -357,7 +442,11 @@ private slots:
         QTest::keySequence(window.page.window(), QKeySequence::SelectAll);
         window.type(window.item("fileName"), "day one");
         QCOMPARE(window.text("fileName"), "day one");
-        QVERIFY(window.page.click(window.item("fileDialogAccept")));
+        // Save is the dialog's default button: Return in the name field presses it as a click does.
+        if (documents)
+            QVERIFY(window.page.click(window.item("fileDialogAccept")));
+        else
+            QTest::keyClick(window.page.window(), Qt::Key_Return);
         QTRY_COMPARE(window.store.notice(), "Report exported");
         QCOMPARE(StoreHarness::contentOf(home.filePath("Reports/day one.csv")),
                  DayReport::csv(window.store.people(), window.store.takes()));
@@ -382,7 +471,7 @@ private slots:
         window.openRehearsal();
         QCoro::Task<std::optional<QString>> choosing = window.store.filePanel()->chooseMovie();
         QTRY_VERIFY(window.shows("fileEntries"));
-        QCOMPARE(window.text("folderPath"), home.filePath("Videos"));
+        QVERIFY(window.shows("crumb:Videos"));
         QVERIFY(!window.shows("fileName"));
         QVERIFY(!window.page.find("fileEntry:notes.txt"));
         QCOMPARE(window.text("fileDialogAccept"), "Open");
@@ -417,7 +506,8 @@ private slots:
         window.store.setWorkspace(workspace);
         window.page.settle();
         QVERIFY(window.shows("staffUnlock"));
-        QVERIFY(!window.shows("toolbar"));
+        QVERIFY(!window.shows("signOut"));
+        QVERIFY(!window.shows("chrome"));
         QVERIFY(!window.shows("statusStrip"));
         QVERIFY(window.shows(page));
         QVERIFY(!window.shows(page == QLatin1String("inTheRoom") ? "nameSearch" : "inTheRoom"));
@@ -543,7 +633,7 @@ private slots:
         QCOMPARE(window.text("pageTitle"), "Session room");
         QVERIFY(!window.store.error());
         QVERIFY(!StoreHarness::saved()->publicDisplay);
-        QVERIFY(window.shows("toolbar"));
+        QVERIFY(window.shows("signOut"));
     }
 
     // Each menu lists its commands in order once it opens, and only once however often it opens.

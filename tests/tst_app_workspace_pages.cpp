@@ -158,7 +158,7 @@ private slots:
         QVERIFY(page.click(page.find("showCode-rehearsal-3")));
         QQuickItem *image = page.find("qrImage");
         QVERIFY(ready(image));
-        QCOMPARE(text(page.find("codeName")), "Tom Fischer");
+        QCOMPARE(text(page.find("sheetTitle")), "Tom Fischer");
         QCOMPARE(text(page.find("copyCode")), "Copy desk code");
         const QImage window = page.shot("CheckInCode");
 

@@ -111,6 +111,13 @@ void FileChooser::goHome() {
     emit changed();
 }
 
+void FileChooser::goTo(const QString &folder) {
+    if (!QFileInfo(folder).isDir())
+        return;
+    show(QDir::cleanPath(folder));
+    emit changed();
+}
+
 void FileChooser::refresh() {
     show(m_folder);
     emit changed();

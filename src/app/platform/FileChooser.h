@@ -57,6 +57,8 @@ public:
     Q_INVOKABLE void enter(const QString &name);
     Q_INVOKABLE void up();
     Q_INVOKABLE void goHome();
+    // Goes to `folder` when it is one (a folder on the way to the one shown).
+    Q_INVOKABLE void goTo(const QString &folder);
     // Lists the folder again.
     Q_INVOKABLE void refresh();
     // The file chosen: the typed name in the folder shown, with the default extension when it has none; empty

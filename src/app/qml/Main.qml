@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Voridez
 
 // The one window of the application, with its menu commands.
@@ -8,13 +9,13 @@ ApplicationWindow {
 
     readonly property bool hasWorkspace: DudidirStore.hasWorkspace
     readonly property bool locked: DudidirStore.publicDisplay !== null
-    readonly property real barsAbove: (menuBar ? menuBar.height : 0) + rootView.barsHeight
+    readonly property real barsAbove: menuBar && menuBar.visible ? menuBar.height : 0
 
     objectName: "workspace"
     title: "ORV Voridez"
     width: 1440
     height: 940
-    // The content keeps its least size below the menu bar and the toolbar.
+    // The content keeps its least size below the menu bar.
     minimumWidth: RootViewLogic.windowMinimum(barsAbove).width
     minimumHeight: RootViewLogic.windowMinimum(barsAbove).height
     visible: true
@@ -72,29 +73,76 @@ ApplicationWindow {
         MenuSeparator {}
     }
 
-    // The public faces a locked display: it shows no menus.
-    menuBar: MenuBar {
+    // One row of chrome above the content: the menus, and at its end "Sign out" while a workspace is open, also
+    // while the recording page fills the window. The public faces a locked display: it shows neither.
+    menuBar: ToolBar {
+        objectName: "chrome"
         visible: !workspace.locked
+        topPadding: 2
+        bottomPadding: 3
+        leftPadding: 2
+        rightPadding: 10
+        // As high as its tallest control: no band beyond the row itself.
+        background: Rectangle {
+            color: Brand.canvas
 
-        Menu {
-            id: fileMenu
-
-            objectName: "fileMenu"
-            title: "&File"
-            onAboutToShow: {
-                if (count > 0)
-                    return
-                addAction(openSessionRoom)
-                addAction(recordTake)
-                addAction(syncSavedWork)
-                addItem(separator.createObject(fileMenu.contentItem))
-                addAction(quit)
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 1
+                color: Brand.line
             }
         }
-        Menu {
-            objectName: "helpMenu"
-            title: "&Help"
-            onAboutToShow: if (count === 0) addAction(checkForUpdates)
+
+        RowLayout {
+            anchors.fill: parent
+            spacing: 8
+
+            MenuBar {
+                objectName: "menus"
+                // Access keys are underlined while Alt is held, as the desktop's menu bars do.
+                mnemonicsShown: AltKey.held
+                padding: 0
+                background: null
+                Layout.alignment: Qt.AlignVCenter
+
+                Menu {
+                    id: fileMenu
+
+                    objectName: "fileMenu"
+                    title: "&File"
+                    onAboutToShow: {
+                        if (count > 0)
+                            return
+                        addAction(openSessionRoom)
+                        addAction(recordTake)
+                        addAction(syncSavedWork)
+                        addItem(separator.createObject(fileMenu.contentItem))
+                        addAction(quit)
+                    }
+                }
+                Menu {
+                    objectName: "helpMenu"
+                    title: "&Help"
+                    onAboutToShow: if (count === 0) addAction(checkForUpdates)
+                }
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            ToolButton {
+                objectName: "signOut"
+                visible: workspace.hasWorkspace && !workspace.locked
+                text: "Sign out"
+                icon.source: SymbolIcons.source("rectangle.portrait.and.arrow.right")
+                display: AbstractButton.TextBesideIcon
+                enabled: RootViewLogic.signOutEnabled(DudidirStore.isRecording, DudidirStore.busy,
+                                                      DudidirStore.syncing)
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Sign out of Voridez. Saved recordings stay on this computer."
+                onClicked: DudidirStore.signOut()
+            }
         }
     }
 

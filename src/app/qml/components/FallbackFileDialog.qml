@@ -14,17 +14,20 @@ Dialog {
     property alias nameFilters: chooser.nameFilters
     property alias defaultSuffix: chooser.defaultSuffix
     readonly property FileChooser chooser: chooser
+    // The folders that lead to the one shown, the home folder first when it is one of them.
+    readonly property var folderCrumbs: FileDialogLogic.crumbs(chooser.folder)
 
     // The file the user chose, once the dialog accepted.
     signal chosen(url file)
 
-    // Shows the folder of `suggested` (a folder, or a file in one) with `name` as the name to save under.
+    // Shows the folder of `suggested` (a folder, or a file in one) with `name` as the name to save under, its
+    // own part selected so that typing replaces it and keeps the extension.
     function start(suggested, name) {
         chooser.start(suggested, name)
         open()
         if (saving) {
             nameField.forceActiveFocus()
-            nameField.selectAll()
+            nameField.select(0, FileDialogLogic.nameLength(nameField.text))
         } else {
             entries.forceActiveFocus()
         }
@@ -47,47 +50,70 @@ Dialog {
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(620, parent ? parent.width - 80 : 620)
-    height: Math.min(460, parent ? parent.height - 80 : 460)
+    height: Math.min(480, parent ? parent.height - 80 : 480)
     modal: true
     closePolicy: Popup.CloseOnEscape
-    padding: 16
+    padding: 0
+    header: null
+    footer: null
 
     FileChooser {
         id: chooser
     }
 
-    header: Label {
-        text: dialog.title
-        font.weight: Font.DemiBold
-        padding: 16
-        bottomPadding: 0
-        elide: Text.ElideRight
-    }
+    contentItem: SheetFrame {
+        title: dialog.title
+        cancelText: "Cancel"
+        cancelName: "fileDialogCancel"
+        primaryText: chooser.acceptTitle
+        primaryName: "fileDialogAccept"
+        primaryEnabled: chooser.canAccept
+        onCancelClicked: dialog.reject()
+        onPrimaryClicked: dialog.take()
 
-    contentItem: ColumnLayout {
-        spacing: 10
-
-        RowLayout {
-            spacing: 6
+        // The folder shown, as the folders that lead to it; each but the last goes there. Where the row is
+        // wider than the dialog, its end stays in sight.
+        Item {
+            objectName: "folderPath"
+            clip: true
+            implicitHeight: crumbs.implicitHeight
             Layout.fillWidth: true
+            Layout.topMargin: -6
 
-            Button {
-                objectName: "folderUp"
-                text: "Enclosing folder"
-                enabled: chooser.canGoUp
-                onClicked: chooser.up()
-            }
-            Button {
-                objectName: "folderHome"
-                text: "Home"
-                onClicked: chooser.goHome()
-            }
-            Label {
-                objectName: "folderPath"
-                text: chooser.folder
-                elide: Text.ElideMiddle
-                color: TextStyle.secondary
-                Layout.fillWidth: true
+            Row {
+                id: crumbs
+
+                x: Math.min(0, parent.width - width)
+                spacing: 2
+
+                Repeater {
+                    model: dialog.folderCrumbs
+
+                    delegate: Row {
+                        id: crumb
+
+                        required property var modelData
+                        required property int index
+                        readonly property bool last: index === dialog.folderCrumbs.length - 1
+
+                        spacing: 2
+
+                        SymbolIcon {
+                            visible: crumb.index > 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            symbol: "chevron.right"
+                            size: 12
+                            color: TextStyle.secondary
+                        }
+                        ToolButton {
+                            objectName: "crumb:" + crumb.modelData.title
+                            text: crumb.modelData.title
+                            font.weight: crumb.last ? Font.DemiBold : Font.Normal
+                            Accessible.name: crumb.last ? "Folder " + text : "Go to " + text
+                            onClicked: chooser.goTo(crumb.modelData.path)
+                        }
+                    }
+                }
             }
         }
 
@@ -100,7 +126,7 @@ Dialog {
                 id: entries
 
                 objectName: "fileEntries"
-                Accessible.name: "Folders and files in " + chooser.folder
+                Accessible.name: "Folders and files"
                 anchors.fill: parent
                 clip: true
                 model: chooser.entries
@@ -117,8 +143,9 @@ Dialog {
 
                     objectName: "fileEntry:" + modelData.name
                     width: ListView.view.width
-                    // A folder's name ends in a slash, as paths write it.
-                    text: modelData.folder ? modelData.name + "/" : modelData.name
+                    text: modelData.name
+                    icon.source: SymbolIcons.source(modelData.folder ? "folder" : "doc")
+                    display: AbstractButton.TextBesideIcon
                     Accessible.name: (modelData.folder ? "Folder " : "File ") + modelData.name
                     highlighted: !modelData.folder && modelData.name === chooser.name
                     onClicked: {
@@ -134,6 +161,17 @@ Dialog {
                         }
                     }
                 }
+            }
+
+            Label {
+                objectName: "emptyFolder"
+                visible: entries.count === 0
+                anchors.centerIn: parent
+                width: parent.width - 40
+                text: FileDialogLogic.emptyText()
+                color: TextStyle.secondary
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
             }
         }
 
@@ -154,7 +192,6 @@ Dialog {
                 selectByMouse: true
                 Layout.fillWidth: true
                 onTextEdited: chooser.name = text
-                onAccepted: dialog.take()
             }
         }
 
@@ -165,29 +202,7 @@ Dialog {
             color: TextStyle.secondary
             elide: Text.ElideRight
             Layout.fillWidth: true
-        }
-    }
-
-    footer: RowLayout {
-        spacing: 8
-
-        Item {
-            Layout.fillWidth: true
-        }
-        Button {
-            objectName: "fileDialogCancel"
-            text: "Cancel"
-            Layout.bottomMargin: 16
-            onClicked: dialog.reject()
-        }
-        Button {
-            objectName: "fileDialogAccept"
-            text: chooser.acceptTitle
-            highlighted: true
-            enabled: chooser.canAccept
-            Layout.rightMargin: 16
-            Layout.bottomMargin: 16
-            onClicked: dialog.take()
+            Layout.topMargin: -10
         }
     }
 
@@ -198,34 +213,33 @@ Dialog {
         objectName: "replaceFileDialog"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        width: 420
+        width: 460
         modal: true
-        title: "Replace the file?"
         closePolicy: Popup.CloseOnEscape
+        padding: 0
+        header: null
+        footer: null
         onAccepted: {
             const file = chooser.chosenFile()
             dialog.accept()
             dialog.chosen(file)
         }
 
-        Label {
-            width: parent.width
-            text: "\u201C" + chooser.name + "\u201D already exists in " + chooser.folder
-                  + ". Replacing it overwrites what it holds."
-            wrapMode: Text.WordWrap
-        }
+        contentItem: SheetFrame {
+            title: "Replace the file?"
+            cancelText: "Cancel"
+            cancelName: "replaceCancel"
+            primaryText: "Replace"
+            primaryName: "replaceFile"
+            onCancelClicked: replace.reject()
+            onPrimaryClicked: replace.accept()
 
-        footer: DialogButtonBox {
-            Button {
-                objectName: "replaceCancel"
-                text: "Cancel"
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            Button {
-                objectName: "replaceFile"
-                text: "Replace"
-                highlighted: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+            Label {
+                text: "\u201C" + chooser.name + "\u201D already exists in "
+                      + dialog.folderCrumbs[dialog.folderCrumbs.length - 1].title
+                      + ". Replacing it overwrites what it holds."
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
             }
         }
     }

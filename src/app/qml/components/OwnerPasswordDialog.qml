@@ -34,16 +34,24 @@ Item {
         anchors.centerIn: parent
         modal: true
         closePolicy: Popup.CloseOnEscape
-        title: root.prompt.title
+        padding: 0
+        header: null
+        footer: null
 
         onAccepted: root.prompt.submit(password.text)
         onRejected: root.prompt.cancel()
         // However the dialog closes, a question still open ends as cancelled.
         onClosed: if (root.prompt.open) root.prompt.cancel()
 
-        ColumnLayout {
-            spacing: 10
-            width: 360
+        contentItem: SheetFrame {
+            implicitWidth: 420
+            title: root.prompt.title
+            cancelText: root.prompt.cancelLabel
+            cancelName: "ownerCancel"
+            primaryText: root.prompt.confirmLabel
+            primaryName: "ownerUnlock"
+            onCancelClicked: dialog.reject()
+            onPrimaryClicked: dialog.accept()
 
             Label {
                 Layout.fillWidth: true
@@ -53,6 +61,7 @@ Item {
             }
             Label {
                 Layout.fillWidth: true
+                Layout.topMargin: -8
                 text: root.prompt.instruction
                 wrapMode: Text.Wrap
             }
@@ -63,21 +72,6 @@ Item {
                 echoMode: TextInput.Password
                 placeholderText: root.prompt.placeholder
                 Accessible.name: placeholderText
-                onAccepted: dialog.accept()
-            }
-        }
-
-        footer: DialogButtonBox {
-            Button {
-                objectName: "ownerCancel"
-                text: root.prompt.cancelLabel
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
-            }
-            Button {
-                objectName: "ownerUnlock"
-                text: root.prompt.confirmLabel
-                highlighted: true
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
             }
         }
     }

@@ -5,7 +5,9 @@ import Voridez
 
 // The line of one booked person (a person's map from the store): portrait, name and role (which open the
 // talent page), call time, room state, the next room action and the button of the person's check-in code.
-// Rows of a list keep their state (an open code sheet) when fed through a KeyedListModel.
+// Rows of a list keep their state (an open code sheet) when fed through a KeyedListModel. Every column but the
+// name has a width of its own that no row's content changes, so that the times, states and actions of a
+// list's rows line up at any width.
 Item {
     id: row
 
@@ -25,7 +27,7 @@ Item {
         anchors.fill: parent
         anchors.topMargin: 10
         anchors.bottomMargin: 10
-        spacing: 13
+        spacing: 10
 
         Avatar {
             person: row.person
@@ -34,10 +36,9 @@ Item {
 
         AbstractButton {
             objectName: "openTalent-" + (row.person?.id ?? "")
-            // Name and call time give up their room first when the row is narrow; the state and the
-            // action never do.
+            // The name gives up its room first when the row is narrow.
             Layout.fillWidth: true
-            Layout.minimumWidth: 80
+            Layout.minimumWidth: 60
             Layout.preferredWidth: 175
             Layout.maximumWidth: 175
             Accessible.name: row.shown.name
@@ -75,32 +76,38 @@ Item {
         }
 
         Label {
+            objectName: "callTime-" + (row.person?.id ?? "")
             text: row.shown.callTime
             font.pixelSize: TextStyle.callout
             color: TextStyle.secondary
-            Layout.fillWidth: true
-            Layout.minimumWidth: implicitWidth
-            Layout.preferredWidth: 90
-            Layout.maximumWidth: 90
+            elide: Text.ElideRight
+            Layout.preferredWidth: 56
         }
 
         Item {
             Layout.fillWidth: true
-            Layout.minimumWidth: 8
-        }
-
-        Badge {
-            objectName: "arrival-" + (row.person?.id ?? "")
-            text: row.shown.badge
-            color: Brand.tone(row.shown.badgeTone)
         }
 
         Item {
-            // Rows line their actions up, unless the row is too narrow for that.
+            Layout.preferredWidth: 92
+            Layout.preferredHeight: arrival.implicitHeight
+
+            Badge {
+                id: arrival
+
+                objectName: "arrival-" + (row.person?.id ?? "")
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width)
+                text: row.shown.badge
+                color: Brand.tone(row.shown.badgeTone)
+            }
+        }
+
+        Item {
+            Layout.minimumWidth: 112
+            Layout.preferredWidth: 140
+            Layout.maximumWidth: 140
             Layout.fillWidth: true
-            Layout.minimumWidth: Math.max(action.visible ? action.implicitWidth : 0, 16)
-            Layout.preferredWidth: 126
-            Layout.maximumWidth: 126
             Layout.preferredHeight: action.implicitHeight
 
             Button {
@@ -108,6 +115,7 @@ Item {
 
                 objectName: "roomAction-" + (row.person?.id ?? "")
                 anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width)
                 visible: row.shown.actionTitle !== ""
                 text: row.shown.actionTitle
                 enabled: row.shown.actionEnabled
@@ -124,18 +132,27 @@ Item {
             }
         }
 
-        Button {
-            objectName: "showCode-" + (row.person?.id ?? "")
-            visible: row.shown.showsCode
-            icon.source: SymbolIcons.source("qrcode")
-            display: AbstractButton.IconOnly
-            Accessible.name: "Show check-in QR code"
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Show check-in QR code"
-            onClicked: {
-                codeSheet.active = true
-                codeSheet.item.present()
+        // The code's column is kept on rows without a code, so that the columns before it stay in line.
+        Item {
+            Layout.preferredWidth: Brand.controlHeight
+            Layout.preferredHeight: showCode.implicitHeight
+
+            Button {
+                id: showCode
+
+                objectName: "showCode-" + (row.person?.id ?? "")
+                anchors.centerIn: parent
+                visible: row.shown.showsCode
+                icon.source: SymbolIcons.source("qrcode")
+                display: AbstractButton.IconOnly
+                Accessible.name: "Show check-in QR code"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: "Show check-in QR code"
+                onClicked: {
+                    codeSheet.active = true
+                    codeSheet.item.present()
+                }
             }
         }
     }

@@ -109,9 +109,19 @@ Rectangle {
             }
         }
 
+        // The footer keeps its own place below the rows, apart from them by a hairline: rows that do not fit
+        // scroll above it, never under it.
+        Divider {
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+        }
         ColumnLayout {
+            objectName: "sidebarFooter"
             spacing: 8
-            Layout.margins: 20
+            Layout.leftMargin: 20
+            Layout.rightMargin: 20
+            Layout.topMargin: 14
+            Layout.bottomMargin: 18
             Layout.fillWidth: true
             RowLayout {
                 spacing: 6

@@ -21,48 +21,73 @@ SplitView {
             anchors.fill: parent
             spacing: 0
 
-            WorkspaceBar {
+            // The bars above and below the page are opaque and drawn over it: the page scrolls between them and
+            // nothing of it shows behind them.
+            Rectangle {
+                objectName: "workspaceBar"
+                color: Brand.canvas
+                z: 1
+                implicitHeight: bar.implicitHeight + 32
                 Layout.fillWidth: true
-                Layout.leftMargin: 26
-                Layout.rightMargin: 26
-                Layout.topMargin: 16
-                Layout.bottomMargin: 16
+
+                WorkspaceBar {
+                    id: bar
+
+                    anchors.fill: parent
+                    anchors.leftMargin: 26
+                    anchors.rightMargin: 26
+                    anchors.topMargin: 16
+                    anchors.bottomMargin: 16
+                }
             }
-            Divider {}
+            Divider {
+                z: 1
+            }
             ScreenView {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
             }
-            Divider {}
-            RowLayout {
+            Divider {
+                z: 1
+            }
+            Rectangle {
                 objectName: "statusStrip"
-                spacing: 10
+                color: Brand.canvas
+                z: 1
+                implicitHeight: strip.implicitHeight + 24
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
-                Layout.topMargin: 12
-                Layout.bottomMargin: 12
 
-                SymbolIcon {
-                    symbol: RootViewLogic.statusSymbol(DudidirStore.rehearsal)
-                    size: 14
-                    color: Brand.green
-                }
-                Label {
-                    objectName: "notice"
-                    text: RootViewLogic.statusText(DudidirStore.notice)
-                    font.pixelSize: TextStyle.caption
-                    maximumLineCount: 2
-                    wrapMode: Text.WordWrap
-                    elide: Text.ElideRight
-                    Layout.fillWidth: true
-                }
-                BusyIndicator {
-                    objectName: "working"
-                    visible: DudidirStore.busy || DudidirStore.syncing
-                    running: visible
-                    Layout.preferredWidth: 16
-                    Layout.preferredHeight: 16
+                RowLayout {
+                    id: strip
+
+                    spacing: 10
+                    anchors.fill: parent
+                    anchors.leftMargin: 24
+                    anchors.rightMargin: 24
+                    anchors.topMargin: 12
+                    anchors.bottomMargin: 12
+
+                    SymbolIcon {
+                        symbol: RootViewLogic.statusSymbol(DudidirStore.rehearsal)
+                        size: 14
+                        color: Brand.green
+                    }
+                    Label {
+                        objectName: "notice"
+                        text: RootViewLogic.statusText(DudidirStore.notice)
+                        font.pixelSize: TextStyle.caption
+                        maximumLineCount: 2
+                        wrapMode: Text.WordWrap
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    BusyIndicator {
+                        objectName: "working"
+                        visible: DudidirStore.busy || DudidirStore.syncing
+                        running: visible
+                        Layout.preferredWidth: 16
+                        Layout.preferredHeight: 16
+                    }
                 }
             }
         }

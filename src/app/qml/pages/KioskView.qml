@@ -164,28 +164,27 @@ ColumnLayout {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        title: KioskViewLogic.confirmTitle(page.selected?.publicName ?? "")
         closePolicy: Popup.CloseOnEscape
+        padding: 0
+        header: null
+        footer: null
         // Dismissed any way: nobody is selected any more.
         onClosed: page.selected = null
 
-        footer: DialogButtonBox {
-            Button {
-                objectName: "confirmYes"
-                highlighted: true
-                text: "Yes, check me in"
-                onClicked: {
-                    // The person chosen when the dialog came up.
-                    const person = page.selected
-                    page.selected = null
-                    if (person)
-                        page.checkIn(person)
-                }
-            }
-            Button {
-                objectName: "confirmCancel"
-                text: "Cancel"
-                onClicked: page.selected = null
+        contentItem: SheetFrame {
+            implicitWidth: 440
+            title: KioskViewLogic.confirmTitle(page.selected?.publicName ?? "")
+            cancelText: "Cancel"
+            cancelName: "confirmCancel"
+            primaryText: "Yes, check me in"
+            primaryName: "confirmYes"
+            onCancelClicked: page.selected = null
+            onPrimaryClicked: {
+                // The person chosen when the dialog came up.
+                const person = page.selected
+                page.selected = null
+                if (person)
+                    page.checkIn(person)
             }
         }
     }

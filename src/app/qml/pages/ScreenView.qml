@@ -20,6 +20,8 @@ ScrollView {
         frame.contentItem.contentY = 0
     }
 
+    // The page is drawn inside the view only, never under the bars around it.
+    clip: true
     contentWidth: availableWidth
     contentHeight: column.implicitHeight + 60
     ScrollBar.vertical.policy: ScrollBar.AlwaysOn

@@ -6,7 +6,7 @@ import Voridez
 // The check-in reminder sheet: the talent of the day who have not checked in, the ones chosen and the
 // channels, the reminder's text, and one request asking the service to send it. It needs a connection and
 // sends nothing in a rehearsal. `done` asks to close it.
-Pane {
+SheetFrame {
     id: view
 
     // False while the request is under way: the sheet stays until it is answered.
@@ -14,9 +14,17 @@ Pane {
 
     signal done()
 
-    padding: 28
     implicitWidth: 600
-    background: null
+    contentShown: sheet.hasContext
+    title: "Check-in reminders"
+    cancelText: sheet.closeTitle
+    cancelName: "closeReminders"
+    cancelEnabled: sheet.closeEnabled
+    primaryText: sheet.sendTitle
+    primaryName: "sendReminders"
+    primaryEnabled: sheet.sendEnabled
+    onCancelClicked: view.done()
+    onPrimaryClicked: sheet.startSend()
 
     CheckInReminderSheet {
         id: sheet
@@ -24,141 +32,111 @@ Pane {
 
     Component.onCompleted: sheet.open()
 
-    ColumnLayout {
-        visible: sheet.hasContext
-        width: parent.width
-        spacing: 18
+    Label {
+        text: "Only selected talent who have not checked in will be contacted. ORV checks attendance again "
+              + "before sending. A connection is required."
+        color: TextStyle.secondary
+        wrapMode: Text.WordWrap
+        Layout.fillWidth: true
+    }
 
-        Label {
-            text: "Check-in reminders"
-            font.pixelSize: TextStyle.title2
-            font.weight: Font.Bold
+    RowLayout {
+        spacing: 20
+        enabled: sheet.choicesEnabled
+
+        Switch {
+            objectName: "email"
+            text: "Email"
+            checked: sheet.email
+            onToggled: sheet.email = checked
         }
-
-        Label {
-            text: "Only selected talent who have not checked in will be contacted. ORV checks attendance again "
-                  + "before sending. A connection is required."
-            color: TextStyle.secondary
-            wrapMode: Text.WordWrap
-            Layout.fillWidth: true
+        Switch {
+            objectName: "sms"
+            text: "Text message"
+            checked: sheet.sms
+            onToggled: sheet.sms = checked
         }
+    }
 
-        RowLayout {
-            spacing: 20
-            enabled: sheet.choicesEnabled
+    ScrollView {
+        objectName: "candidates"
+        enabled: sheet.choicesEnabled
+        clip: true
+        contentWidth: availableWidth
+        // Never wider than the view: no horizontal bar lies over the last line.
+        ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(180, candidates.implicitHeight)
 
-            Switch {
-                objectName: "email"
-                text: "Email"
-                checked: sheet.email
-                onToggled: sheet.email = checked
-            }
-            Switch {
-                objectName: "sms"
-                text: "Text message"
-                checked: sheet.sms
-                onToggled: sheet.sms = checked
-            }
-        }
+        ColumnLayout {
+            id: candidates
 
-        ScrollView {
-            objectName: "candidates"
-            enabled: sheet.choicesEnabled
-            clip: true
-            contentWidth: availableWidth
-            // Never wider than the view: no horizontal bar lies over the last line.
-            ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
-            Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(180, candidates.implicitHeight)
-
-            ColumnLayout {
-                id: candidates
-
-                width: parent.width
-                spacing: 10
-
-                Repeater {
-                    model: KeyedListModel {
-                        values: sheet.candidates
-                    }
-
-                    delegate: CheckBox {
-                        required property var record
-
-                        objectName: "remind-" + record.id
-                        text: record.label
-                        checked: record.selected
-                        padding: 0
-                        Layout.fillWidth: true
-                        onToggled: sheet.setSelected(record.id, checked)
-                    }
-                }
-            }
-        }
-
-        Card {
-            padding: 22
-            Layout.fillWidth: true
-
-            ColumnLayout {
-                spacing: 10
-
-                Label {
-                    text: "Message preview"
-                    font.pixelSize: TextStyle.headline
-                    font.weight: Font.DemiBold
-                }
-                Label {
-                    text: sheet.preview
-                    wrapMode: Text.WordWrap
-                    Layout.fillWidth: true
-                }
-                Label {
-                    text: "Each message includes that talent’s personal check-in link."
-                    font.pixelSize: TextStyle.caption
-                    color: TextStyle.secondary
-                    wrapMode: Text.WordWrap
-                    Layout.fillWidth: true
-                }
-            }
-        }
-
-        TextEdit {
-            objectName: "reminderMessage"
-            visible: sheet.message !== ""
-            text: sheet.message
-            readOnly: true
-            selectByMouse: true
-            wrapMode: TextEdit.Wrap
-            color: TextStyle.text
-            selectionColor: Brand.accent
-            font.pixelSize: TextStyle.body
-            Layout.fillWidth: true
-        }
-
-        Label {
-            objectName: "rehearsalNote"
-            visible: sheet.rehearsal
-            text: "Local rehearsal · no messages are sent."
-            color: TextStyle.secondary
-        }
-
-        RowLayout {
+            width: parent.width
             spacing: 10
 
-            Button {
-                objectName: "sendReminders"
-                highlighted: true
-                text: sheet.sendTitle
-                enabled: sheet.sendEnabled
-                onClicked: sheet.startSend()
-            }
-            Button {
-                objectName: "closeReminders"
-                text: sheet.closeTitle
-                enabled: sheet.closeEnabled
-                onClicked: view.done()
+            Repeater {
+                model: KeyedListModel {
+                    values: sheet.candidates
+                }
+
+                delegate: CheckBox {
+                    required property var record
+
+                    objectName: "remind-" + record.id
+                    text: record.label
+                    checked: record.selected
+                    padding: 0
+                    Layout.fillWidth: true
+                    onToggled: sheet.setSelected(record.id, checked)
+                }
             }
         }
+    }
+
+    Card {
+        padding: 22
+        Layout.fillWidth: true
+
+        ColumnLayout {
+            spacing: 10
+
+            Label {
+                text: "Message preview"
+                font.pixelSize: TextStyle.headline
+                font.weight: Font.DemiBold
+            }
+            Label {
+                text: sheet.preview
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+            Label {
+                text: "Each message includes that talent’s personal check-in link."
+                font.pixelSize: TextStyle.caption
+                color: TextStyle.secondary
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
+            }
+        }
+    }
+
+    TextEdit {
+        objectName: "reminderMessage"
+        visible: sheet.message !== ""
+        text: sheet.message
+        readOnly: true
+        selectByMouse: true
+        wrapMode: TextEdit.Wrap
+        color: TextStyle.text
+        selectionColor: Brand.accent
+        font.pixelSize: TextStyle.body
+        Layout.fillWidth: true
+    }
+
+    Label {
+        objectName: "rehearsalNote"
+        visible: sheet.rehearsal
+        text: "Local rehearsal · no messages are sent."
+        color: TextStyle.secondary
     }
 }

@@ -8,14 +8,21 @@ import Voridez
 // scanner's typed code or a pasted one. Every code checks its person in from the saved session, offline too,
 // and every outcome is told under the field. The sheet belongs to the workspace, production, day and display
 // of the moment it opened, and asks to be closed (`done`) once they change.
-Pane {
+SheetFrame {
     id: view
 
     signal done()
 
-    padding: 26
     implicitWidth: 600
-    background: null
+    contentShown: sheet.hasContext
+    title: "Scan to check in"
+    cancelText: "Done"
+    cancelName: "scanDone"
+    primaryText: "Check in with code"
+    primaryName: "checkInWithCode"
+    primaryEnabled: sheet.code !== ""
+    onCancelClicked: view.done()
+    onPrimaryClicked: sheet.submit()
 
     ScanCheckInSheet {
         id: sheet
@@ -26,93 +33,61 @@ Pane {
     Component.onCompleted: sheet.open()
     Component.onDestruction: sheet.close()
 
-    ColumnLayout {
-        visible: sheet.hasContext
-        width: parent.width
-        spacing: 18
+    Label {
+        text: "Hold the Voridez QR code up to the camera. Scans and check-ins work from the saved session, "
+              + "even offline."
+        color: TextStyle.secondary
+        wrapMode: Text.WordWrap
+        Layout.fillWidth: true
+    }
 
-        RowLayout {
-            Layout.fillWidth: true
+    Rectangle {
+        objectName: "scanPicture"
+        radius: 12
+        color: Brand.ink
+        clip: true
+        Layout.fillWidth: true
+        Layout.preferredHeight: 240
 
-            Label {
-                text: "Scan to check in"
-                font.pixelSize: TextStyle.title2
-                font.weight: Font.Bold
-            }
-            Item { Layout.fillWidth: true }
-            Button {
-                objectName: "scanDone"
-                text: "Done"
-                onClicked: view.done()
-            }
-        }
-
-        Label {
-            text: "Hold the Voridez QR code up to the camera. Scans and check-ins work from the saved session, "
-                  + "even offline."
-            color: TextStyle.secondary
-            wrapMode: Text.WordWrap
-            Layout.fillWidth: true
-        }
-
-        Rectangle {
-            objectName: "scanPicture"
+        CameraPreview {
+            anchors.fill: parent
+            preview: sheet.scanner.preview
+            fillMode: VideoOutput.PreserveAspectCrop
             radius: 12
-            color: Brand.ink
-            clip: true
-            Layout.fillWidth: true
-            Layout.preferredHeight: 240
-
-            CameraPreview {
-                anchors.fill: parent
-                preview: sheet.scanner.preview
-                fillMode: VideoOutput.PreserveAspectCrop
-                radius: 12
-            }
         }
+    }
 
-        Label {
-            objectName: "cameraProblem"
-            visible: sheet.scanner.problem !== ""
-            text: sheet.scanner.problem
-            color: TextStyle.secondary
-            wrapMode: Text.WordWrap
-            Layout.fillWidth: true
-        }
+    Label {
+        objectName: "cameraProblem"
+        visible: sheet.scanner.problem !== ""
+        text: sheet.scanner.problem
+        color: TextStyle.secondary
+        wrapMode: Text.WordWrap
+        Layout.fillWidth: true
+    }
 
-        RowLayout {
-            spacing: 10
-            Layout.fillWidth: true
+    TextField {
+        id: codeField
 
-            TextField {
-                id: codeField
+        objectName: "codeField"
+        placeholderText: "USB scanner or pasted Voridez code"
+        Accessible.name: placeholderText
+        text: sheet.code
+        focus: true
+        Layout.fillWidth: true
+        onTextEdited: sheet.code = text
+        // Return, which USB scanners send after the code, presses "Check in with code"; with no code yet
+        // the field takes it.
+        onAccepted: sheet.submit()
+    }
 
-                objectName: "codeField"
-                placeholderText: "USB scanner or pasted Voridez code"
-                Accessible.name: placeholderText
-                text: sheet.code
-                focus: true
-                Layout.fillWidth: true
-                onTextEdited: sheet.code = text
-                // Return, which USB scanners send after the code.
-                onAccepted: sheet.submit()
-            }
-            Button {
-                objectName: "checkInWithCode"
-                text: "Check in with code"
-                enabled: sheet.code !== ""
-                onClicked: sheet.submit()
-            }
-        }
-
-        Label {
-            objectName: "scanMessage"
-            visible: sheet.message !== ""
-            text: sheet.message
-            font.pixelSize: TextStyle.callout
-            wrapMode: Text.WordWrap
-            Accessible.name: sheet.message
-            Layout.fillWidth: true
-        }
+    Label {
+        objectName: "scanMessage"
+        visible: sheet.message !== ""
+        text: sheet.message
+        font.pixelSize: TextStyle.callout
+        wrapMode: Text.WordWrap
+        Accessible.name: sheet.message
+        Layout.fillWidth: true
     }
 }

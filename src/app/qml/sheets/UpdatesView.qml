@@ -6,13 +6,34 @@ import Voridez
 // The updates sheet: the installed version, one check against the update feed, its outcome, and for a newer
 // release its notes and the way to its download. It checks as soon as it is shown. Every presentation
 // starts fresh.
-Item {
+SheetFrame {
     id: sheet
 
     signal done()
 
-    implicitWidth: 510
-    implicitHeight: content.implicitHeight + 56
+    implicitWidth: 520
+    title: "ORV Voridez updates"
+    // With a newer release the sheet leads to its download, else it is only read and left.
+    cancelText: check.hasRelease ? "Done" : ""
+    cancelName: check.hasRelease ? "done" : ""
+    primaryText: check.hasRelease ? "Download update" : "Done"
+    primaryName: check.hasRelease ? "downloadUpdate" : "done"
+    primaryEnabled: !check.hasRelease
+                    || check.canDownload(DudidirStore.isRecording, DudidirStore.busy, DudidirStore.syncing)
+    onCancelClicked: sheet.done()
+    onPrimaryClicked: {
+        if (check.hasRelease)
+            check.download(DudidirStore.isRecording, DudidirStore.busy, DudidirStore.syncing)
+        else
+            sheet.done()
+    }
+
+    leadingButtons: Button {
+        objectName: "checkAgain"
+        text: check.checkTitle
+        enabled: !check.checking
+        onClicked: check.start()
+    }
 
     UpdatesCheck {
         id: check
@@ -20,110 +41,69 @@ Item {
 
     Component.onCompleted: check.start()
 
-    ColumnLayout {
-        id: content
+    Label {
+        objectName: "installedLine"
+        text: check.installedLine
+        font.pixelSize: TextStyle.caption
+        color: TextStyle.secondary
+        wrapMode: Text.WordWrap
+        Layout.fillWidth: true
+        Layout.topMargin: -12
+    }
 
-        anchors.fill: parent
-        anchors.margins: 28
-        spacing: 18
+    Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: 1
+        color: TextStyle.tertiary
+        opacity: 0.5
+    }
 
-        ColumnLayout {
-            spacing: 5
-            Layout.fillWidth: true
-            Label {
-                text: "ORV Voridez updates"
-                font.pixelSize: TextStyle.title2
-                font.weight: Font.DemiBold
-            }
-            Label {
-                objectName: "installedLine"
-                text: check.installedLine
-                font.pixelSize: TextStyle.caption
-                color: TextStyle.secondary
-                wrapMode: Text.WordWrap
-                Layout.fillWidth: true
-            }
+    RowLayout {
+        spacing: 8
+        Layout.fillWidth: true
+        BusyIndicator {
+            visible: check.checking
+            running: check.checking
+            Layout.preferredWidth: 16
+            Layout.preferredHeight: 16
         }
-
-        Rectangle {
+        TextEdit {
+            objectName: "status"
+            text: check.status
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.WordWrap
+            color: TextStyle.text
+            selectionColor: Brand.accent
+            font.pixelSize: TextStyle.body
             Layout.fillWidth: true
-            implicitHeight: 1
-            color: TextStyle.tertiary
-            opacity: 0.5
         }
+    }
 
-        RowLayout {
-            spacing: 8
-            Layout.fillWidth: true
-            BusyIndicator {
-                visible: check.checking
-                running: check.checking
-                Layout.preferredWidth: 16
-                Layout.preferredHeight: 16
-            }
-            TextEdit {
-                objectName: "status"
-                text: check.status
-                readOnly: true
-                selectByMouse: true
-                wrapMode: TextEdit.WordWrap
-                color: TextStyle.text
-                selectionColor: Brand.accent
-                font.pixelSize: TextStyle.body
-                Layout.fillWidth: true
-            }
-        }
-
-        ScrollView {
-            objectName: "notes"
-            visible: check.hasRelease && check.notes !== ""
-            Layout.fillWidth: true
-            Layout.preferredHeight: Math.min(notes.implicitHeight, 160)
-            ScrollBar.vertical.policy: ScrollBar.AsNeeded
-            contentWidth: availableWidth
-
-            Label {
-                id: notes
-
-                width: parent.width
-                text: check.notes
-                textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
-            }
-        }
+    ScrollView {
+        objectName: "notes"
+        visible: check.hasRelease && check.notes !== ""
+        Layout.fillWidth: true
+        Layout.preferredHeight: Math.min(notes.implicitHeight, 160)
+        ScrollBar.vertical.policy: ScrollBar.AsNeeded
+        contentWidth: availableWidth
 
         Label {
-            visible: check.hasRelease
-            text: "Download the update, then quit Voridez after saving your work and replace the app with the downloaded copy."
-            font.pixelSize: TextStyle.caption
-            color: TextStyle.secondary
+            id: notes
+
+            width: parent.width
+            text: check.notes
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            Layout.fillWidth: true
         }
+    }
 
-        Button {
-            objectName: "downloadUpdate"
-            visible: check.hasRelease
-            text: "Download update"
-            highlighted: true
-            enabled: check.canDownload(DudidirStore.isRecording, DudidirStore.busy, DudidirStore.syncing)
-            onClicked: check.download(DudidirStore.isRecording, DudidirStore.busy, DudidirStore.syncing)
-        }
-
-        RowLayout {
-            Layout.fillWidth: true
-            Button {
-                objectName: "checkAgain"
-                text: check.checkTitle
-                enabled: !check.checking
-                onClicked: check.start()
-            }
-            Item { Layout.fillWidth: true }
-            Button {
-                objectName: "done"
-                text: "Done"
-                onClicked: sheet.done()
-            }
-        }
+    Label {
+        visible: check.hasRelease
+        text: "Download the update, then quit Voridez after saving your work and replace the app with the downloaded copy."
+        font.pixelSize: TextStyle.caption
+        color: TextStyle.secondary
+        wrapMode: Text.WordWrap
+        Layout.fillWidth: true
     }
 }

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Templates as T
 import Voridez.Brand
 
-// A dialog: a rounded panel over a dimmed window, its title in the headline size above its content and its
-// buttons at the foot.
+// A dialog: a rounded panel over a dimmed window, its title in the sheets' title size above its content and its
+// buttons at the foot, with the sheets' margins. The application's dialogs lay themselves out with its own
+// sheet frame; this keeps a dialog without one looking the same.
 T.Dialog {
     id: control
 
@@ -16,8 +17,8 @@ T.Dialog {
                              + (implicitHeaderHeight > 0 ? implicitHeaderHeight + spacing : 0)
                              + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0))
 
-    padding: 20
-    topPadding: title ? 8 : 20
+    padding: 28
+    topPadding: title ? 18 : padding
 
     background: Rectangle {
         radius: Brand.sheetRadius
@@ -30,10 +31,10 @@ T.Dialog {
         text: control.title
         visible: control.title
         elide: Text.ElideRight
-        font.pixelSize: TextStyle.title3
+        font.pixelSize: TextStyle.title2
         font.weight: Font.DemiBold
         color: TextStyle.text
-        padding: 20
+        padding: 28
         bottomPadding: 0
     }
 

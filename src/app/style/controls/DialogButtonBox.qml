@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Voridez.Brand
 
-// The row of a dialog's buttons, at its end; the accepting button is the prominent one.
+// The row of a dialog's buttons, at its end: the one that cancels left of the accepting one, which is the
+// prominent one and stands rightmost, on every desktop.
 T.DialogButtonBox {
     id: control
 
@@ -12,10 +13,11 @@ T.DialogButtonBox {
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              implicitContentHeight + topPadding + bottomPadding)
 
-    spacing: 8
-    padding: 20
-    topPadding: 12
+    spacing: 10
+    padding: 28
+    topPadding: 4
     alignment: Qt.AlignRight
+    buttonLayout: T.DialogButtonBox.GnomeLayout
 
     delegate: Button {
         highlighted: DialogButtonBox.buttonRole === DialogButtonBox.AcceptRole

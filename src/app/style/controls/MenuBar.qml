@@ -6,6 +6,9 @@ import Voridez.Brand
 T.MenuBar {
     id: control
 
+    // Whether the titles underline their access keys; the window shows them while Alt is held.
+    property bool mnemonicsShown: false
+
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,

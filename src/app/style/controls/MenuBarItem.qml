@@ -3,7 +3,8 @@ import QtQuick.Controls.impl
 import QtQuick.Templates as T
 import Voridez.Brand
 
-// A menu's title in the menu bar, washed with the accent colour while its menu is open or under the pointer.
+// A menu's title in the menu bar, washed with the accent colour while its menu is open or under the pointer. Its
+// access key is underlined only while the menu bar shows them (while Alt is held).
 T.MenuBarItem {
     id: control
 
@@ -16,19 +17,13 @@ T.MenuBarItem {
     padding: 4
     horizontalPadding: Brand.controlInset
     spacing: 6
-    icon.width: 16
-    icon.height: 16
-    icon.color: enabled ? TextStyle.text : TextStyle.disabled
 
-    contentItem: IconLabel {
-        spacing: control.spacing
-        mirrored: control.mirrored
-        display: control.display
-        alignment: Qt.AlignLeft
-        icon: control.icon
+    contentItem: MnemonicLabel {
         text: control.text
+        mnemonicVisible: control.menuBar !== null && control.menuBar.mnemonicsShown === true
         font: control.font
         color: control.enabled ? TextStyle.text : TextStyle.disabled
+        verticalAlignment: Text.AlignVCenter
     }
 
     background: Rectangle {

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Voridez
+
+// The one layout of every sheet and dialog: the title in the title size, what the sheet holds, and at its foot
+// one row of buttons: the sheet's own buttons at the start, then the one that leaves ("Cancel") and, rightmost,
+// the primary button, which Return and Enter press. A sheet that only leaves has "Done" or "OK" as its primary
+// button. The margins are the same on every sheet.
+Pane {
+    id: frame
+
+    property string title
+    // False while there is nothing to show yet.
+    property bool contentShown: true
+    // The primary button's title; none without one.
+    property string primaryText
+    property bool primaryEnabled: true
+    property string primaryName
+    // The title of the button that leaves; none without one.
+    property string cancelText
+    property bool cancelEnabled: true
+    property string cancelName
+    // What the sheet holds, in a column as wide as the sheet.
+    default property alias content: body.data
+    // Buttons of the sheet's own, at the start of the row.
+    property alias leadingButtons: leading.data
+
+    signal primaryClicked()
+    signal cancelClicked()
+
+    padding: 28
+    background: null
+
+    ColumnLayout {
+        visible: frame.contentShown
+        width: frame.availableWidth
+        // A sheet of a set size gives what it has over to what it holds.
+        height: frame.availableHeight
+        spacing: 18
+
+        Label {
+            objectName: "sheetTitle"
+            visible: frame.title !== ""
+            text: frame.title
+            font.pixelSize: TextStyle.title2
+            font.weight: Font.DemiBold
+            wrapMode: Text.WordWrap
+            Layout.fillWidth: true
+        }
+
+        ColumnLayout {
+            id: body
+
+            spacing: 18
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+        }
+
+        RowLayout {
+            objectName: "sheetButtons"
+            spacing: 10
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+
+            RowLayout {
+                id: leading
+
+                spacing: 10
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Button {
+                id: cancel
+
+                objectName: frame.cancelName
+                visible: frame.cancelText !== ""
+                text: frame.cancelText
+                enabled: frame.cancelEnabled
+                onClicked: frame.cancelClicked()
+            }
+            Button {
+                id: primary
+
+                objectName: frame.primaryName
+                visible: frame.primaryText !== ""
+                highlighted: true
+                text: frame.primaryText
+                enabled: frame.primaryEnabled
+                onClicked: frame.primaryClicked()
+            }
+        }
+    }
+
+    // Return presses the primary button from anywhere in the sheet, a field with focus included; with no
+    // primary button or a disabled one, Return is left to the field.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: frame.visible && primary.visible && primary.enabled
+        onActivated: primary.clicked()
+    }
+}
