@@ -148,7 +148,7 @@ Pane {
 
             Button {
                 objectName: "sendReminders"
-                highlighted: true
+                role: "primary"
                 text: sheet.sendTitle
                 enabled: sheet.sendEnabled
                 onClicked: sheet.startSend()

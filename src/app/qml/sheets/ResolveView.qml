@@ -158,7 +158,7 @@ Pane {
                 }
                 Button {
                     objectName: "queueSeparate"
-                    highlighted: true
+                    role: "primary"
                     text: "Queue a separate item"
                     onClicked: {
                         confirmation.close()

@@ -105,7 +105,7 @@ Item {
             objectName: "downloadUpdate"
             visible: check.hasRelease
             text: "Download update"
-            highlighted: true
+            role: "primary"
             enabled: check.canDownload(DudidirStore.isRecording, DudidirStore.busy, DudidirStore.syncing)
             onClicked: check.download(DudidirStore.isRecording, DudidirStore.busy, DudidirStore.syncing)
         }
