@@ -104,6 +104,8 @@ private slots:
         QVERIFY(page.find("remindTalent")->isEnabled());
         QVERIFY(!shown(page.find("noTalent")));
         QVERIFY(!shown(page.find("readOnlyNotice")));
+        // In the room, scanning a code leads; the header's "Open room" is not filled here.
+        QCOMPARE(page.filledButtons(), QStringList{"scanCode"});
         page.shot("Roster");
 
         // The status filter keeps the people in that room state.
@@ -249,6 +251,10 @@ private slots:
         QCOMPARE(page.text("roomAction-noShow"), "Mark no-show");
         QVERIFY(page.find("recordTake")->isEnabled());
 
+        // One filled button: recording leads until the evaluation may be saved, then saving it does; chosen
+        // strengths are tinted, not filled.
+        QCOMPARE(page.filledButtons(), QStringList{"recordTake"});
+
         // An evaluation: four stars, notes, two strengths, saved on this device.
         QVERIFY(!page.find("saveEvaluation")->isEnabled());
         QVERIFY(page.click(page.find("star-4")));
@@ -263,6 +269,7 @@ private slots:
         QCOMPARE(store.workspace()->evaluations.first().strengths,
                  QStringList({"Great delivery", "Strong presence"}));
         QCOMPARE(page.text("evaluationStatus"), "Saved locally · Consider");
+        QCOMPARE(page.filledButtons(), QStringList{"saveEvaluation"});
         page.shot("Talent");
 
         // Too long notes: counted as people read them, and the form refuses to save.
@@ -270,6 +277,7 @@ private slots:
         QVERIFY(page.settle());
         QCOMPARE(page.text("notesCounter"), "5001 / 5,000");
         QVERIFY(!page.find("saveEvaluation")->isEnabled());
+        QCOMPARE(page.filledButtons(), QStringList{"recordTake"});
 
         // Room actions move the person on.
         QVERIFY(page.click(page.find("roomAction-checkIn")));
@@ -294,6 +302,8 @@ private slots:
         QCOMPARE(page.text("pageTitle"), "Self check-in");
         QVERIFY(page.find("scanMyCode")->isEnabled());
         QVERIFY(shown(page.find("startKiosk")));
+        // The guest's action is the filled one; starting the locked display is for staff, tinted.
+        QCOMPARE(page.filledButtons(), QStringList{"scanMyCode"});
 
         // Two characters find nobody; three do.
         QVERIFY(at.type("nameSearch", "To"));

@@ -83,6 +83,7 @@ private slots:
     void talentCard_data();
     void talentCard();
     void talentWithoutPerson();
+    void talentButtonRoles();
 
     // --- the evaluation form ---
     void evaluationTexts_data();
@@ -369,6 +370,17 @@ void TstAppRoomViews::talentWithoutPerson() {
     QCOMPARE(shown.value("hasPerson").toBool(), true);
     QCOMPARE(shown.value("actions").toList().constFirst().toMap().value("action").toString(),
              QStringLiteral("checkIn"));
+}
+
+// One of the page's two main buttons is primary at a time: recording until the evaluation may be saved.
+void TstAppRoomViews::talentButtonRoles() {
+    for (const bool savable : {false, true}) {
+        const QString record = TalentViewLogic::buttonRole(QStringLiteral("recordTake"), savable);
+        const QString save = TalentViewLogic::buttonRole(QStringLiteral("saveEvaluation"), savable);
+        QCOMPARE(QStringList({record, save}).count(QStringLiteral("primary")), 1);
+        QCOMPARE(save == QStringLiteral("primary"), savable);
+        QCOMPARE(savable ? record : save, QStringLiteral("secondary"));
+    }
 }
 
 // --- the evaluation form ---

@@ -121,6 +121,14 @@ private slots:
         QCOMPARE(frame.pageType(page), type);
     }
 
+    // "Open room" is filled on today's page alone: in the room and on its check-in sheet the page's own
+    // action is the one filled button.
+    void openRoomRole() {
+        QCOMPARE(frame.openRoomRole(Screen::today), "primary");
+        QCOMPARE(frame.openRoomRole(Screen::roster), "secondary");
+        QCOMPARE(frame.openRoomRole(Screen::sheet), "secondary");
+    }
+
     void subtitles_data() {
         QTest::addColumn<Screen::Page>("page");
         QTest::addColumn<bool>("hasProduction");
@@ -610,6 +618,27 @@ private slots:
         QFETCH(double, width);
         QFETCH(int, columns);
         QCOMPARE(productions.columns(width, 20), columns);
+    }
+
+    void leadingProduction_data() {
+        QTest::addColumn<QStringList>("ids");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("leading");
+        QTest::newRow("the current one") << QStringList{"p-1", "p-2", "p-3"} << "p-2" << "p-2";
+        QTest::newRow("none current") << QStringList{"p-1", "p-2"} << QString() << "p-1";
+        QTest::newRow("current not listed") << QStringList{"p-1", "p-2"} << "p-gone" << "p-1";
+        QTest::newRow("no cards") << QStringList() << "p-1" << QString();
+    }
+
+    // One card's "Open production" is the page's filled button.
+    void leadingProduction() {
+        QFETCH(QStringList, ids);
+        QFETCH(QString, current);
+        QFETCH(QString, leading);
+        QList<Production> records;
+        for (const QString &id : ids)
+            records.append(Production(id, QStringLiteral("Title"), QStringLiteral("Org"), true));
+        QCOMPARE(productions.leadingProduction(RecordVariant::list(records), current), leading);
     }
 
     // --- sessions ---

@@ -116,6 +116,8 @@ private slots:
         QVERIFY(page.find("openRoom")->isEnabled());
         QVERIFY(ready(page.find("row-rehearsal-2")->findChild<QQuickItem *>("portraitPhoto")));
         QVERIFY(!page.find("row-rehearsal-3")->findChild<QQuickItem *>("portraitPhoto"));
+        // Today's page leads to the room; the card of the person in the room does not compete with it.
+        QCOMPARE(page.filledButtons(), QStringList{"openRoom"});
         page.shot("Today");
 
         // A tap on a name opens the talent page of that person.
@@ -252,6 +254,8 @@ private slots:
         QCOMPARE(text(page.find("pageSubtitle")), "The Quiet Harbour");
         QVERIFY(!page.find("noProductions")->isVisible());
         QVERIFY(page.find("production-north-light"));
+        // One card's button is filled: the current production's.
+        QCOMPARE(page.filledButtons(), QStringList{"openProduction-" + store.productionId()});
         page.shot("Productions");
 
         // A view-only production opens like any other.

@@ -11,6 +11,7 @@
 #include "store/DudidirStore.h"
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QJSEngine>
@@ -51,6 +52,11 @@ void DudidirApp::configureLook() {
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(bodyPixels);
     QGuiApplication::setFont(font);
+    // The display serif of the headlines (the system's fonts-ebgaramond) is added by file, so that it draws
+    // whatever the platform's font configuration holds, the offscreen platform of the page tests too.
+    const QString serifFolder = QStringLiteral("/usr/share/fonts/opentype/ebgaramond/");
+    for (const char *file : {"EBGaramond12-Regular.otf", "EBGaramond12-Italic.otf", "EBGaramond12-Bold.otf"})
+        QFontDatabase::addApplicationFont(serifFolder + QLatin1String(file));
 }
 
 void DudidirApp::prepareEngine(QQmlEngine &engine) {

@@ -38,7 +38,7 @@ public:
     // The Qt Quick Controls style of the application's controls: the module Voridez.Style.
     static const QString style;
 
-    // The look alone, also used by page tests: the controls' style and the Inter font.
+    // The look alone, also used by page tests: the controls' style, the Inter font and the headlines' serif.
     static void configureLook();
     // What every engine of this application needs: the module's import path and the image providers.
     static void prepareEngine(QQmlEngine &engine);

@@ -40,7 +40,6 @@ const QList<std::pair<QString, QString>> &SymbolIcons::table() {
         {"gobackward.5", "rotate-ccw"},
         {"goforward.5", "rotate-cw"},
         {"hand.tap", "pointer"},
-        {"hand.wave", "hand"},
         {"internaldrive", "hard-drive"},
         {"list.clipboard", "clipboard-list"},
         {"lock", "lock"},

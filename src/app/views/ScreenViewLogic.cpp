@@ -91,6 +91,10 @@ bool ScreenViewLogic::hasHeaderButtons(Screen::Page page) const {
     return pages.contains(page);
 }
 
+QString ScreenViewLogic::openRoomRole(Screen::Page page) const {
+    return page == Screen::today ? QStringLiteral("primary") : QStringLiteral("secondary");
+}
+
 QString ScreenViewLogic::prepareTitle(bool busy) const {
     return busy ? QStringLiteral("Preparing\u2026") : QStringLiteral("Save session locally");
 }

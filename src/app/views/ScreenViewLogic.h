@@ -35,6 +35,9 @@ public:
     // Preparing and opening the room are offered on today's page, the session room and the check-in sheet.
     Q_INVOKABLE bool hasHeaderButtons(Screen::Page page) const;
     Q_INVOKABLE QString prepareTitle(bool busy) const;
+    // The role of "Open room": the primary button of today's page, which leads to the room; in the room and
+    // its check-in sheet the page's own action leads, and it is secondary.
+    Q_INVOKABLE QString openRoomRole(Screen::Page page) const;
     // Both header buttons follow the same rule.
     Q_INVOKABLE bool headerButtonsEnabled(bool busy, const QString &productionId) const;
 

@@ -60,3 +60,9 @@ QVariantMap TalentViewLogic::page(const QVariant &person, const QVariant &produc
         {QStringLiteral("editEnabled"), decided.editEnabled},
     };
 }
+
+QString TalentViewLogic::buttonRole(const QString &button, bool evaluationSavable) {
+    const QString leading =
+        evaluationSavable ? QStringLiteral("saveEvaluation") : QStringLiteral("recordTake");
+    return button == leading ? QStringLiteral("primary") : QStringLiteral("secondary");
+}

@@ -51,6 +51,14 @@ public:
     static Page decide(const std::optional<Person> &person, const std::optional<Production> &production,
                        bool busy);
 
+    // The role of the page's two main buttons, "recordTake" and "saveEvaluation": the page leads to recording
+    // a take until the evaluation form may be saved, then to saving it, so one of them is primary at a time
+    // and the other is secondary.
+    static QString buttonRole(const QString &button, bool evaluationSavable);
+    Q_INVOKABLE QString role(const QString &button, bool evaluationSavable) const {
+        return buttonRole(button, evaluationSavable);
+    }
+
     // The same for QML; `actions` is a list of maps with "title", "action" and "destructive".
     Q_INVOKABLE QVariantMap page(const QVariant &person, const QVariant &production, bool busy) const;
 };

@@ -181,6 +181,24 @@ QQuickItem *QmlPage::find(const QString &name) const {
     return m_window ? findBelow(m_window->contentItem(), name) : nullptr;
 }
 
+QStringList QmlPage::filledButtons() const {
+    QStringList filled;
+    if (!m_window)
+        return filled;
+    QList<QQuickItem *> pending{m_window->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeLast();
+        // isVisible() is the item's effective visibility: false below a hidden parent too.
+        if (!item->isVisible())
+            continue;
+        if (item->property("filled").toBool())
+            filled.append(item->objectName().isEmpty() ? text(item) : item->objectName());
+        pending.append(item->childItems());
+    }
+    filled.sort();
+    return filled;
+}
+
 QString QmlPage::text(const QQuickItem *item) {
     return item ? item->property("text").toString() : QStringLiteral("<missing>");
 }

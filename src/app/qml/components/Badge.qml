@@ -15,7 +15,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: height / 2
-        color: Qt.rgba(badge.color.r, badge.color.g, badge.color.b, 0.1)
+        color: Brand.badgeWash(badge.color)
     }
 
     Label {

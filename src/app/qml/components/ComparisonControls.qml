@@ -70,7 +70,7 @@ ColumnLayout {
 
         Button {
             objectName: "playBoth"
-            highlighted: true
+            role: "primary"
             text: "Play both"
             icon.source: SymbolIcons.source("play.fill")
             onClicked: ComparisonControlsLogic.playBoth(shared.leftPlayback, shared.rightPlayback)

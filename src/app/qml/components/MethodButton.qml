@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Voridez
 
 // A full-width sign-in method in the style's bordered button: an icon (a brand image, else a symbol) and a
-// title, 44 points high, outlined and tinted in the accent colour while selected (checked).
+// title, in the large size, outlined and tinted in the accent colour while selected (checked).
 Button {
     id: method
 
@@ -12,7 +12,7 @@ Button {
     property url image: ""
     property bool selected: false
 
-    implicitHeight: 44
+    size: "large"
     Layout.fillWidth: true
     font.weight: Font.Medium
     icon.source: image != "" ? image : SymbolIcons.source(symbol)

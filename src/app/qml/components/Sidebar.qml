@@ -9,7 +9,7 @@ Rectangle {
     id: sidebar
 
     // A shade apart from the page beside it, as a desktop sidebar is.
-    color: Qt.darker(palette.window, 1.035)
+    color: Brand.sidebar
 
     ColumnLayout {
         anchors.fill: parent
@@ -100,7 +100,7 @@ Rectangle {
                 }
                 background: Rectangle {
                     radius: 6
-                    color: row.current ? Qt.rgba(Brand.accent.r, Brand.accent.g, Brand.accent.b, 0.12)
+                    color: row.current ? Brand.accentWash
                                        : row.hovered ? Qt.rgba(TextStyle.text.r, TextStyle.text.g,
                                                                TextStyle.text.b, 0.06)
                                                      : "transparent"

@@ -11,10 +11,10 @@ Button {
     required property string title
     property bool busy: false
 
-    highlighted: true
+    role: "primary"
+    size: "large"
     text: busy ? "" : title
     font.pixelSize: TextStyle.title3
-    implicitHeight: Brand.largeControlHeight
     Layout.fillWidth: true
     Accessible.name: title
 

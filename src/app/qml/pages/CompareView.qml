@@ -153,7 +153,7 @@ ColumnLayout {
             }
             Button {
                 objectName: "openRecordings"
-                highlighted: true
+                role: "primary"
                 text: "Open recordings"
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: DudidirStore.screen = Screens.page("Recordings")

@@ -11,6 +11,8 @@ ColumnLayout {
 
     // The shown person's id.
     property alias personId: draft.personId
+    // The form may be saved: its save button is then the page's primary one.
+    readonly property bool savable: draft.saveEnabled
 
     spacing: 20
 
@@ -141,7 +143,7 @@ ColumnLayout {
                 Repeater {
                     model: draft.strengthOptions
 
-                    // A toggle button: filled while the strength is chosen.
+                    // A toggle button: tinted while the strength is chosen.
                     delegate: Button {
                         required property string modelData
 
@@ -149,7 +151,6 @@ ColumnLayout {
                         text: modelData
                         checkable: true
                         checked: draft.strengths.indexOf(modelData) >= 0
-                        highlighted: checked
                         font.weight: Font.Normal
                         onToggled: draft.setStrength(modelData, checked)
                     }
@@ -158,7 +159,7 @@ ColumnLayout {
 
             Button {
                 objectName: "saveEvaluation"
-                highlighted: true
+                role: TalentViewLogic.role(objectName, form.savable)
                 text: "Save evaluation on this device"
                 icon.source: SymbolIcons.source("checkmark")
                 enabled: draft.saveEnabled

@@ -27,7 +27,7 @@ ColumnLayout {
     spacing: 26
 
     SymbolIcon {
-        symbol: "hand.wave"
+        symbol: "hand.tap"
         size: 40
         color: Brand.accent
         Layout.topMargin: 45
@@ -52,7 +52,7 @@ ColumnLayout {
     }
     Button {
         objectName: "scanMyCode"
-        highlighted: true
+        role: "primary"
         text: "Scan my QR code"
         icon.source: SymbolIcons.source("qrcode.viewfinder")
         enabled: KioskViewLogic.scanEnabled(DudidirStore.production, DudidirStore.day, DudidirStore.busy)
@@ -148,7 +148,8 @@ ColumnLayout {
     Button {
         objectName: "startKiosk"
         visible: DudidirStore.publicDisplay === null
-        highlighted: true
+        // For staff, before the display is handed over: tinted, not the guest's primary action.
+        role: "tinted"
         text: "Start locked self check-in"
         Layout.alignment: Qt.AlignHCenter
         Layout.bottomMargin: 24

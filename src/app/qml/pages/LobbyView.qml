@@ -99,7 +99,8 @@ Rectangle {
         Button {
             objectName: "startLobby"
             visible: DudidirStore.publicDisplay === null
-            highlighted: true
+            // For staff, before the display is handed over.
+            role: "tinted"
             text: "Start locked public display"
             Layout.alignment: Qt.AlignHCenter
             onClicked: DudidirStore.startPublicDisplay("lobby")

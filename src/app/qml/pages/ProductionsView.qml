@@ -22,6 +22,9 @@ ColumnLayout {
     GridLayout {
         id: grid
 
+        readonly property string leading: ProductionsViewLogic.leadingProduction(DudidirStore.productions,
+                                                                                 DudidirStore.productionId)
+
         columns: ProductionsViewLogic.columns(page.width, columnSpacing)
         columnSpacing: 20
         rowSpacing: 20
@@ -70,7 +73,7 @@ ColumnLayout {
                     }
                     Button {
                         objectName: "openProduction-" + card.record.id
-                        highlighted: true
+                        role: card.record.id === grid.leading ? "primary" : "secondary"
                         text: "Open production"
                         onClicked: {
                             DudidirStore.selectProduction(card.record.id)

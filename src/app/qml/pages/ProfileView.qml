@@ -181,7 +181,7 @@ RowLayout {
                 }
                 Button {
                     objectName: "saveProfile"
-                    highlighted: true
+                    role: "primary"
                     text: "Save profile"
                     enabled: !DudidirStore.busy
                     onClicked: DudidirStore.startSaveProfile(page.draft)

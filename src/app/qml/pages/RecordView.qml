@@ -453,12 +453,12 @@ Rectangle {
                     }
                     Button {
                         objectName: "primary"
-                        highlighted: true
+                        role: "primary"
+                        size: "large"
                         destructive: record.cameraRecording
                         text: record.page.primaryTitle
                         icon.source: SymbolIcons.source(record.page.primarySymbol)
                         font.pixelSize: TextStyle.title3
-                        implicitHeight: Brand.largeControlHeight
                         enabled: record.page.primaryEnabled
                         onClicked: RecordViewLogic.primary(record.camera, DudidirStore)
                     }
@@ -485,7 +485,7 @@ Rectangle {
             }
             Button {
                 objectName: "chooseFromSession"
-                highlighted: true
+                role: "primary"
                 text: "Choose from session"
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: RecordViewLogic.leave(record.camera, DudidirStore)

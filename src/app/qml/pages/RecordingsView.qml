@@ -31,7 +31,7 @@ ColumnLayout {
             }
             Button {
                 objectName: "openRecordingWorkspace"
-                highlighted: true
+                role: "primary"
                 text: RecordingsViewLogic.recordTitle
                 Layout.alignment: Qt.AlignHCenter
                 onClicked: DudidirStore.screen = Screens.page("Record")

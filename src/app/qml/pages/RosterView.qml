@@ -25,7 +25,7 @@ ColumnLayout {
 
         Button {
             objectName: "scanCode"
-            highlighted: true
+            role: "primary"
             text: "Scan QR code"
             icon.source: SymbolIcons.source("qrcode.viewfinder")
             enabled: page.roster.scanEnabled

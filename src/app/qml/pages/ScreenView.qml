@@ -73,7 +73,7 @@ ScrollView {
             Button {
                 objectName: "openRoom"
                 visible: frame.headerButtons
-                highlighted: true
+                role: ScreenViewLogic.openRoomRole(frame.screen)
                 text: "Open room"
                 icon.source: SymbolIcons.source("arrow.up.right")
                 enabled: ScreenViewLogic.headerButtonsEnabled(DudidirStore.busy, DudidirStore.productionId)

@@ -87,14 +87,11 @@ ColumnLayout {
                 }
                 Button {
                     objectName: "prepareChosen"
-                    highlighted: true
+                    role: "primary"
+                    size: "large"
                     text: page.chosen.button
                     enabled: page.chosen.enabled
-                    font.pixelSize: 14
-                    topPadding: 9
-                    bottomPadding: 9
-                    leftPadding: 16
-                    rightPadding: 16
+                    font.pixelSize: TextStyle.title3
                     onClicked: {
                         if (page.chosen.opensRoom)
                             DudidirStore.screen = Screens.page("Session room")

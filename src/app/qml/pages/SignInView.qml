@@ -124,7 +124,7 @@ Item {
                                 enabled: !signIn.busy
                                 text: "Sign in with Apple"
                                 Layout.fillWidth: true
-                                implicitHeight: 44
+                                size: "large"
                                 onClicked: DudidirStore.startSignInWithApple()
                             }
 

@@ -56,7 +56,7 @@ ColumnLayout {
             }
             Button {
                 objectName: "syncNow"
-                highlighted: true
+                role: "primary"
                 text: SyncViewLogic.syncTitle(DudidirStore.syncing)
                 enabled: SyncViewLogic.syncEnabled(DudidirStore.syncing, DudidirStore.busy, DudidirStore.pauseSync,
                                                    DudidirStore.rehearsal)

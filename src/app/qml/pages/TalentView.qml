@@ -123,7 +123,7 @@ Item {
                     }
                     Button {
                         objectName: "recordTake"
-                        highlighted: true
+                        role: TalentViewLogic.role(objectName, evaluation.savable)
                         text: "Record a take"
                         icon.source: SymbolIcons.source("video")
                         enabled: page.talent.editEnabled
@@ -168,6 +168,8 @@ Item {
         }
 
         EvaluationForm {
+            id: evaluation
+
             personId: DudidirStore.person?.id ?? ""
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignTop

@@ -175,7 +175,6 @@ ColumnLayout {
                     Button {
                         objectName: "openRecording"
                         visible: page.today.inRoom !== null
-                        highlighted: true
                         icon.source: SymbolIcons.source("video")
                         text: "Open recording workspace"
                         enabled: page.today.recordEnabled

@@ -1,29 +1,34 @@
 pragma Singleton
 import QtQuick
+// BrandTokens, the C++ side of this module, is seen through the module's import; TextStyle reads the quieter
+// text colours from here, so that Brand never needs TextStyle.
+import Voridez.Brand
 
 // The fixed colours of the application and the measures of its controls. `canvas` and `surface` are the
 // desktop's window and field backgrounds and follow light and dark, as do the outlines and washes drawn from
 // the text colour; the brand colours stay the same in both.
 QtObject {
-    readonly property color accent: Qt.rgba(0.72, 0.30, 0.16, 1)
-    readonly property color ink: Qt.rgba(0.12, 0.17, 0.20, 1)
+    readonly property color accent: BrandTokens.accent
+    readonly property color ink: BrandTokens.ink
     readonly property color canvas: palette.window
-    readonly property color green: Qt.rgba(0.17, 0.42, 0.35, 1)
+    readonly property color green: BrandTokens.green
     // The two further colours of portraits and headline tiles.
-    readonly property color blue: Qt.rgba(0.25, 0.4, 0.65, 1)
-    readonly property color purple: Qt.rgba(0.5, 0.35, 0.58, 1)
-    // Recording in progress, destructive actions, and problems to look at.
-    readonly property color red: Qt.rgba(0.9, 0.22, 0.2, 1)
-    readonly property color orange: Qt.rgba(0.9, 0.5, 0.05, 1)
+    readonly property color blue: BrandTokens.blue
+    readonly property color purple: BrandTokens.purple
+    // Recording in progress, destructive actions, and problems to look at (a dark amber).
+    readonly property color red: BrandTokens.red
+    readonly property color orange: BrandTokens.amber
+    // The sidebar's ground: the window's colour, a shade darker.
+    readonly property color sidebar: Qt.darker(canvas, BrandTokens.sidebarShade)
     // The desktop shows a dark appearance: its window background is darker than mid-grey.
     readonly property bool dark: palette.window.hslLightness < 0.5
 
     // Text and symbols on a fill of the accent colour.
-    readonly property color accentText: "white"
+    readonly property color accentText: BrandTokens.accentText
     // The accent colour faded for a control that is on but disabled: still plainly on, plainly inactive.
     readonly property color accentDisabled: Qt.rgba(accent.r, accent.g, accent.b, 0.45)
     // The accent colour washed over an entry under the pointer or a checked bar button, and while pressed.
-    readonly property color accentWash: Qt.rgba(accent.r, accent.g, accent.b, 0.12)
+    readonly property color accentWash: wash(accent)
     readonly property color accentPressed: Qt.rgba(accent.r, accent.g, accent.b, 0.22)
     // The outline of a chosen option.
     readonly property color accentLine: Qt.rgba(accent.r, accent.g, accent.b, 0.65)
@@ -64,14 +69,33 @@ QtObject {
         case "blue": return blue
         case "purple": return purple
         case "orange": return orange
-        case "secondary": return TextStyle.secondary
+        case "secondary": return secondaryText
         default: return accent
         }
     }
 
-    readonly property color ink4: Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, 0.04)
-    readonly property color ink8: Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, 0.08)
-    readonly property color ink12: Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, 0.12)
+    // A colour washed thinly over the background: behind a chosen option or the current sidebar entry.
+    function wash(colour) {
+        return Qt.rgba(colour.r, colour.g, colour.b, BrandTokens.washAlpha)
+    }
+    // The capsule behind a badge's text of this colour.
+    function badgeWash(colour) {
+        return Qt.rgba(colour.r, colour.g, colour.b, BrandTokens.badgeWashAlpha)
+    }
+
+    // The window's text colour at the token's strengths: secondary, tertiary, disabled and placeholder text
+    // (TextStyle names them for the screens).
+    readonly property color secondaryText: inkAt(BrandTokens.secondaryTextAlpha)
+    readonly property color tertiaryText: inkAt(BrandTokens.tertiaryTextAlpha)
+    readonly property color disabledText: inkAt(BrandTokens.disabledTextAlpha)
+    readonly property color placeholderText: inkAt(BrandTokens.placeholderTextAlpha)
+    function inkAt(alpha) {
+        return Qt.rgba(palette.windowText.r, palette.windowText.g, palette.windowText.b, alpha)
+    }
+
+    readonly property color ink4: inkAt(0.04)
+    readonly property color ink8: inkAt(0.08)
+    readonly property color ink12: inkAt(0.12)
 
     readonly property SystemPalette palette: SystemPalette {
         colorGroup: SystemPalette.Active

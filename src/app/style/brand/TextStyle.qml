@@ -16,18 +16,19 @@ QtObject {
     readonly property int caption: 10
     readonly property int caption2: 10
 
-    // The family of display lines drawn in the serif design.
-    readonly property string serif: "DejaVu Serif"
+    // The family of display lines drawn in the serif design: EB Garamond, in its optical size for text of
+    // 12 points and up, which the application adds from the system's fonts.
+    readonly property string serif: "EB Garamond 12"
     // The features that give the interface font digits of one width, for times and counts that change in
     // place: font.features: TextStyle.tabularFigures.
     readonly property var tabularFigures: ({ "tnum": 1 })
 
-    // Secondary and tertiary text: the window's text colour, fainter.
-    readonly property color secondary: Qt.rgba(text.r, text.g, text.b, 0.62)
-    readonly property color tertiary: Qt.rgba(text.r, text.g, text.b, 0.38)
+    // Secondary and tertiary text: the window's text colour, fainter, never below 4.5:1 (BrandTokens).
+    readonly property color secondary: Brand.secondaryText
+    readonly property color tertiary: Brand.tertiaryText
     // The text of a disabled control and a field's placeholder: quieter than secondary text, still readable.
-    readonly property color disabled: Qt.rgba(text.r, text.g, text.b, 0.5)
-    readonly property color placeholder: Qt.rgba(text.r, text.g, text.b, 0.48)
+    readonly property color disabled: Brand.disabledText
+    readonly property color placeholder: Brand.placeholderText
     readonly property color text: palette.windowText
 
     readonly property SystemPalette palette: SystemPalette {

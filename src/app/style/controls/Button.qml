@@ -3,20 +3,26 @@ import QtQuick.Controls.impl
 import QtQuick.Templates as T
 import Voridez.Brand
 
-// The application's button. Bordered by default: the title (and its icon) on the field colour inside a
-// rounded outline. Highlighted, it is the prominent button a view leads to, filled with the accent colour;
-// checked, it is a chosen option, its title and outline in the accent colour over an accent wash;
-// destructive, its title is red, or its fill while it is also highlighted. Disabled, it keeps its outline and
-// dims its title only as far as it stays readable. Flat, it has no outline until pressed.
+// The application's button. Its `role` in the view decides its look, so that a view shows one filled button:
+// - "primary": the one action the view leads to, filled with the accent colour (red when destructive);
+// - "tinted": a chosen option (a checked chip) or an action for staff only, its title and outline in the
+//   accent colour over an accent wash; a checked button is tinted whatever its role;
+// - "secondary" (the default): bordered, its title on the field colour inside a rounded outline.
+// Destructive, its title is red, or its fill when primary. Disabled, it keeps its outline and dims its title
+// only as far as it stays readable. Flat, it has no outline until pressed. Its `size` is "regular" or "large"
+// (the one form or page action that stands on its own), the two heights of every button.
 T.Button {
     id: control
 
     // An action that removes or ends something.
     property bool destructive: false
+    // `highlighted`, the templates' own mark of the prominent button, makes it the primary one.
+    property string role: highlighted ? "primary" : "secondary"
+    property string size: "regular"
 
     readonly property color tint: destructive ? Brand.red : Brand.accent
-    readonly property bool filled: highlighted && enabled
-    readonly property bool chosen: checked && !highlighted
+    readonly property bool filled: role === "primary" && !checked && enabled
+    readonly property bool chosen: role === "tinted" || checked
     readonly property color foreground: !enabled ? TextStyle.disabled
                                                  : filled ? Brand.accentText
                                                           : destructive || chosen ? tint : TextStyle.text
@@ -30,7 +36,7 @@ T.Button {
     padding: 6
     horizontalPadding: Brand.controlInset + 3
     spacing: 6
-    font.weight: highlighted ? Font.DemiBold : Font.Normal
+    font.weight: role === "primary" ? Font.DemiBold : Font.Normal
     icon.width: Math.round(font.pixelSize * 1.15)
     icon.height: Math.round(font.pixelSize * 1.15)
     icon.color: foreground
@@ -42,9 +48,9 @@ T.Button {
 
     background: Rectangle {
         implicitWidth: Brand.controlHeight
-        implicitHeight: Brand.controlHeight
+        implicitHeight: control.size === "large" ? Brand.largeControlHeight : Brand.controlHeight
         radius: Brand.controlRadius
-        visible: !control.flat || control.down || control.checked || control.highlighted || control.visualFocus
+        visible: !control.flat || control.down || control.chosen || control.role === "primary" || control.visualFocus
         color: control.filled
                ? (control.down ? Qt.darker(control.tint, 1.15) : control.hovered ? Qt.lighter(control.tint, 1.08)
                                                                                  : control.tint)

@@ -15,7 +15,9 @@ Item {
 
     implicitWidth: (showsIcon ? icon.width : 0) + (showsText ? title.implicitWidth : 0)
                    + (showsIcon && showsText ? button.spacing : 0)
-    implicitHeight: Math.max(icon.visible ? icon.implicitHeight : 0, title.visible ? title.implicitHeight : 0)
+    // The icon's drawn height, not its image's: the image is rendered at twice the size for sharpness, and
+    // would otherwise make a button with an icon taller than one without.
+    implicitHeight: Math.max(icon.visible ? icon.height : 0, title.visible ? title.implicitHeight : 0)
 
     Row {
         id: row
