@@ -24,15 +24,18 @@ std::optional<QJsonDocument> parsed(const QByteArray &json) {
     return document;
 }
 
+// The input may close the string itself and go on: only a document of the one string (or key) is compared.
 void compareValue(const QByteArray &text) {
     const QByteArray json = "[\"" + text + "\"]";
     QString value;
     try {
         JsonReader reader(json);
         reader.beginArray();
-        FUZZ_CHECK(reader.nextElement());
+        if (!reader.nextElement())
+            return;
         value = reader.string();
-        FUZZ_CHECK(!reader.nextElement());
+        if (reader.nextElement())
+            return;
         reader.finish();
     } catch (const JsonReader::Declined &) {
         return;
@@ -49,10 +52,12 @@ void compareKey(const QByteArray &text) {
         JsonReader reader(json);
         reader.beginObject();
         QByteArrayView view;
-        FUZZ_CHECK(reader.nextKey(view));
+        if (!reader.nextKey(view))
+            return;
         key = QString::fromUtf8(view);
         reader.skip();
-        FUZZ_CHECK(!reader.nextKey(view));
+        if (reader.nextKey(view))
+            return;
         reader.finish();
     } catch (const JsonReader::Declined &) {
         return;
