@@ -275,7 +275,7 @@ private slots:
             // The right server, but its certificate is not one the system trusts.
             transport.routeHost(address.host(), m_service->port());
         } else if (fault == QLatin1String("host")) {
-            // A certificate the transport trusts, which names every host but this one.
+            // A certificate the transport trusts, valid for other host names but not for this one.
             request.url.setHost(QStringLiteral("api.elsewhere.example"));
             transport.routeHost(request.url.host(), m_service->port());
             transport.trustCertificates(TestCertificate::file());
