@@ -15,10 +15,13 @@
 #include "views/SessionsViewLogic.h"
 #include "views/TodayViewLogic.h"
 
+#include "QmlPage.h"
+
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPersistentModelIndex>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -42,6 +45,14 @@ QList<Person> withRoles(const QStringList &roles) {
 const Person &fixturePerson(const QString &id) {
     static const Workspace workspace = WorkspaceFixture::workspace();
     return WorkspaceFixture::personOf(workspace, id);
+}
+
+// People of these ids, each named after it.
+QList<Person> peopleOf(const QStringList &ids) {
+    QList<Person> out;
+    for (const QString &id : ids)
+        out.append(Person(id, "First " + id, "Last", "Role"));
+    return out;
 }
 
 QByteArray png() {
@@ -892,6 +903,78 @@ private slots:
         QCOMPARE(model.data(model.index(0), KeyedListModel::RecordRole).toMap(), RecordVariant::map(take));
         model.setRecords(QVariant(3));
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // Other people, as many as before: none of them takes a row of someone who left, whichever rows a view
+    // had read.
+    void keyedListOfOtherPeopleOfTheSameCount_data() {
+        QTest::addColumn<int>("read");
+        QTest::newRow("no row read") << 0;
+        QTest::newRow("the first two rows read") << 2;
+        QTest::newRow("every row read") << 4;
+    }
+
+    void keyedListOfOtherPeopleOfTheSameCount() {
+        QFETCH(int, read);
+        KeyedListModel model;
+        model.setRecords(RecordVariant::handle(peopleOf({"a", "b", "c", "d"})));
+        for (int at = 0; at < read; ++at)
+            QCOMPARE(model.data(model.index(at), KeyedListModel::RecordRole).toMap().value("id").toString(),
+                     QString(QLatin1Char("abcd"[at])));
+        const QPersistentModelIndex first = model.index(0);
+
+        const QList<Person> others = peopleOf({"w", "x", "y", "z"});
+        model.setRecords(RecordVariant::handle(others));
+        QCOMPARE(model.rowCount(), 4);
+        for (int at = 0; at < model.rowCount(); ++at) {
+            QCOMPARE(model.data(model.index(at), KeyedListModel::KeyRole).toString(), others.at(at).id);
+            QCOMPARE(model.data(model.index(at), KeyedListModel::RecordRole).toMap(),
+                     RecordVariant::map(others.at(at)));
+        }
+        // A's row left with a: whatever a view held open on it went with it.
+        QVERIFY(!first.isValid());
+    }
+
+    // A list bound to the model shows the other people in rows of their own: each row shows the person it was
+    // made for.
+    void aViewOfOtherPeopleOfTheSameCount() {
+        QmlPage page(QSize(320, 240));
+        QQuickItem *list = page.loadQml(QStringLiteral("KeyedRows"), R"(
+import QtQuick
+import Voridez
+
+ListView {
+    property alias records: keyed.records
+    model: KeyedListModel { id: keyed }
+    delegate: Text {
+        required property var record
+        // The name the row was made for, as the state a row holds (an open sheet) is.
+        property string madeFor
+        height: 20
+        text: record.firstName
+        Component.onCompleted: madeFor = record.firstName
+    }
+}
+)");
+        QVERIFY(list);
+        const auto shown = [list] {
+            QStringList names;
+            for (int at = 0;; ++at) {
+                QQuickItem *row = nullptr;
+                QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row),
+                                          Q_ARG(int, at));
+                if (!row)
+                    return names;
+                names.append(row->property("madeFor").toString() + " / " + row->property("text").toString());
+            }
+        };
+        list->setProperty("records", RecordVariant::handle(peopleOf({"a", "b", "c"})));
+        QVERIFY(page.settle());
+        QCOMPARE(shown(), QStringList({"First a / First a", "First b / First b", "First c / First c"}));
+        list->setProperty("records", RecordVariant::handle(peopleOf({"x", "y", "z"})));
+        QVERIFY(page.settle());
+        QCOMPARE(shown(), QStringList({"First x / First x", "First y / First y", "First z / First z"}));
+        page.shot(QStringLiteral("KeyedRows"));
     }
 };
 

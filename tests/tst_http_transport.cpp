@@ -6,10 +6,18 @@
 #include "TestCertificate.h"
 #include "TestSupport.h"
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QTcpServer>
 #include <QTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -123,6 +131,65 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// A listener on 127.0.0.1 that never completes another connection: its queue of connections waiting to be
+// accepted holds one, and one made at once fills it, so the system drops every later opening handshake and
+// the connecting side waits for an answer that never comes.
+class FullListener {
+public:
+    FullListener() {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(m_listener, 0) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            qFatal("The full listener could not listen.");
+        m_port = ntohs(address.sin_port);
+        m_filler = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (m_filler < 0 || ::connect(m_filler, reinterpret_cast<sockaddr *>(&address), length) != 0)
+            qFatal("The full listener's queue could not be filled.");
+    }
+    ~FullListener() {
+        ::close(m_filler);
+        ::close(m_listener);
+    }
+    FullListener(const FullListener &) = delete;
+    FullListener &operator=(const FullListener &) = delete;
+
+    quint16 port() const { return m_port; }
+
+    // Whether a connection to it is still waiting after `ms`: the system really leaves it unanswered.
+    bool leavesConnectsWaiting(int ms) const {
+        const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(m_port);
+        const bool started = ::connect(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 &&
+                             errno == EINPROGRESS;
+        pollfd watched{probe, POLLOUT, 0};
+        const bool waiting = started && ::poll(&watched, 1, ms) == 0;
+        ::close(probe);
+        return waiting;
+    }
+
+private:
+    int m_listener = -1;
+    int m_filler = -1;
+    quint16 m_port = 0;
+};
+
+// A reply whose body of `pieces` comes `intervalMs` apart, its length announced; an empty piece is a pause.
+Reply paced(const QList<QByteArray> &pieces, int intervalMs) {
+    Reply reply;
+    reply.headers = {{"Content-Length", QByteArray::number(pieces.join().size())}};
+    reply.chunks = pieces;
+    reply.chunkIntervalMs = intervalMs;
+    return reply;
+}
+
 } // namespace
 
 class HttpTransportTest : public QObject {
@@ -183,6 +250,10 @@ private slots:
         QTest::newRow("reset mid-body, write") << "cut" << QByteArray("POST") << "closed" << 1;
         QTest::newRow("untrusted certificate, read") << "tls" << QByteArray("GET") << "tls" << 0;
         QTest::newRow("untrusted certificate, write") << "tls" << QByteArray("POST") << "tls" << 0;
+        QTest::newRow("trusted certificate of other hosts, read")
+            << "host" << QByteArray("GET") << "tls" << 0;
+        QTest::newRow("trusted certificate of other hosts, write")
+            << "host" << QByteArray("POST") << "tls" << 0;
         QTest::newRow("plain http is never spoken") << "http" << QByteArray("POST") << "other" << 0;
     }
 
@@ -206,6 +277,11 @@ private slots:
         } else if (fault == QLatin1String("tls")) {
             // The right server, but its certificate is not one the system trusts.
             transport.routeHost(address.host(), m_service->port());
+        } else if (fault == QLatin1String("host")) {
+            // A certificate the transport trusts, valid for other host names but not for this one.
+            request.url.setHost(QStringLiteral("api.elsewhere.example"));
+            transport.routeHost(request.url.host(), m_service->port());
+            transport.trustCertificates(TestCertificate::file());
         } else {
             transport.routeHost(address.host(), m_service->port());
             transport.trustCertificates(TestCertificate::file());
@@ -333,6 +409,61 @@ private slots:
         // The service saw a body end short of its length: no request.
         QTest::qWait(100);
         QCOMPARE(m_service->requests().size(), 0);
+    }
+
+    // A connection that is never made ends at the connect limit, long before the idle or the whole-exchange
+    // limit would end it.
+    void aConnectionNeverMadeEndsAtItsLimit() {
+        using namespace std::chrono_literals;
+        FullListener listener;
+        QVERIFY(listener.leavesConnectsWaiting(300));
+        HttpTransport transport;
+        transport.routeHost(address.host(), listener.port());
+        transport.trustCertificates(TestCertificate::file());
+        HttpRequest request = make("GET");
+        request.connectTimeout = 300ms;
+        request.idleTimeout = 20s;
+        request.totalTimeout = 20s;
+
+        // The one bound on time here: the idle limit, which must never be what ends a silent connect.
+        QElapsedTimer waited;
+        waited.start();
+        QCOMPARE(outcome(transport, request), QStringLiteral("timeout"));
+        QVERIFY2(waited.elapsed() < 10'000, qPrintable(QString::number(waited.elapsed())));
+        QCOMPARE(transport.inFlight(), 0);
+    }
+
+    // The idle limit counts from the last byte in either direction: a body that keeps coming completes
+    // however long it takes, one that stops ends within the limit. Here the pause is five times the limit,
+    // so that a limit that came late or never would see the body complete.
+    void theIdleLimitCountsFromTheLastByte_data() {
+        QTest::addColumn<QList<QByteArray>>("pieces");
+        QTest::addColumn<QString>("expected");
+        const QByteArray body = "0123456789abcdefghij";
+        QList<QByteArray> steady;
+        for (const char c : body)
+            steady.append(QByteArray(1, c));
+        QTest::newRow("a byte every quarter of the limit, four times the limit in all")
+            << steady << QStringLiteral("status 200 ") + QString::fromLatin1(body);
+        QList<QByteArray> stalled{body.left(5)};
+        stalled.append(QList<QByteArray>(20, QByteArray()));
+        stalled.append(body.mid(5));
+        QTest::newRow("a pause of five times the limit") << stalled << QStringLiteral("timeout");
+        QList<QByteArray> late(20, QByteArray());
+        late.append(body);
+        QTest::newRow("a head, then a pause of five times the limit") << late << QStringLiteral("timeout");
+    }
+
+    void theIdleLimitCountsFromTheLastByte() {
+        using namespace std::chrono_literals;
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(QString, expected);
+        constexpr auto limit = 400ms;
+        m_service->on("GET", path, paced(pieces, int(limit.count() / 4)));
+        HttpRequest request = make("GET");
+        request.idleTimeout = limit;
+        request.totalTimeout = 60s;
+        QCOMPARE(outcome(*m_transport, request), expected);
     }
 
     void redirectsAreReturnedNotFollowed() {

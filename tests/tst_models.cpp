@@ -522,6 +522,44 @@ private slots:
         QTest::newRow("lone surrogate") << replaced(json, {{"Ann Lee", "Ann\\ud800"}}) << false;
         QTest::newRow("unknown escape") << replaced(json, {{"Ann Lee", "Ann\\a"}}) << false;
         QTest::newRow("control character") << replaced(json, {{"Ann Lee", "Ann\tLee"}}) << false;
+
+        // Every \u escape reads as Qt's parser reads it, or is left to it: in a short value (kept in the
+        // reader's table of repeated text), in a long one, and in a key. A key names a field in ASCII, so
+        // escapes there only spell it or make another, unknown key.
+        struct Escape {
+            const char *name;
+            QByteArray text;
+            bool direct;
+        };
+        const Escape escapes[] = {
+            {"U+0080 alone", "\\u0080", true},
+            {"U+00E9 among ASCII", "Zo\\u00eb Lee", true},
+            {"U+07FF and U+0800", "a\\u07ffb\\u0800c", true},
+            {"U+20AC", "\\u20ac 5", true},
+            {"U+FFFD", "x\\ufffd", true},
+            {"U+FFFF", "\\uFFFFz", true},
+            {"a surrogate pair", "\\ud83c\\udfac", true},
+            {"a lone high surrogate", "\\ud800", false},
+            {"a lone high surrogate before text", "\\ud800A", false},
+            {"a lone low surrogate", "\\udc00", false},
+            {"a lone low surrogate before a high one", "\\udc00\\ud800", false},
+            {"a high surrogate before an ASCII escape", "\\ud800\\u0041", false},
+            {"a high surrogate before U+00E9", "\\ud800\\u00e9", false},
+            {"a high surrogate before another high one", "\\ud83c\\ud83c\\udfac", false},
+            {"a pair split by a one-letter escape", "\\ud83c\\n\\udfac", false},
+            {"a pair split by an ASCII escape", "\\ud83c\\u0020\\udfac", false},
+        };
+        for (const Escape &escape : escapes) {
+            QTest::addRow("%s in a short value", escape.name)
+                << replaced(json, {{"Ann Lee", escape.text}}) << escape.direct;
+            QTest::addRow("%s in a long value", escape.name)
+                << replaced(json, {{"Ann Lee", QByteArray(40, 'L') + escape.text + "Lee"}}) << escape.direct;
+            QTest::addRow("%s in an unknown key", escape.name)
+                << replaced(json, {{"\"id\":", "\"" + escape.text + "\":\"" + escape.text + "\",\"id\":"}})
+                << escape.direct;
+        }
+        QTest::newRow("a field's name spelled in escapes")
+            << replaced(json, {{"\"talentName\"", "\"t\\u0061lent\\u004eame\""}}) << true;
     }
 
     // A take read straight from its text is the one Qt's parser reads; what the direct reader does not take
@@ -685,8 +723,10 @@ private slots:
         QTest::addColumn<QString>("edit");
         QTest::newRow("nothing changed") << "none";
         QTest::newRow("a person changed in place") << "person";
+        QTest::newRow("an operation changed in place") << "operationInPlace";
         QTest::newRow("an operation changed on a copy") << "operation";
         QTest::newRow("the first person removed in place") << "removeFirst";
+        QTest::newRow("the last operation replaced in place") << "shrankAndGrew";
         QTest::newRow("the operations emptied") << "empty";
         QTest::newRow("equal days made afresh") << "afresh";
     }
@@ -704,16 +744,24 @@ private slots:
         }
         QVERIFY(cache.find(saved.days) && cache.find(saved.operations));
 
-        // Changes in place reach lists whose data the cache shares; the store changes a copy.
-        Workspace changed = saved;
+        // Changes in place are made while `saved` is the only holder of its lists but for the cache, as they
+        // would be if nothing else held them: the cache's own copy is all that keeps the text it has from
+        // standing for a list that changed. The store changes a copy.
         if (edit == QLatin1String("person")) {
             saved.days.first().people[3].bio = QStringLiteral("Changed in place");
-            changed = saved;
-        } else if (edit == QLatin1String("operation")) {
-            changed.operations[5].message = QStringLiteral("Sending to ORV");
+        } else if (edit == QLatin1String("operationInPlace")) {
+            saved.operations[5].message = QStringLiteral("Sending to ORV");
         } else if (edit == QLatin1String("removeFirst")) {
             saved.days.first().people.removeFirst();
-            changed = saved;
+        } else if (edit == QLatin1String("shrankAndGrew")) {
+            // Back to the same length, in the same block.
+            Operation last = saved.operations.takeLast();
+            last.message = QStringLiteral("Replaced");
+            saved.operations.append(last);
+        }
+        Workspace changed = saved;
+        if (edit == QLatin1String("operation")) {
+            changed.operations[5].message = QStringLiteral("Sending to ORV");
         } else if (edit == QLatin1String("empty")) {
             changed.operations.clear();
         } else if (edit == QLatin1String("afresh")) {

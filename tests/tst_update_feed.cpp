@@ -138,7 +138,8 @@ private slots:
     void checkSendsOnePlainRequest();
     void checkOutcomes_data();
     void checkOutcomes();
-    void stalledReplyTimesOut();
+    void slowRepliesTimeOut_data();
+    void slowRepliesTimeOut();
     void checkWithItsOwnNetwork();
     void feedAddress_data();
     void feedAddress();
@@ -489,17 +490,27 @@ void UpdateFeedTest::checkOutcomes() {
     QCOMPARE(m_service->requests().size(), 1);
 }
 
-void UpdateFeedTest::stalledReplyTimesOut() {
-    Reply slow = FakeDudidirService::json(200, manifest());
-    slow.delayMs = 30'000;
-    m_service->on("GET", feedPath, slow);
-    const NativeUpdateClient client(loopback(), std::chrono::milliseconds(300));
+void UpdateFeedTest::slowRepliesTimeOut_data() {
+    QTest::addColumn<Reply>("reply");
+    Reply stalled = FakeDudidirService::json(200, manifest());
+    stalled.delayMs = 30'000;
+    QTest::newRow("stalled") << stalled;
+    // Never quiet for long, but the whole feed takes more than ten times the check's limit: the check ends at
+    // its limit, not when the feed is complete.
+    QTest::newRow("trickling") << chunked(pieces(bytes(manifest()), 8), 100);
+}
+
+void UpdateFeedTest::slowRepliesTimeOut() {
+    QFETCH(Reply, reply);
+    m_service->on("GET", feedPath, reply);
+    const NativeUpdateClient client(loopback(), std::chrono::milliseconds(400));
 
     try {
         runTask(client.check("linux", "x64"));
         QFAIL("The check should have timed out.");
     } catch (const NetworkError &error) {
         QCOMPARE(error.kind(), NetworkError::Kind::timeout);
+        QCOMPARE(QString::fromUtf8(error.what()), QStringLiteral("The update check timed out."));
     }
 }
 

@@ -148,6 +148,11 @@ void UploadTest::sendsTheMultipartForm_data() {
     QTest::newRow("negative half rounds away from zero")
         << "take one.mov" << -2.5 << WorkspaceFixture::now << qsizetype(10) << QByteArray("video/quicktime")
         << QByteArray("-3") << QByteArray("2026-03-04T10:00:00Z");
+    // More chunks than are restored ahead of the sending: every place in the read-ahead takes a later chunk,
+    // the last one short.
+    QTest::newRow("six chunks, beyond the read-ahead")
+        << "long take.mov" << 95.0 << WorkspaceFixture::now << qsizetype(5 * Vault::chunkSize + 4099)
+        << QByteArray("video/quicktime") << QByteArray("95") << QByteArray("2026-03-04T10:00:00Z");
 }
 
 void UploadTest::sendsTheMultipartForm() {

@@ -123,21 +123,24 @@ void QmlPage::show(QQuickWindow *window) {
 }
 
 QQuickItem *QmlPage::load(const QString &type, const QVariantMap &properties) {
+    return loadQml(type, QStringLiteral("import Voridez\n%1 {}\n").arg(type).toUtf8(), properties);
+}
+
+QQuickItem *QmlPage::loadQml(const QString &name, const QByteArray &source, const QVariantMap &properties) {
     QQmlComponent component(m_engine.get());
-    component.setData(QStringLiteral("import Voridez\n%1 {}\n").arg(type).toUtf8(),
-                      QUrl(QStringLiteral("qrc:/page-test/%1Page.qml").arg(type)));
+    component.setData(source, QUrl(QStringLiteral("qrc:/page-test/%1Page.qml").arg(name)));
     QObject *object = component.createWithInitialProperties(properties);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (!item) {
         delete object;
         QTest::qFail(
-            qPrintable(QStringLiteral("%1 did not load as an item: %2").arg(type, component.errorString())),
+            qPrintable(QStringLiteral("%1 did not load as an item: %2").arg(name, component.errorString())),
             __FILE__, __LINE__);
         return nullptr;
     }
     if (!m_window) {
         m_window = new QQuickWindow;
-        m_window->setTitle(type);
+        m_window->setTitle(name);
     }
     if (m_ownsRoot)
         delete m_root.data();

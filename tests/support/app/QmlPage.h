@@ -43,6 +43,8 @@ public:
     // Creates the module's type `type` with the initial `properties` in a window of the page's size, the item
     // filling the window, and shows it. Null (and a failed test) when it does not load.
     QQuickItem *load(const QString &type, const QVariantMap &properties = {});
+    // The same for an item written out in QML `source` (which imports what it uses), named `name`.
+    QQuickItem *loadQml(const QString &name, const QByteArray &source, const QVariantMap &properties = {});
     // Creates the module's type `type`, which is itself a window (as Main is), and shows it.
     QQuickWindow *loadWindow(const QString &type);
 
