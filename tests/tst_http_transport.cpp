@@ -487,7 +487,9 @@ private slots:
 
         HttpTransport::Id id = 0;
         std::optional<QString> result;
-        auto running = [&]() -> QCoro::Task<void> {
+        // The lambda is kept in a variable: its coroutine reads the captures through the lambda object, which
+        // a temporary would leave dangling once the call returns.
+        auto run = [&]() -> QCoro::Task<void> {
             try {
                 QCoro::Task<HttpReply> sending = m_transport->send(make("POST", "{}"), {}, &id);
                 co_await sending;
@@ -495,7 +497,8 @@ private slots:
             } catch (const NetworkError &error) {
                 result = error.cancelled() ? QStringLiteral("cancelled") : QStringLiteral("failed");
             }
-        }();
+        };
+        auto running = run();
         QTRY_COMPARE(m_service->held(), 1);
         QVERIFY(id != 0);
         if (all)
