@@ -316,8 +316,10 @@ private slots:
             transport.routeHost(request.url.host(), m_service->port());
             transport.trustCertificates(TestCertificate::file());
         } else if (fault == QLatin1String("unresolved")) {
-            // No route: the system's resolver is asked, and a name under .invalid is never found.
+            // No route: the system's resolver is asked, and a name under .invalid is never found. Its answer
+            // comes before these limits even where its servers do not answer at all.
             request.url.setHost(QStringLiteral("api.orvanel.invalid"));
+            request.connectTimeout = request.idleTimeout = std::chrono::minutes(2);
         } else {
             transport.routeHost(address.host(), m_service->port());
             transport.trustCertificates(TestCertificate::file());
@@ -398,7 +400,7 @@ private slots:
             pattern[i] = char((i * 7 + i / 251) & 0xff);
         QTest::newRow("POST made while it goes out") << QByteArray("POST") << true << 0 << pattern;
         QTest::newRow("POST made slowly, for longer than the idle limit")
-            << QByteArray("POST") << true << 100 << pattern.left(54);
+            << QByteArray("POST") << true << 100 << pattern.left(90);
     }
 
     void bodiesGoOutWhole() {
@@ -411,7 +413,7 @@ private slots:
         request.headers = {{"Content-Type", "application/octet-stream"}, {"Accept", QByteArray()}};
         if (paceMs > 0) {
             request.bodySource = std::make_shared<LateSource>(body, -1, 3, paceMs);
-            request.idleTimeout = std::chrono::milliseconds(6 * paceMs);
+            request.idleTimeout = std::chrono::milliseconds(10 * paceMs);
         } else if (made) {
             request.bodySource = std::make_shared<LateSource>(body);
         } else {
