@@ -624,12 +624,17 @@ void TstAppCheckInSheets::reminderDropsTalentWhoArrived() {
     QVERIFY(sheet.selected().contains(QStringLiteral("S001")));
     QCOMPARE(sheet.sendTitle(), QStringLiteral("Send 2 reminders"));
     QCOMPARE(sheet.property("candidates").toList().size(), 2);
+    // And S002: one is left.
+    WorkspaceFixture::personOf(changed, QStringLiteral("S002")).checkinTime =
+        formatInstant(WorkspaceFixture::now);
+    store.setWorkspace(changed);
+    QCOMPARE(sheet.sendTitle(), QStringLiteral("Send 1 reminder"));
 
     runTask(sheet.send());
     const QList<FakeDudidirService::Request> sent = harness.service.requests("POST", remindersPath);
     QCOMPARE(sent.size(), 1);
     QCOMPARE(sent.first().json().value("auditionIds").toVariant().toStringList(),
-             QStringList({"a-scheduled", "S002"}));
+             QStringList({"a-scheduled"}));
 }
 
 QTEST_MAIN(TstAppCheckInSheets)

@@ -390,17 +390,22 @@ void TstAppRoomViews::evaluationTexts_data() {
     QTest::addColumn<QString>("notes");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("counter");
+    QTest::addColumn<QString>("starsName"); // what a screen reader says for the star of this rating
     QTest::newRow("nothing chosen") << 0 << ""
                                     << "Choose a rating"
-                                    << "0 / 5,000";
+                                    << "0 / 5,000"
+                                    << "0 stars";
     QTest::newRow("four stars") << 4 << "Strong reader"
                                 << "4 of 5"
-                                << "13 / 5,000";
+                                << "13 / 5,000"
+                                << "4 stars";
     // Characters as a person counts them: one family emoji is one character.
     QTest::newRow("emoji") << 1 << emoji(3) << "1 of 5"
-                           << "3 / 5,000";
+                           << "3 / 5,000"
+                           << "1 star";
     QTest::newRow("over the limit") << 5 << emoji(5001) << "5 of 5"
-                                    << "5001 / 5,000";
+                                    << "5001 / 5,000"
+                                    << "5 stars";
 }
 
 void TstAppRoomViews::evaluationTexts() {
@@ -408,8 +413,10 @@ void TstAppRoomViews::evaluationTexts() {
     QFETCH(QString, notes);
     QFETCH(QString, caption);
     QFETCH(QString, counter);
+    QFETCH(QString, starsName);
     QCOMPARE(EvaluationDraft::ratingCaption(rating), caption);
     QCOMPARE(EvaluationDraft::counter(notes), counter);
+    QCOMPARE(EvaluationDraft::starsName(rating), starsName);
 }
 
 void TstAppRoomViews::evaluationSaveEnabled_data() {

@@ -55,6 +55,9 @@ private slots:
         QTest::newRow("Alt released") << true << release << int(Qt::Key_Alt) << 0 << false;
         QTest::newRow("AltGr is for typing") << false << press << int(Qt::Key_AltGr) << alt << false;
         QTest::newRow("a key with Alt") << false << press << int(Qt::Key_F) << alt << true;
+        // Its event carries Alt, and QKeyEvent adds Shift's own modifier: Alt and Shift.
+        QTest::newRow("Shift pressed while Alt is held")
+            << true << press << int(Qt::Key_Shift) << alt << true;
         QTest::newRow("a key without") << true << press << int(Qt::Key_F) << 0 << false;
         QTest::newRow("focus lost") << true << int(QEvent::FocusOut) << 0 << 0 << false;
         QTest::newRow("window left") << true << int(QEvent::WindowDeactivate) << 0 << 0 << false;

@@ -906,24 +906,36 @@ private slots:
     }
 
     // Other people, as many as before: none of them takes a row of someone who left, whichever rows a view
-    // had read.
+    // had read, and a row of someone who stayed is theirs still. Only the last one other is the same count
+    // with the same ids but one: a late walk-in replaced, a search whose last hit changed.
     void keyedListOfOtherPeopleOfTheSameCount_data() {
+        QTest::addColumn<QStringList>("after");
         QTest::addColumn<int>("read");
-        QTest::newRow("no row read") << 0;
-        QTest::newRow("the first two rows read") << 2;
-        QTest::newRow("every row read") << 4;
+        const QStringList others{"w", "x", "y", "z"};
+        QTest::newRow("no row read") << others << 0;
+        QTest::newRow("the first two rows read") << others << 2;
+        QTest::newRow("every row read") << others << 4;
+        const QStringList lastOther{"a", "b", "c", "z"};
+        QTest::newRow("the last one other, no row read") << lastOther << 0;
+        QTest::newRow("the last one other, every row read") << lastOther << 4;
     }
 
     void keyedListOfOtherPeopleOfTheSameCount() {
+        QFETCH(QStringList, after);
         QFETCH(int, read);
+        const QStringList before{"a", "b", "c", "d"};
         KeyedListModel model;
-        model.setRecords(RecordVariant::handle(peopleOf({"a", "b", "c", "d"})));
-        for (int at = 0; at < read; ++at)
-            QCOMPARE(model.data(model.index(at), KeyedListModel::RecordRole).toMap().value("id").toString(),
-                     QString(QLatin1Char("abcd"[at])));
-        const QPersistentModelIndex first = model.index(0);
+        model.setRecords(RecordVariant::handle(peopleOf(before)));
+        QList<QPersistentModelIndex> rows;
+        for (int at = 0; at < before.size(); ++at) {
+            rows.append(model.index(at));
+            if (at < read)
+                QCOMPARE(
+                    model.data(model.index(at), KeyedListModel::RecordRole).toMap().value("id").toString(),
+                    before.at(at));
+        }
 
-        const QList<Person> others = peopleOf({"w", "x", "y", "z"});
+        const QList<Person> others = peopleOf(after);
         model.setRecords(RecordVariant::handle(others));
         QCOMPARE(model.rowCount(), 4);
         for (int at = 0; at < model.rowCount(); ++at) {
@@ -931,13 +943,25 @@ private slots:
             QCOMPARE(model.data(model.index(at), KeyedListModel::RecordRole).toMap(),
                      RecordVariant::map(others.at(at)));
         }
-        // A's row left with a: whatever a view held open on it went with it.
-        QVERIFY(!first.isValid());
+        // A row left with its person: whatever a view held open on it went with it.
+        for (int at = 0; at < before.size(); ++at)
+            QCOMPARE(rows.at(at).isValid() ? rows.at(at).row() : -1, int(after.indexOf(before.at(at))));
     }
 
-    // A list bound to the model shows the other people in rows of their own: each row shows the person it was
-    // made for.
-    void aViewOfOtherPeopleOfTheSameCount() {
+    // A list bound to the model shows each person in a row made for them, in the model's order: other people
+    // in rows of their own, and people moved after one inserted above them in the rows they had.
+    void aViewShowsEachPersonInTheirOwnRow_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("other people of the same count")
+            << QStringList{"a", "b", "c"} << QStringList{"x", "y", "z"};
+        QTest::newRow("a move after an insertion")
+            << QStringList{"x", "y", "z"} << QStringList{"w", "z", "x", "y"};
+    }
+
+    void aViewShowsEachPersonInTheirOwnRow() {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
         QmlPage page(QSize(320, 240));
         QQuickItem *list = page.loadQml(QStringLiteral("KeyedRows"), R"(
 import QtQuick
@@ -968,12 +992,18 @@ ListView {
                 names.append(row->property("madeFor").toString() + " / " + row->property("text").toString());
             }
         };
-        list->setProperty("records", RecordVariant::handle(peopleOf({"a", "b", "c"})));
+        const auto rowsOf = [](const QStringList &ids) {
+            QStringList names;
+            for (const QString &id : ids)
+                names.append("First " + id + " / First " + id);
+            return names;
+        };
+        list->setProperty("records", RecordVariant::handle(peopleOf(before)));
         QVERIFY(page.settle());
-        QCOMPARE(shown(), QStringList({"First a / First a", "First b / First b", "First c / First c"}));
-        list->setProperty("records", RecordVariant::handle(peopleOf({"x", "y", "z"})));
+        QCOMPARE(shown(), rowsOf(before));
+        list->setProperty("records", RecordVariant::handle(peopleOf(after)));
         QVERIFY(page.settle());
-        QCOMPARE(shown(), QStringList({"First x / First x", "First y / First y", "First z / First z"}));
+        QCOMPARE(shown(), rowsOf(after));
         page.shot(QStringLiteral("KeyedRows"));
     }
 };

@@ -256,13 +256,20 @@ private slots:
         QCOMPARE(window.text("pageTitle"), "Lobby board"); // inside the workspace: sidebar and bar stay
         QVERIFY(window.shows("statusStrip"));
 
-        // While syncing only "Sign out" waits; while recording nothing of the frame may be used.
+        // While syncing only "Sign out" waits, as it does while the store is busy; while recording nothing of
+        // the frame may be used.
         window.store.setSyncing(true);
         window.page.settle();
         QVERIFY(window.shows("working"));
         QVERIFY(!window.item("signOut")->isEnabled());
         QVERIFY(window.item("productionPicker")->isEnabled());
         window.store.setSyncing(false);
+        window.store.setBusy(true);
+        window.page.settle();
+        QVERIFY(!window.item("signOut")->isEnabled());
+        window.store.setBusy(false);
+        window.page.settle();
+        QVERIFY(window.item("signOut")->isEnabled());
         window.store.setIsRecording(true);
         window.page.settle();
         for (const char *name : {"signOut", "productionPicker", "storage", "profile", "pages"})

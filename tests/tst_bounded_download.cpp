@@ -31,6 +31,8 @@ struct Outcome {
     bool finished = false;
     std::optional<BoundedDownload::Result> result;
     std::optional<NetworkError::Kind> error;
+    // What a person is shown.
+    QString sentence;
 };
 
 // Starts a download and lets the test wait for its end with QTRY_*: a download that wrongly waits for a body
@@ -40,6 +42,7 @@ QCoro::Task<void> start(BoundedDownload &download, HttpTransport &network, QStri
         outcome.result = co_await download.download(&network, get(fileUrl), file);
     } catch (const NetworkError &error) {
         outcome.error = error.kind();
+        outcome.sentence = error.sentence();
     }
     outcome.finished = true;
 }
@@ -150,6 +153,8 @@ void BoundedDownloadTest::overLimitIsStoppedWhileRunning() {
     QCoro::Task<void> task = start(download, *m_network, m_file, outcome);
     QTRY_VERIFY_WITH_TIMEOUT(outcome.finished, 20'000);
     QCOMPARE(outcome.error, std::optional(NetworkError::Kind::cancelled));
+    // Not the sentence of a transfer someone stopped: nothing would come of trying again.
+    QCOMPARE(outcome.sentence, QStringLiteral("The download was stopped: it is larger than allowed."));
     QVERIFY(!QFileInfo::exists(m_file));
     QCOMPARE(m_service->requests().size(), 1);
 }

@@ -46,30 +46,56 @@ HttpRequest make(const QByteArray &method, const QByteArray &body = {}) {
     return request;
 }
 
-// How an exchange ended: "status <n> <body>", or the kind of transport error.
-QString outcome(HttpTransport &transport, HttpRequest request) {
+QString nameOf(Kind kind) {
+    switch (kind) {
+    case Kind::unreachable:
+        return QStringLiteral("unreachable");
+    case Kind::unresolved:
+        return QStringLiteral("unresolved");
+    case Kind::timeout:
+        return QStringLiteral("timeout");
+    case Kind::tls:
+        return QStringLiteral("tls");
+    case Kind::closed:
+        return QStringLiteral("closed");
+    case Kind::cancelled:
+        return QStringLiteral("cancelled");
+    case Kind::other:
+        break;
+    }
+    return QStringLiteral("other");
+}
+
+// How an exchange ended: "status <n> <body>", or the kind of transport error, followed by the sentence a
+// person is shown when it is not the kind's own. With `sinceLastByte`, that timer restarts at each byte
+// received.
+QString outcome(HttpTransport &transport, HttpRequest request, QElapsedTimer *sinceLastByte = nullptr) {
+    HttpSink sink;
+    QByteArray body;
+    if (sinceLastByte) {
+        sinceLastByte->start();
+        sink.head = [sinceLastByte](const HttpReply &) {
+            sinceLastByte->restart();
+            return true;
+        };
+        sink.data = [sinceLastByte, &body](QByteArrayView piece) {
+            sinceLastByte->restart();
+            body.append(piece);
+            return true;
+        };
+    }
     try {
-        const HttpReply reply = runTask(transport.send(std::move(request)));
+        HttpReply reply = runTask(transport.send(std::move(request), sink));
+        if (sinceLastByte)
+            reply.body = body;
         return QStringLiteral("status %1 %2").arg(reply.status).arg(QString::fromUtf8(reply.body));
     } catch (const NetworkError &error) {
-        switch (error.kind()) {
-        case Kind::unreachable:
-            return QStringLiteral("unreachable");
-        case Kind::unresolved:
-            return QStringLiteral("unresolved");
-        case Kind::timeout:
-            return QStringLiteral("timeout");
-        case Kind::tls:
-            return QStringLiteral("tls");
-        case Kind::closed:
-            return QStringLiteral("closed");
-        case Kind::cancelled:
-            return QStringLiteral("cancelled");
-        case Kind::other:
-            return QStringLiteral("other");
-        }
+        // A person reads the sentence of the failure's kind, never the library's own words.
+        const QString sentence = error.sentence() == NetworkError::sentenceOf(error.kind())
+                                     ? QString()
+                                     : QStringLiteral(", saying: ") + error.sentence();
+        return nameOf(error.kind()) + sentence;
     }
-    return {};
 }
 
 // A reply the service writes after it applied the request: the head and a part of the announced body, then
@@ -81,13 +107,16 @@ Reply cutShort() {
     return reply;
 }
 
-// A body made while it goes out, as the upload's is: in pieces, every other one late and announced from
-// another thread, as restoring on worker threads does. It may fail once `failAt` bytes have been read.
+// A body made while it goes out, as the upload's is: in pieces of at most `piece` bytes, every other one
+// `lateMs` late and announced from another thread, as restoring on worker threads does. It may fail once
+// `failAt` bytes have been read.
 class LateSource : public HttpBodySource {
 public:
-    explicit LateSource(QByteArray bytes, qsizetype failAt = -1)
+    explicit LateSource(QByteArray bytes, qsizetype failAt = -1, qsizetype piece = 100'000, int lateMs = 1)
         : m_bytes(std::move(bytes))
-        , m_failAt(failAt) {}
+        , m_failAt(failAt)
+        , m_piece(piece)
+        , m_lateMs(lateMs) {}
     ~LateSource() override {
         for (std::thread &thread : m_threads)
             thread.join();
@@ -101,14 +130,14 @@ public:
         m_late = !m_late;
         if (m_late) {
             m_threads.emplace_back([this] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_lateMs));
                 const std::lock_guard<std::mutex> lock(m_mutex);
                 if (m_wake)
                     m_wake();
             });
             return std::nullopt;
         }
-        qsizetype count = std::min<qsizetype>({capacity, m_bytes.size() - m_at, 100'000});
+        qsizetype count = std::min<qsizetype>({capacity, m_bytes.size() - m_at, m_piece});
         if (m_failAt >= 0)
             count = std::min(count, m_failAt - m_at);
         std::memcpy(buffer, m_bytes.constData() + m_at, size_t(count));
@@ -124,6 +153,8 @@ public:
 private:
     QByteArray m_bytes;
     qsizetype m_failAt;
+    qsizetype m_piece;
+    int m_lateMs;
     qsizetype m_at = 0;
     bool m_late = false;
     std::mutex m_mutex;
@@ -255,6 +286,8 @@ private slots:
         QTest::newRow("trusted certificate of other hosts, write")
             << "host" << QByteArray("POST") << "tls" << 0;
         QTest::newRow("plain http is never spoken") << "http" << QByteArray("POST") << "other" << 0;
+        QTest::newRow("a name that cannot be looked up")
+            << "unresolved" << QByteArray("GET") << "unresolved" << 0;
     }
 
     void failuresEndInOneTransportError() {
@@ -282,6 +315,11 @@ private slots:
             request.url.setHost(QStringLiteral("api.elsewhere.example"));
             transport.routeHost(request.url.host(), m_service->port());
             transport.trustCertificates(TestCertificate::file());
+        } else if (fault == QLatin1String("unresolved")) {
+            // No route: the system's resolver is asked, and a name under .invalid is never found. Its answer
+            // comes before these limits even where its servers do not answer at all.
+            request.url.setHost(QStringLiteral("api.orvanel.invalid"));
+            request.connectTimeout = request.idleTimeout = std::chrono::minutes(2);
         } else {
             transport.routeHost(address.host(), m_service->port());
             transport.trustCertificates(TestCertificate::file());
@@ -347,30 +385,40 @@ private slots:
         QCOMPARE(error.kind(), kind);
     }
 
+    // A body made slowly counts as activity while it goes out: three bytes every 100 ms, three times the
+    // idle limit in all, complete.
     void bodiesGoOutWhole_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<bool>("made");
+        QTest::addColumn<int>("paceMs");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("POST from memory") << QByteArray("POST") << false << QByteArray(R"({"a":1})");
-        QTest::newRow("PUT from memory") << QByteArray("PUT") << false << QByteArray(R"({"b":2})");
-        QTest::newRow("POST with no body") << QByteArray("POST") << false << QByteArray();
+        QTest::newRow("POST from memory") << QByteArray("POST") << false << 0 << QByteArray(R"({"a":1})");
+        QTest::newRow("PUT from memory") << QByteArray("PUT") << false << 0 << QByteArray(R"({"b":2})");
+        QTest::newRow("POST with no body") << QByteArray("POST") << false << 0 << QByteArray();
         QByteArray pattern(3'000'000, Qt::Uninitialized);
         for (qsizetype i = 0; i < pattern.size(); ++i)
             pattern[i] = char((i * 7 + i / 251) & 0xff);
-        QTest::newRow("POST made while it goes out") << QByteArray("POST") << true << pattern;
+        QTest::newRow("POST made while it goes out") << QByteArray("POST") << true << 0 << pattern;
+        QTest::newRow("POST made slowly, for longer than the idle limit")
+            << QByteArray("POST") << true << 100 << pattern.left(90);
     }
 
     void bodiesGoOutWhole() {
         QFETCH(QByteArray, method);
         QFETCH(bool, made);
+        QFETCH(int, paceMs);
         QFETCH(QByteArray, body);
         m_service->on(method, path, FakeDudidirService::json(201, QJsonObject{{"id", "i-1"}}));
         HttpRequest request = make(method);
         request.headers = {{"Content-Type", "application/octet-stream"}, {"Accept", QByteArray()}};
-        if (made)
+        if (paceMs > 0) {
+            request.bodySource = std::make_shared<LateSource>(body, -1, 3, paceMs);
+            request.idleTimeout = std::chrono::milliseconds(10 * paceMs);
+        } else if (made) {
             request.bodySource = std::make_shared<LateSource>(body);
-        else
+        } else {
             request.body = body;
+        }
 
         QCOMPARE(outcome(*m_transport, request), QStringLiteral("status 201 {\"id\":\"i-1\"}"));
         const QList<FakeDudidirService::Request> sent = m_service->requests(method, path);
@@ -435,8 +483,11 @@ private slots:
 
     // The idle limit counts from the last byte in either direction: a body that keeps coming completes
     // however long it takes, one that stops ends within the limit. Here the pause is five times the limit,
-    // so that a limit that came late or never would see the body complete.
+    // so that a limit that came late or never would see the body complete. A stall ends within a second of
+    // its limit after the last byte: with a limit of 2 s, a check that waited a whole limit again after its
+    // first look would end it close to two limits after a head that came at once.
     void theIdleLimitCountsFromTheLastByte_data() {
+        QTest::addColumn<int>("limitMs");
         QTest::addColumn<QList<QByteArray>>("pieces");
         QTest::addColumn<QString>("expected");
         const QByteArray body = "0123456789abcdefghij";
@@ -444,26 +495,33 @@ private slots:
         for (const char c : body)
             steady.append(QByteArray(1, c));
         QTest::newRow("a byte every quarter of the limit, four times the limit in all")
-            << steady << QStringLiteral("status 200 ") + QString::fromLatin1(body);
+            << 400 << steady << QStringLiteral("status 200 ") + QString::fromLatin1(body);
         QList<QByteArray> stalled{body.left(5)};
         stalled.append(QList<QByteArray>(20, QByteArray()));
         stalled.append(body.mid(5));
-        QTest::newRow("a pause of five times the limit") << stalled << QStringLiteral("timeout");
+        QTest::newRow("a pause of five times the limit") << 400 << stalled << QStringLiteral("timeout");
         QList<QByteArray> late(20, QByteArray());
         late.append(body);
-        QTest::newRow("a head, then a pause of five times the limit") << late << QStringLiteral("timeout");
+        QTest::newRow("a head, then a pause of five times the limit")
+            << 400 << late << QStringLiteral("timeout");
+        QTest::newRow("a head, then a pause of five times a limit of 2 s")
+            << 2000 << late << QStringLiteral("timeout");
     }
 
     void theIdleLimitCountsFromTheLastByte() {
         using namespace std::chrono_literals;
+        QFETCH(int, limitMs);
         QFETCH(QList<QByteArray>, pieces);
         QFETCH(QString, expected);
-        constexpr auto limit = 400ms;
-        m_service->on("GET", path, paced(pieces, int(limit.count() / 4)));
+        m_service->on("GET", path, paced(pieces, limitMs / 4));
         HttpRequest request = make("GET");
-        request.idleTimeout = limit;
+        request.idleTimeout = std::chrono::milliseconds(limitMs);
         request.totalTimeout = 60s;
-        QCOMPARE(outcome(*m_transport, request), expected);
+        QElapsedTimer sinceLastByte;
+        QCOMPARE(outcome(*m_transport, request, &sinceLastByte), expected);
+        if (expected == QLatin1String("timeout"))
+            QVERIFY2(sinceLastByte.elapsed() < limitMs + 1000,
+                     qPrintable(QString::number(sinceLastByte.elapsed())));
     }
 
     void redirectsAreReturnedNotFollowed() {

@@ -493,9 +493,10 @@ private slots:
         QTest::newRow("as written") << json << true;
         QTest::newRow("slashes escaped")
             << Json::encode(sampleTake(), 64, JsonWriter::Slashes::escaped) << true;
-        QTest::newRow("escapes") << replaced(json, {{"\"Ann Lee\"",
-                                                     "\"A\\u00e9\\ud83c\\udfac\\n\\t\\\"\\\\\\/\\u0000b\""}})
-                                 << true;
+        QTest::newRow("escapes")
+            << replaced(json,
+                        {{"\"Ann Lee\"", "\"A\\u00e9\\ud83c\\udfac\\n\\t\\b\\f\\r\\\"\\\\\\/\\u0000b\""}})
+            << true;
         QTest::newRow("UTF-8") << replaced(json, {{"Ann Lee", "Zo\xc3\xab \xf0\x9f\x8e\xac \xe2\x80\x94"}})
                                << true;
         QTest::newRow("white space and keys out of order")
