@@ -1,58 +1,303 @@
-#include "BrandTokens.h"
 #include "shell/DudidirApp.h"
 
 #include <QColor>
 #include <QGuiApplication>
+#include <QHash>
+#include <QMetaProperty>
 #include <QPalette>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QSet>
 #include <QTest>
 
 #include <cmath>
+#include <memory>
 
-// Every text the style and the pages draw reads at the contrast WCAG's level AA asks of normal text, 4.5:1,
-// also where large text (24 px, or 18.66 px bold) would be allowed 3:1: the same tones serve both. The pairs
-// are built from the brand's tokens the way Brand.qml and TextStyle.qml compose them, over the light window,
-// field and sidebar colours the desktop's palette gives.
+namespace {
+
+// The desktops' palettes the application is drawn on: the platform's own light one, GNOME's Adwaita-dark (as
+// Qt's GTK theme gives it) and KDE's Breeze Dark (as Qt's KDE theme reads it from kdeglobals).
+struct Desktop {
+    const char *name;
+    QColor window;
+    QColor base;
+    QColor text;
+    bool dark;
+};
+
+const Desktop darkDesktops[] = {
+    {"GNOME Adwaita-dark", QColor(0x32, 0x32, 0x32), QColor(0x24, 0x24, 0x24), QColor(0xF0, 0xF0, 0xF0),
+     true},
+    {"KDE Breeze Dark", QColor(0x20, 0x23, 0x26), QColor(0x14, 0x16, 0x18), QColor(0xFC, 0xFC, 0xFC), true},
+};
+
+QPalette paletteOf(const Desktop &desktop) {
+    QPalette palette;
+    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase})
+        palette.setColor(role, desktop.window);
+    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::ToolTipBase})
+        palette.setColor(role, desktop.base);
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
+        palette.setColor(role, desktop.text);
+    return palette;
+}
+
+// `top` (which may be translucent) drawn over the opaque `below`, as the scene graph blends it.
+QColor over(const QColor &top, const QColor &below) {
+    const double a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)),
+                            float(top.greenF() * a + below.greenF() * (1 - a)),
+                            float(top.blueF() * a + below.blueF() * (1 - a)));
+}
+
+// WCAG 2 relative luminance of an sRGB colour.
+double luminance(const QColor &colour) {
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
+           0.0722 * linear(colour.blueF());
+}
+
+double contrast(const QColor &a, const QColor &b) {
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colours the style's QML module (Brand, TextStyle) exposes while the application runs on one desktop,
+// read from the module itself, so that what is checked is what the controls and pages draw.
+class Look {
+public:
+    Look(QQmlEngine &engine) {
+        QQmlComponent component(&engine);
+        component.setData(
+            "import QtQml\nimport Voridez.Brand\n"
+            "QtObject { property QtObject brand: Brand; property QtObject textStyle: TextStyle }\n",
+            QUrl(QStringLiteral("qrc:/contrast-test/Look.qml")));
+        m_holder.reset(component.create());
+        if (!m_holder)
+            qFatal("The style's colours did not load: %s", qPrintable(component.errorString()));
+        m_brand = m_holder->property("brand").value<QObject *>();
+        m_textStyle = m_holder->property("textStyle").value<QObject *>();
+    }
+
+    bool isDark() const { return m_brand->property("dark").toBool(); }
+
+    // A colour property of Brand ("accentTint") or of TextStyle ("TextStyle.secondary").
+    QColor operator[](const QString &name) const {
+        const bool ofText = name.startsWith(QLatin1String("TextStyle."));
+        const QString property = ofText ? name.mid(10) : name;
+        const QVariant value = (ofText ? m_textStyle : m_brand)->property(qPrintable(property));
+        if (!value.isValid())
+            qFatal("The style has no colour %s", qPrintable(name));
+        m_read.insert(ofText ? name : property);
+        return value.value<QColor>();
+    }
+
+    // The result of one of Brand's colour functions (tone, wash, badgeWash, …).
+    QColor call(const char *function, const QVariant &argument) const {
+        QVariant result;
+        if (!QMetaObject::invokeMethod(m_brand, function, Q_RETURN_ARG(QVariant, result),
+                                       Q_ARG(QVariant, argument)))
+            qFatal("Brand has no function %s", function);
+        return result.value<QColor>();
+    }
+
+    // The colour properties of Brand and TextStyle that no pair has read.
+    QStringList unread() const {
+        QStringList names;
+        const auto collect = [&](const QObject *object, const QString &prefix) {
+            const QMetaObject *meta = object->metaObject();
+            for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+                const QMetaProperty property = meta->property(i);
+                const QString name = prefix + QLatin1String(property.name());
+                if (property.metaType() == QMetaType::fromType<QColor>() && !m_read.contains(name))
+                    names.append(name);
+            }
+        };
+        collect(m_brand, QString());
+        collect(m_textStyle, QStringLiteral("TextStyle."));
+        return names;
+    }
+
+private:
+    std::unique_ptr<QObject> m_holder;
+    QObject *m_brand = nullptr;
+    QObject *m_textStyle = nullptr;
+    mutable QSet<QString> m_read;
+};
+
+enum class Need { Text, Mark, Apart, Sheet };
+
+// What each kind of pair must reach: WCAG AA for normal text (the same tones serve large text), 3:1 for
+// icons, the keyboard's ring and outlines that carry meaning; and a ground that sets a part of the window
+// apart from the page beside it (the sidebar), and a sheet from the page its backdrop dims, plainly seen in
+// every appearance.
+double least(Need need) {
+    switch (need) {
+    case Need::Text:
+        return 4.5;
+    case Need::Mark:
+        return 3.0;
+    case Need::Apart:
+        return 1.08;
+    case Need::Sheet:
+        return 1.3;
+    }
+    return 0;
+}
+
+struct Pair {
+    QString what;
+    QColor front;
+    QColor ground;
+    Need need;
+};
+
+// Every text/ground and mark/ground pair the style and the pages draw, in one appearance.
+QList<Pair> pairsOf(const Look &look) {
+    QList<Pair> pairs;
+    const auto add = [&](const QString &what, const QColor &front, const QColor &ground,
+                         Need need = Need::Text) {
+        pairs.append({what, over(front, ground), ground, need});
+    };
+
+    const QColor canvas = look["canvas"];
+    const QColor surface = look["surface"];
+    const QColor sidebar = look["sidebar"];
+    const QColor hover = look["hoverSurface"];
+    const QColor pressed = look["pressedSurface"];
+    const QColor disabledSurface = look["disabledSurface"];
+    const QColor sheet = look["sheet"];
+    const QColor track = over(look["track"], surface);
+    const struct {
+        const char *name;
+        QColor colour;
+    } grounds[] = {{"window", canvas},
+                   {"card", surface},
+                   {"sidebar", sidebar},
+                   {"hovered field", hover},
+                   {"sheet", sheet}};
+
+    const char *const texts[] = {"TextStyle.text", "TextStyle.secondary", "TextStyle.tertiary",
+                                 "TextStyle.disabled"};
+    const char *const tints[] = {"accentTint", "greenTint", "blueTint",
+                                 "purpleTint", "redTint",   "orangeTint"};
+    for (const auto &ground : grounds) {
+        for (const char *text : texts)
+            add(QStringLiteral("%1 on the %2").arg(text, ground.name), look[text], ground.colour);
+        // Links, the current sidebar page, figures, confirmations, warnings, destructive titles.
+        for (const char *tint : tints)
+            add(QStringLiteral("%1 on the %2").arg(tint, ground.name), look[tint], ground.colour);
+        // The sidebar's current page, a chosen chip, an entry under the pointer, the profile's initials.
+        const QColor accentWash = over(look["accentWash"], ground.colour);
+        add(QStringLiteral("accentTint on its wash on the %1").arg(ground.name), look["accentTint"],
+            accentWash);
+        add(QStringLiteral("text on the accent wash on the %1").arg(ground.name), look["TextStyle.text"],
+            accentWash);
+        // The keyboard's ring and the chosen option's outline around a field or on the window.
+        add(QStringLiteral("focus ring on the %1").arg(ground.name), look["focusRing"], ground.colour,
+            Need::Mark);
+        add(QStringLiteral("chosen outline on the %1").arg(ground.name), look["accentLine"], ground.colour,
+            Need::Mark);
+    }
+    add(QStringLiteral("accentTint on its pressed wash"), look["accentTint"],
+        over(look["accentPressed"], surface));
+
+    // Badges, headline tiles and portraits take the colour of a tone name, on its washes over the window, the
+    // cards (under the pointer too) and sheets.
+    const QStringList portraitTones{QStringLiteral("accent"), QStringLiteral("green"), QStringLiteral("blue"),
+                                    QStringLiteral("purple")};
+    for (const char *tone : {"accent", "green", "blue", "purple", "orange", "red", "secondary"}) {
+        const QColor colour = look.call("tone", QString::fromLatin1(tone));
+        for (const auto &ground : grounds) {
+            if (ground.colour == sidebar)
+                continue;
+            add(QStringLiteral("%1 badge on the %2").arg(tone, ground.name), colour,
+                over(look.call("badgeWash", colour), ground.colour));
+            add(QStringLiteral("%1 symbol on its tile on the %2").arg(tone, ground.name), colour,
+                over(look.call("wash", colour), ground.colour), Need::Mark);
+            // Portraits take the four hues (PortraitLogic).
+            if (!portraitTones.contains(QLatin1String(tone)))
+                continue;
+            add(QStringLiteral("%1 initials on their portrait on the %2").arg(tone, ground.name), colour,
+                over(look.call("portraitDeep", colour), ground.colour));
+            add(QStringLiteral("%1 initials on their portrait's pale end on the %2").arg(tone, ground.name),
+                colour, over(look.call("portraitPale", colour), ground.colour));
+        }
+    }
+
+    // Controls: a disabled title on its fill, the title of a pressed one, placeholders, a radio button's dot,
+    // a progress bar on its track.
+    add(QStringLiteral("disabled title on a disabled field"), look["TextStyle.disabled"], disabledSurface);
+    add(QStringLiteral("title on a pressed field"), look["TextStyle.text"], pressed);
+    add(QStringLiteral("placeholder in a field"), look["TextStyle.placeholder"], surface);
+    add(QStringLiteral("placeholder in a disabled field"), look["TextStyle.placeholder"], disabledSurface);
+    add(QStringLiteral("progress on its track"), look["accentTint"], track, Need::Mark);
+
+    // The brand's fixed fills, with white text and symbols on them: the primary button at rest, under the
+    // pointer (Qt.lighter 1.08) and pressed (Qt.darker 1.15), the destructive one, the recording badge; the
+    // sign-in artwork and public displays, and their quieter lines.
+    const QColor white = look["accentText"];
+    const QColor accent = look["accent"];
+    add(QStringLiteral("primary button"), white, accent);
+    add(QStringLiteral("primary button hovered"), white, accent.lighter(108));
+    add(QStringLiteral("primary button pressed"), white, accent.darker(115));
+    add(QStringLiteral("destructive primary button"), white, look["red"]);
+    add(QStringLiteral("white on ink"), white, look["ink"]);
+    QColor quietWhite = white;
+    quietWhite.setAlphaF(0.65f);
+    add(QStringLiteral("quiet white on ink"), quietWhite, look["ink"]);
+
+    // The sidebar beside the page; a sheet over the page its backdrop dims, the page plainly dimmed.
+    add(QStringLiteral("sidebar beside the page"), sidebar, canvas, Need::Apart);
+    const QColor dimmed = over(look["backdrop"], canvas);
+    add(QStringLiteral("sheet over the dimmed page"), sheet, dimmed, Need::Sheet);
+    add(QStringLiteral("page dimmed behind a sheet"), dimmed, canvas, Need::Apart);
+
+    // Drawn only as the outline of controls and panels, the fill of a disabled switch, and the text colour of
+    // a disabled entry (checked above with TextStyle's): not under text.
+    for (const char *name : {"line", "lineHover", "accentDisabled", "disabledText", "secondaryText",
+                             "tertiaryText", "placeholderText"})
+        look[name];
+    return pairs;
+}
+
+} // namespace
+
+// Every text and mark the style and the pages draw, against every ground it is drawn on, in the light
+// appearance and on GNOME's and KDE's dark desktops: text at 4.5:1, icons, the keyboard's ring and meaningful
+// outlines at 3:1, the sidebar and sheets set apart from the page. The colours are those the style's QML
+// module exposes on each desktop's palette, so that a value drifting in Brand.qml or TextStyle.qml fails
+// here.
 class TstAppContrast : public QObject {
     Q_OBJECT
 
-    QPalette m_palette;
+    QPalette m_light;
+    QHash<QString, QList<Pair>> m_pairs;
+    QHash<QString, QStringList> m_unread;
 
-    static constexpr double least = 4.5;
-
-    // `top` (which may be translucent) drawn over the opaque `below`, as the scene graph blends it.
-    static QColor over(const QColor &top, const QColor &below) {
-        const double a = top.alphaF();
-        return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)),
-                                float(top.greenF() * a + below.greenF() * (1 - a)),
-                                float(top.blueF() * a + below.blueF() * (1 - a)));
-    }
-
-    static QColor withAlpha(QColor colour, qreal alpha) {
-        colour.setAlphaF(float(alpha));
-        return colour;
-    }
-
-    // WCAG 2 relative luminance of an sRGB colour.
-    static double luminance(const QColor &colour) {
-        const auto linear = [](double channel) {
-            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-               0.0722 * linear(colour.blueF());
-    }
-
-    static double contrast(const QColor &a, const QColor &b) {
-        const double la = luminance(a);
-        const double lb = luminance(b);
-        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    void readLook(const QString &desktop, const QPalette &palette, bool dark) {
+        QGuiApplication::setPalette(palette);
+        QQmlEngine engine;
+        DudidirApp::prepareEngine(engine);
+        const Look look(engine);
+        QCOMPARE(look.isDark(), dark);
+        m_pairs.insert(desktop, pairsOf(look));
+        m_unread.insert(desktop, look.unread());
     }
 
 private slots:
     void initTestCase() {
         DudidirApp::configureLook();
-        m_palette = QGuiApplication::palette();
-        // The pairs are those of the light appearance.
-        QVERIFY(m_palette.color(QPalette::Active, QPalette::Window).lightnessF() >= 0.5);
+        m_light = QGuiApplication::palette();
+        QVERIFY(m_light.color(QPalette::Window).lightnessF() >= 0.5);
+        readLook(QStringLiteral("light"), m_light, false);
+        for (const Desktop &desktop : darkDesktops)
+            readLook(QString::fromLatin1(desktop.name), paletteOf(desktop), desktop.dark);
+        QGuiApplication::setPalette(m_light);
     }
 
     void luminanceFormula_data() {
@@ -73,97 +318,35 @@ private slots:
         QCOMPARE(contrast(a, b), contrast(b, a));
     }
 
-    void textPairs_data() {
-        QTest::addColumn<QColor>("text");
-        QTest::addColumn<QColor>("background");
-
-        const QColor window = m_palette.color(QPalette::Active, QPalette::Window);
-        const QColor surface = m_palette.color(QPalette::Active, QPalette::Base);
-        const QColor ink = m_palette.color(QPalette::Active, QPalette::WindowText);
-        // As Brand.qml draws them.
-        const QColor sidebar = window.darker(qRound(BrandTokens::sidebarShade() * 100));
-        const QColor disabledSurface = over(withAlpha(ink, 0.04), surface);
-        const QColor pressedSurface = over(withAlpha(ink, 0.08), surface);
-        const QColor text = ink;
-        const QColor secondary = withAlpha(ink, BrandTokens::secondaryTextAlpha());
-        const QColor tertiary = withAlpha(ink, BrandTokens::tertiaryTextAlpha());
-        const QColor disabled = withAlpha(ink, BrandTokens::disabledTextAlpha());
-        const QColor placeholder = withAlpha(ink, BrandTokens::placeholderTextAlpha());
-        const QColor accent = BrandTokens::accent();
-        const QColor white = BrandTokens::accentText();
-        const auto wash = [](const QColor &colour, const QColor &below) {
-            return over(withAlpha(colour, BrandTokens::washAlpha()), below);
-        };
-        const auto badge = [](const QColor &colour, const QColor &below) {
-            return over(withAlpha(colour, BrandTokens::badgeWashAlpha()), below);
-        };
-
-        const struct {
-            const char *where;
-            QColor background;
-        } grounds[] = {{"window", window}, {"field", surface}, {"sidebar", sidebar}};
-        for (const auto &ground : grounds) {
-            const auto row = [&](const char *what) -> QTestData & {
-                return QTest::addRow("%s on %s", what, ground.where);
-            };
-            row("text") << text << ground.background;
-            row("secondary text") << over(secondary, ground.background) << ground.background;
-            // Sidebar section headers, the sign-in footer.
-            row("tertiary text") << over(tertiary, ground.background) << ground.background;
-            row("disabled text") << over(disabled, ground.background) << ground.background;
-            // Links, the current sidebar page, small accent figures.
-            row("accent text") << accent << ground.background;
-            row("accent text on its wash") << accent << wash(accent, ground.background);
-            row("red text") << BrandTokens::red() << ground.background;
-            row("amber warning") << BrandTokens::amber() << ground.background;
-            row("green confirmation") << BrandTokens::green() << ground.background;
-            row("blue text") << BrandTokens::blue() << ground.background;
-            row("purple text") << BrandTokens::purple() << ground.background;
+    void pairs_data() {
+        QTest::addColumn<QColor>("front");
+        QTest::addColumn<QColor>("ground");
+        QTest::addColumn<double>("least");
+        for (auto desktop = m_pairs.cbegin(); desktop != m_pairs.cend(); ++desktop) {
+            for (const Pair &pair : desktop.value())
+                QTest::addRow("%s: %s", qPrintable(desktop.key()), qPrintable(pair.what))
+                    << pair.front << pair.ground << least(pair.need);
         }
-
-        // Badges sit on the window and on cards (the field colour).
-        const struct {
-            const char *tone;
-            QColor colour;
-        } tones[] = {{"accent", accent},
-                     {"green", BrandTokens::green()},
-                     {"blue", BrandTokens::blue()},
-                     {"purple", BrandTokens::purple()},
-                     {"amber", BrandTokens::amber()},
-                     {"red", BrandTokens::red()},
-                     {"secondary", over(secondary, window)}};
-        for (const auto &tone : tones) {
-            QTest::addRow("%s badge on window", tone.tone) << tone.colour << badge(tone.colour, window);
-            QTest::addRow("%s badge on card", tone.tone) << tone.colour << badge(tone.colour, surface);
-        }
-
-        // Buttons: the primary fill at rest, under the pointer (Qt.lighter 1.08) and pressed
-        // (Qt.darker 1.15), and the destructive one; a disabled button's title on its fill; a chosen chip on
-        // a card.
-        QTest::newRow("primary button") << white << accent;
-        QTest::newRow("primary button hovered") << white << accent.lighter(108);
-        QTest::newRow("primary button pressed") << white << accent.darker(115);
-        QTest::newRow("destructive primary button") << white << BrandTokens::red();
-        QTest::newRow("disabled button") << over(disabled, disabledSurface) << disabledSurface;
-        QTest::newRow("pressed button") << text << pressedSurface;
-        QTest::newRow("tinted chip on card") << accent << wash(accent, surface);
-        QTest::newRow("field placeholder") << over(placeholder, surface) << surface;
-        QTest::newRow("disabled field placeholder") << over(placeholder, disabledSurface) << disabledSurface;
-        // The sign-in artwork and public displays: white text, and its quieter lines, on the ink.
-        QTest::newRow("white on ink") << white << BrandTokens::ink();
-        QTest::newRow("quiet white on ink")
-            << over(withAlpha(white, 0.65), BrandTokens::ink()) << BrandTokens::ink();
     }
 
-    void textPairs() {
-        QFETCH(QColor, text);
-        QFETCH(QColor, background);
-        const double ratio = contrast(text, background);
+    void pairs() {
+        QFETCH(QColor, front);
+        QFETCH(QColor, ground);
+        QFETCH(double, least);
+        const double ratio = contrast(front, ground);
         if (ratio < least)
             QFAIL(qPrintable(QStringLiteral("%1 on %2 is %3:1, below %4:1")
-                                 .arg(text.name(), background.name())
+                                 .arg(front.name(), ground.name())
                                  .arg(ratio, 0, 'f', 2)
                                  .arg(least, 0, 'f', 1)));
+    }
+
+    // A colour the style adds must be checked where it is drawn: every colour of Brand and TextStyle is read
+    // by a pair above.
+    void everyColourIsChecked() {
+        for (auto desktop = m_unread.cbegin(); desktop != m_unread.cend(); ++desktop)
+            QVERIFY2(desktop.value().isEmpty(), qPrintable(desktop.key() + QStringLiteral(": ") +
+                                                           desktop.value().join(QStringLiteral(", "))));
     }
 };
 

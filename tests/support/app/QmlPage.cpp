@@ -1,11 +1,14 @@
 #include "QmlPage.h"
 
+#include "BrandTokens.h"
 #include "shell/DudidirApp.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPalette>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlError>
@@ -96,7 +99,10 @@ QmlPage::~QmlPage() {
 }
 
 QString QmlPage::screenshotFolder() {
-    return QStringLiteral(VORIDEZ_SCREENSHOT_DIR);
+    // The pictures of a dark desktop's run go beside the light ones, under the same names.
+    const bool dark =
+        BrandTokens::appearanceOf(QGuiApplication::palette().color(QPalette::Window)) == BrandTokens::Dark;
+    return QStringLiteral(VORIDEZ_SCREENSHOT_DIR) + (dark ? QStringLiteral("/dark") : QString());
 }
 
 QStringList QmlPage::warnings() const {
@@ -141,6 +147,8 @@ QQuickItem *QmlPage::loadQml(const QString &name, const QByteArray &source, cons
     if (!m_window) {
         m_window = new QQuickWindow;
         m_window->setTitle(name);
+        // Under the page, the desktop's window colour, as in the application's window (light or dark).
+        m_window->setColor(QGuiApplication::palette().color(QPalette::Active, QPalette::Window));
     }
     if (m_ownsRoot)
         delete m_root.data();

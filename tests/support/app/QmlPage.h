@@ -15,7 +15,7 @@
 // The harness of every page test. It loads a type of the Voridez QML module offscreen, with the
 // application's look (style, fonts, icon theme, image providers), fails the running test function on any
 // QML warning, and saves what the window shows as screenshots/<Name>.png at the top of the build folder, for
-// a person to look at.
+// a person to look at (screenshots/dark/<Name>.png on a dark desktop).
 //
 //   void TstAppToday::page() {
 //       QmlPage page;                                 // a QGuiApplication must exist (QTEST_MAIN makes one)

@@ -24,7 +24,7 @@ Item {
         SymbolIcon {
             symbol: empty.icon
             size: 32
-            color: Brand.accent
+            color: Brand.accentTint
             Layout.alignment: Qt.AlignHCenter
         }
         Label {

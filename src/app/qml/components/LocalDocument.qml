@@ -39,7 +39,7 @@ ColumnLayout {
         }
         Badge {
             text: "PDF · saved on this computer"
-            color: Brand.green
+            color: Brand.greenTint
         }
     }
 
@@ -66,7 +66,7 @@ ColumnLayout {
         Label {
             objectName: "documentFailure"
             text: loader.failure
-            color: Brand.orange
+            color: Brand.orangeTint
             wrapMode: Text.WordWrap
         }
     }

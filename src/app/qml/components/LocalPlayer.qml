@@ -108,7 +108,7 @@ ColumnLayout {
             objectName: "favorite"
             icon.source: SymbolIcons.source(local.take?.favorite ? "star.fill" : "star")
             // The star is the accent's, as on the recordings' cards.
-            icon.color: Brand.accent
+            icon.color: Brand.accentTint
             display: AbstractButton.IconOnly
             Accessible.name: "Toggle favorite take"
             ToolTip.visible: hovered

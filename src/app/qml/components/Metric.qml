@@ -34,7 +34,7 @@ Card {
                 implicitWidth: 34
                 implicitHeight: 34
                 radius: 10
-                color: Qt.rgba(metric.tint.r, metric.tint.g, metric.tint.b, 0.12)
+                color: Brand.wash(metric.tint)
 
                 SymbolIcon {
                     anchors.centerIn: parent

@@ -68,7 +68,7 @@ Item {
                     visible: row.shown.removal !== ""
                     text: row.shown.removal
                     font.pixelSize: TextStyle.caption
-                    color: Brand.accent
+                    color: Brand.accentTint
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }

@@ -46,11 +46,11 @@ Item {
                 y2: portrait.height
                 GradientStop {
                     position: 0
-                    color: Qt.rgba(portrait.tint.r, portrait.tint.g, portrait.tint.b, 0.2)
+                    color: Brand.portraitDeep(portrait.tint)
                 }
                 GradientStop {
                     position: 1
-                    color: Qt.rgba(portrait.tint.r, portrait.tint.g, portrait.tint.b, 0.07)
+                    color: Brand.portraitPale(portrait.tint)
                 }
             }
             startX: portrait.radius
@@ -82,6 +82,6 @@ Item {
         radius: portrait.radius
         color: "transparent"
         border.width: 1
-        border.color: Qt.rgba(portrait.tint.r, portrait.tint.g, portrait.tint.b, 0.15)
+        border.color: Brand.portraitEdge(portrait.tint)
     }
 }

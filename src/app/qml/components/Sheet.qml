@@ -26,7 +26,7 @@ Popup {
     }
     background: Rectangle {
         radius: Brand.sheetRadius
-        color: Brand.canvas
+        color: Brand.sheet
         border.width: 1
         border.color: Brand.line
     }

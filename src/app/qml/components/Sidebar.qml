@@ -88,13 +88,13 @@ Rectangle {
                     SymbolIcon {
                         symbol: row.modelData.icon
                         size: 15
-                        color: row.current ? Brand.accent : TextStyle.text
+                        color: row.current ? Brand.accentTint : TextStyle.text
                     }
                     Label {
                         text: row.modelData.title
                         font.pixelSize: 13
                         font.weight: Font.Medium
-                        color: row.current ? Brand.accent : TextStyle.text
+                        color: row.current ? Brand.accentTint : TextStyle.text
                         Layout.fillWidth: true
                     }
                 }

@@ -18,7 +18,7 @@ AbstractButton {
         id: label
 
         text: link.text
-        color: Brand.accent
+        color: Brand.accentTint
         font.pixelSize: link.pixelSize
         font.underline: link.hovered && link.enabled
         opacity: link.enabled ? 1 : 0.45

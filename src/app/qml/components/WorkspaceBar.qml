@@ -66,14 +66,14 @@ RowLayout {
 
         contentItem: Rectangle {
             radius: 8
-            color: Qt.rgba(Brand.accent.r, Brand.accent.g, Brand.accent.b, 0.16)
+            color: Brand.accentWash
             opacity: profile.enabled ? 1 : 0.5
             Label {
                 anchors.centerIn: parent
                 text: RootViewLogic.initials(profile.person?.firstName ?? "", profile.person?.lastName ?? "")
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
-                color: Brand.accent
+                color: Brand.accentTint
             }
         }
     }

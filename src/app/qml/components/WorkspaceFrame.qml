@@ -70,7 +70,7 @@ SplitView {
                     SymbolIcon {
                         symbol: RootViewLogic.statusSymbol(DudidirStore.rehearsal)
                         size: 14
-                        color: Brand.green
+                        color: Brand.greenTint
                     }
                     Label {
                         objectName: "notice"

@@ -71,7 +71,7 @@ ColumnLayout {
                         contentItem: SymbolIcon {
                             symbol: star.lit ? "star.fill" : "star"
                             size: 27
-                            color: star.lit ? Brand.accent : TextStyle.secondary
+                            color: star.lit ? Brand.accentTint : TextStyle.secondary
                         }
                     }
                 }
@@ -206,7 +206,7 @@ ColumnLayout {
 
                     Label {
                         text: record.stars
-                        color: Brand.accent
+                        color: Brand.accentTint
                         Layout.alignment: Qt.AlignTop
                     }
                     ColumnLayout {

@@ -29,7 +29,7 @@ ColumnLayout {
     SymbolIcon {
         symbol: "hand.tap"
         size: 40
-        color: Brand.accent
+        color: Brand.accentTint
         Layout.topMargin: 45
         Layout.alignment: Qt.AlignHCenter
     }
@@ -80,13 +80,13 @@ ColumnLayout {
         SymbolIcon {
             symbol: "checkmark.circle.fill"
             size: 20
-            color: Brand.green
+            color: Brand.greenTint
         }
         Label {
             objectName: "confirmationText"
             text: page.confirmation
             font.pixelSize: TextStyle.title2
-            color: Brand.green
+            color: Brand.greenTint
         }
     }
     ColumnLayout {

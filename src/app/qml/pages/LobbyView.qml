@@ -115,13 +115,13 @@ Rectangle {
                 objectName: "inTheRoom"
                 title: "IN THE ROOM"
                 names: page.board.inRoom
-                tint: Brand.accent
+                tint: Brand.accentTint
             }
             PublicColumn {
                 objectName: "checkedIn"
                 title: "CHECKED IN"
                 names: page.board.checkedIn
-                tint: Brand.green
+                tint: Brand.greenTint
             }
         }
         Label {

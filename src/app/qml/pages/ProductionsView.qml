@@ -52,7 +52,7 @@ ColumnLayout {
                     SymbolIcon {
                         symbol: "building.2.crop.circle"
                         size: 34
-                        color: Brand.accent
+                        color: Brand.accentTint
                     }
                     Label {
                         text: card.record.name
@@ -69,7 +69,7 @@ ColumnLayout {
                     }
                     Badge {
                         text: ProductionsViewLogic.accessBadge(card.record.canEdit)
-                        color: Brand.green
+                        color: Brand.greenTint
                     }
                     Button {
                         objectName: "openProduction-" + card.record.id

@@ -84,7 +84,7 @@ RowLayout {
             Badge {
                 objectName: "environment"
                 text: ProfileViewLogic.badge(DudidirStore.rehearsal)
-                color: Brand.green
+                color: Brand.greenTint
             }
             Divider {}
             RowLayout {

@@ -279,11 +279,11 @@ Rectangle {
                         SymbolIcon {
                             symbol: "exclamationmark.triangle"
                             size: 14
-                            color: Brand.orange
+                            color: Brand.orangeTint
                         }
                         Label {
                             text: record.camera !== null ? record.camera.problem : ""
-                            color: Brand.orange
+                            color: Brand.orangeTint
                             font.pixelSize: TextStyle.callout
                             wrapMode: Text.WordWrap
                             Layout.fillWidth: true
@@ -302,7 +302,7 @@ Rectangle {
                             SymbolIcon {
                                 symbol: "checkmark.circle.fill"
                                 size: 22
-                                color: Brand.green
+                                color: Brand.greenTint
                             }
                             ColumnLayout {
                                 spacing: 2
@@ -418,7 +418,7 @@ Rectangle {
                             visible: record.page.statusMark !== "progress"
                             symbol: record.page.statusMark
                             size: 22
-                            color: record.page.statusTone === "red" ? Brand.red : Brand.green
+                            color: record.page.statusTone === "red" ? Brand.redTint : Brand.greenTint
                         }
                     }
                     ColumnLayout {

@@ -146,7 +146,7 @@ ColumnLayout {
                                 objectName: "favoriteSymbol-" + card.shown.id
                                 symbol: card.shown.favorite ? "star.fill" : "star"
                                 size: 16
-                                color: Brand.accent
+                                color: Brand.accentTint
                             }
                         }
                     }
@@ -163,7 +163,7 @@ ColumnLayout {
                     Badge {
                         objectName: "status-" + card.shown.id
                         text: card.shown.status
-                        color: Brand.green
+                        color: Brand.greenTint
                     }
 
                     CheckBox {

@@ -70,7 +70,7 @@ ColumnLayout {
                 SymbolIcon {
                     symbol: "star.fill"
                     size: 15
-                    color: Brand.accent
+                    color: Brand.accentTint
                 }
                 Label {
                     objectName: "favoriteLabel-" + favorite.record.id

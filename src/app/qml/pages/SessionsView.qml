@@ -140,7 +140,7 @@ ColumnLayout {
                 SymbolIcon {
                     symbol: "calendar"
                     size: 20
-                    color: Brand.accent
+                    color: Brand.accentTint
                 }
                 ColumnLayout {
                     spacing: 5

@@ -214,7 +214,7 @@ Item {
                                 objectName: "browserWaiting"
                                 visible: DudidirStore.browserMethod !== null
                                 radius: 10
-                                color: Qt.rgba(Brand.accent.r, Brand.accent.g, Brand.accent.b, 0.07)
+                                color: Brand.accentWash
                                 Layout.fillWidth: true
                                 implicitHeight: browserRow.implicitHeight + 28
 

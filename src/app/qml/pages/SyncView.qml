@@ -30,7 +30,7 @@ ColumnLayout {
             SymbolIcon {
                 symbol: "externaldrive.badge.checkmark"
                 size: 38
-                color: Brand.green
+                color: Brand.greenTint
             }
             ColumnLayout {
                 spacing: 8
@@ -141,7 +141,7 @@ ColumnLayout {
                                 anchors.centerIn: parent
                                 symbol: row.record.symbol
                                 size: 18
-                                color: Brand.accent
+                                color: Brand.accentTint
                             }
                         }
                         // A column rather than a layout: it follows its message's height when the width it is

@@ -81,7 +81,7 @@ Item {
                     Badge {
                         objectName: "talentArrival"
                         text: page.talent.badge
-                        color: Brand.green
+                        color: Brand.greenTint
                     }
                     Divider {}
                     RowLayout {

@@ -141,13 +141,13 @@ ColumnLayout {
                         SymbolIcon {
                             symbol: "record.circle"
                             size: 12
-                            color: Brand.accent
+                            color: Brand.accentTint
                         }
                         Label {
                             text: "IN THE ROOM"
                             font.pixelSize: TextStyle.caption
                             font.weight: Font.Bold
-                            color: Brand.accent
+                            color: Brand.accentTint
                         }
                     }
 

@@ -35,7 +35,7 @@ ColumnLayout {
                 anchors.centerIn: parent
                 symbol: wrapRow.icon
                 size: 20
-                color: Brand.accent
+                color: Brand.accentTint
             }
         }
         ColumnLayout {

@@ -58,7 +58,7 @@ SheetFrame {
         objectName: "resolveProblem"
         visible: resolver.problem !== ""
         text: resolver.problem
-        color: Brand.orange
+        color: Brand.orangeTint
         wrapMode: Text.WordWrap
         Layout.fillWidth: true
     }

@@ -7,5 +7,5 @@ T.ApplicationWindow {
     color: Brand.canvas
     palette.highlight: Brand.accent
     palette.highlightedText: Brand.accentText
-    palette.link: Brand.accent
+    palette.link: Brand.accentTint
 }

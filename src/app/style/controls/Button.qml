@@ -20,12 +20,14 @@ T.Button {
     property string role: highlighted ? "primary" : "secondary"
     property string size: "regular"
 
+    // The fill of a primary button, and the colour of a destructive or chosen button's title.
     readonly property color tint: destructive ? Brand.red : Brand.accent
+    readonly property color titleTint: destructive ? Brand.redTint : Brand.accentTint
     readonly property bool filled: role === "primary" && !checked && enabled
     readonly property bool chosen: role === "tinted" || checked
     readonly property color foreground: !enabled ? TextStyle.disabled
                                                  : filled ? Brand.accentText
-                                                          : destructive || chosen ? tint : TextStyle.text
+                                                          : destructive || chosen ? titleTint : TextStyle.text
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)

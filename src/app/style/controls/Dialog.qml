@@ -22,7 +22,7 @@ T.Dialog {
 
     background: Rectangle {
         radius: Brand.sheetRadius
-        color: Brand.canvas
+        color: Brand.sheet
         border.width: 1
         border.color: Brand.line
     }

@@ -31,7 +31,7 @@ T.ItemDelegate {
         icon: control.icon
         text: control.text
         font: control.font
-        color: !control.enabled ? TextStyle.disabled : control.checked ? Brand.accent : TextStyle.text
+        color: !control.enabled ? TextStyle.disabled : control.checked ? Brand.accentTint : TextStyle.text
     }
 
     background: Rectangle {

@@ -27,7 +27,7 @@ T.MenuItem {
         x: control.mirrored ? control.width - width - Brand.controlInset : Brand.controlInset
         y: control.topPadding + (control.availableHeight - height) / 2
         visible: control.checked
-        color: control.enabled ? Brand.accent : TextStyle.disabled
+        color: control.enabled ? Brand.accentTint : TextStyle.disabled
     }
 
     arrow: Chevron {

@@ -7,7 +7,7 @@ import Voridez.Brand
 T.ProgressBar {
     id: control
 
-    property color tint: Brand.accent
+    property color tint: Brand.accentTint
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
@@ -23,7 +23,7 @@ T.ProgressBar {
             width: control.indeterminate ? parent.width / 3 : control.visualPosition * parent.width
             height: parent.height
             radius: height / 2
-            color: control.enabled ? control.tint : Qt.rgba(control.tint.r, control.tint.g, control.tint.b, 0.45)
+            color: control.enabled ? control.tint : Brand.faded(control.tint)
 
             NumberAnimation on x {
                 running: control.indeterminate && control.visible

@@ -25,7 +25,7 @@ T.RadioButton {
         radius: width / 2
         color: control.enabled ? Brand.surface : Brand.disabledSurface
         border.width: control.visualFocus || control.checked ? Brand.focusWidth : 1
-        border.color: control.checked ? (control.enabled ? Brand.accent : Brand.accentDisabled)
+        border.color: control.checked ? (control.enabled ? Brand.accentTint : Brand.accentDisabled)
                                       : control.visualFocus ? Brand.focusRing
                                                             : control.hovered ? Brand.lineHover : Brand.line
 
@@ -35,7 +35,7 @@ T.RadioButton {
             height: 8
             radius: 4
             visible: control.checked
-            color: control.enabled ? Brand.accent : Brand.accentDisabled
+            color: control.enabled ? Brand.accentTint : Brand.accentDisabled
         }
     }
 

@@ -49,6 +49,6 @@ T.TextArea {
         radius: Brand.controlRadius
         color: control.enabled ? Brand.surface : Brand.disabledSurface
         border.width: control.activeFocus ? Brand.focusWidth : 1
-        border.color: control.activeFocus ? Brand.accent : control.hovered ? Brand.lineHover : Brand.line
+        border.color: control.activeFocus ? Brand.focusRing : control.hovered ? Brand.lineHover : Brand.line
     }
 }

@@ -9,7 +9,7 @@ T.ToolButton {
     id: control
 
     readonly property color foreground: !enabled ? TextStyle.disabled
-                                                 : checked || highlighted ? Brand.accent : TextStyle.text
+                                                 : checked || highlighted ? Brand.accentTint : TextStyle.text
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
@@ -36,6 +36,6 @@ T.ToolButton {
                             : control.checked ? Brand.accentWash
                                               : control.hovered && control.enabled ? Brand.hoverSurface : "transparent"
         border.width: control.visualFocus ? Brand.focusWidth : 0
-        border.color: Brand.accent
+        border.color: Brand.focusRing
     }
 }
