@@ -192,6 +192,15 @@ private slots:
         QVERIFY(window.page.settle());
         QVERIFY(window.page.click(window.find("scanCode")));
         window.check("The scan sheet", {"codeField"});
+        // A code's result is heard as it comes.
+        window.find("codeField")->forceActiveFocus();
+        for (const char key : QByteArrayLiteral("nonsense"))
+            QTest::keyClick(window.page.window(), key);
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QTRY_VERIFY(window.find("scanMessage"));
+        window.check("The scan sheet with its result", {"codeField"});
+        QTRY_VERIFY2(events.announced().contains(window.page.text("scanMessage")),
+                     qPrintable(events.announced().join(" | ")));
         escape();
         QVERIFY(window.page.click(window.find("remindTalent")));
         window.check("The reminder sheet", {});
