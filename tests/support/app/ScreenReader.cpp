@@ -246,9 +246,8 @@ QString ScreenReader::name(QQuickItem *item) {
     // Qt gives a password field no name, whatever it was named, and a screen reader reads its description.
     if (accessible && accessible->state().passwordEdit)
         return accessible->text(QAccessible::Description);
-    // Without a platform that reads them (the offscreen one has none), controls have not yet named themselves
-    // after what they show; a screen reader would hear that text. A field's placeholder is only its
-    // description.
+    // A control made before accessibility was switched on may not yet have named itself after what it shows;
+    // a screen reader would hear that text. A field's placeholder is only its description.
     if (item->inherits("QQuickAbstractButton"))
         return item->property("text").toString();
     if (item->inherits("QQuickComboBox"))
