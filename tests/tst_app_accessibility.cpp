@@ -4,6 +4,7 @@
 #include "QmlPage.h"
 #include "ScreenReader.h"
 #include "StoreHarness.h"
+#include "WorkspaceFixture.h"
 #include "platform/MovieFilePanel.h"
 #include "platform/OwnerPasswordPrompt.h"
 #include "shell/DudidirApp.h"
@@ -42,19 +43,21 @@ struct Window {
     DudidirApp app;
     QmlPage page;
 
-    Window()
-        : store(start(harness))
+    // Signed out, or signed in on the fixture's workspace (`signedIn`).
+    explicit Window(bool signedIn = false)
+        : store(start(harness, signedIn))
         , app(store) {
         page.loadWindow("Main");
     }
 
-    static DudidirStore &start(StoreHarness &harness) {
+    static DudidirStore &start(StoreHarness &harness, bool signedIn) {
         // No camera reads codes here: the scan sheet says so.
         auto camera = std::make_shared<PictureCamera>();
         camera->missing = true;
         DudidirStore::Dependencies dependencies;
         dependencies.scannerCamera = camera;
-        return harness.start(std::move(dependencies), false);
+        return signedIn ? harness.startSignedIn(WorkspaceFixture::workspace(), std::move(dependencies))
+                        : harness.start(std::move(dependencies), false);
     }
 
     void openRehearsal() {
@@ -80,13 +83,17 @@ struct Window {
         return nullptr;
     }
 
-    // Fails the test for every control the screen reader cannot name, and for each of `actions` that Tab
-    // does not reach.
+    // Fails the test for every control the screen reader cannot name, every shown text it cannot read, and
+    // each of `actions` that Tab does not reach.
     void check(const QString &what, const QStringList &actions) {
         QVERIFY(page.settle());
         const QStringList unnamed = ScreenReader::unnamed(page.window()->contentItem());
         QVERIFY2(unnamed.isEmpty(), qPrintable(what + QStringLiteral(" has controls without a name:\n  ") +
                                                unnamed.join("\n  ")));
+        const QStringList unheard = ScreenReader::unheardTexts(page.window());
+        QVERIFY2(unheard.isEmpty(),
+                 qPrintable(what + QStringLiteral(" shows texts no accessible node holds:\n  ") +
+                            unheard.join("\n  ")));
         const QStringList foreign = foreignTexts(page.window()->contentItem());
         QVERIFY2(foreign.isEmpty(),
                  qPrintable(what + QStringLiteral(" names another system:\n  ") + foreign.join("\n  ")));
@@ -114,7 +121,8 @@ struct Window {
 } // namespace
 
 // Every page, sheet and dialog of the rehearsal workspace as a screen reader and the keyboard meet them: each
-// control has a name that says what it is for, and Tab reaches the main action of each.
+// control has a name that says what it is for, every text shown is read, and Tab reaches the main action of
+// each.
 class TstAppAccessibility : public QObject {
     Q_OBJECT
 
@@ -170,15 +178,29 @@ private slots:
             QVERIFY(window.page.settle());
         };
 
+        ScreenReader::Events events;
         window.store.setShowUpdates(true);
         QTRY_VERIFY(window.find("checkAgain") && window.find("checkAgain")->isEnabled());
         window.check("The updates sheet", {"checkAgain", "done"});
+        // The check's answer replaces "Checking…" in place, and is heard as it comes.
+        const QString answer = window.page.text("status");
+        QVERIFY(!answer.isEmpty());
+        QTRY_VERIFY2(events.announced().contains(answer), qPrintable(events.announced().join(" | ")));
         escape();
 
         window.store.setScreen(Screen::roster);
         QVERIFY(window.page.settle());
         QVERIFY(window.page.click(window.find("scanCode")));
         window.check("The scan sheet", {"codeField"});
+        // A code's result is heard as it comes.
+        window.find("codeField")->forceActiveFocus();
+        for (const char key : QByteArrayLiteral("nonsense"))
+            QTest::keyClick(window.page.window(), key);
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QTRY_VERIFY(window.find("scanMessage"));
+        window.check("The scan sheet with its result", {"codeField"});
+        QTRY_VERIFY2(events.announced().contains(window.page.text("scanMessage")),
+                     qPrintable(events.announced().join(" | ")));
         escape();
         QVERIFY(window.page.click(window.find("remindTalent")));
         window.check("The reminder sheet", {});
@@ -186,6 +208,8 @@ private slots:
         QVERIFY(window.page.click(window.find("showCode-*")));
         window.check("The check-in code sheet", {});
         escape();
+        // The pointer leaves the row's button, whose tooltip would otherwise open once its page is gone.
+        QTest::mouseMove(window.page.window(), QPoint(-1, -1));
 
         window.store.setScreen(Screen::wrap);
         QVERIFY(window.page.settle());
@@ -219,6 +243,29 @@ private slots:
         window.check("The alert", {"alertOk"});
         QTest::keyClick(window.page.window(), Qt::Key_Return);
         QTRY_VERIFY(!window.store.error());
+    }
+
+    // The reminder sheet after "Send" whose reply never came: the result is read in the sheet, with every
+    // other text, and heard once as it appears.
+    void reminderResult() {
+        const WorkspaceFixture::FixedClock clock;
+        Window window(true);
+        window.harness.service.on("POST", "/api/session-sheets/checkin-reminders",
+                                  FakeDudidirService::dropped());
+        window.store.setScreen(Screen::roster);
+        QVERIFY(window.page.settle());
+        QVERIFY(window.page.click(window.find("remindTalent")));
+        QVERIFY(window.page.settle());
+        ScreenReader::Events events;
+        QVERIFY(window.page.click(window.find("sendReminders")));
+        QTRY_VERIFY(window.find("reminderMessage"));
+        const QString result =
+            QStringLiteral("The connection closed before ORV replied. Try again. Delivery may be "
+                           "incomplete; check with ORV before sending again.");
+        QCOMPARE(window.page.text(window.find("reminderMessage")), result);
+        window.check("The reminder sheet with its result", {"closeReminders"});
+        QTRY_COMPARE(events.announced(), QStringList{result});
+        window.page.shot("Accessible-Reminder result");
     }
 
     // The faces of the window without the workspace frame: sign-in, and the locked public displays.

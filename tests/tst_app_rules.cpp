@@ -112,7 +112,11 @@ private slots:
         QTest::newRow("no names") << true << ""
                                   << ""
                                   << ""
-                                  << "";
+                                  << "My profile";
+        QTest::newRow("names of spaces") << true << " "
+                                         << "\t"
+                                         << " \t"
+                                         << "My profile";
         QTest::newRow("spaces around") << true << " Ada"
                                        << "Lovelace\t"
                                        << " L"

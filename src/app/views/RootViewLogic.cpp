@@ -81,12 +81,12 @@ QString RootViewLogic::initials(const QString &firstName, const QString &lastNam
 
 QString RootViewLogic::profileName(bool hasWorkspace, const QString &firstName,
                                    const QString &lastName) const {
-    if (!hasWorkspace)
-        return QStringLiteral("My profile");
     Profile profile;
     profile.firstName = firstName;
     profile.lastName = lastName;
-    return profile.name();
+    // A profile the service has not filled in yet has no name: the button still says what it opens.
+    const QString name = hasWorkspace ? profile.name() : QString();
+    return name.isEmpty() ? QStringLiteral("My profile") : name;
 }
 
 bool RootViewLogic::signOutEnabled(bool isRecording, bool busy, bool syncing) const {

@@ -54,7 +54,7 @@ public:
     Q_INVOKABLE int productionIndex(const QVariantList &productions, const QString &productionId) const;
     // The storage button of the workspace bar.
     Q_INVOKABLE QString storageTitle(int pendingCount) const;
-    // The profile button: the portrait's initials and name.
+    // The profile button: the portrait's initials and name ("My profile" while there is no name to give).
     Q_INVOKABLE QString initials(const QString &firstName, const QString &lastName) const;
     Q_INVOKABLE QString profileName(bool hasWorkspace, const QString &firstName,
                                     const QString &lastName) const;

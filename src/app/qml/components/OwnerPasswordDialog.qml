@@ -72,6 +72,8 @@ Item {
                 echoMode: TextInput.Password
                 placeholderText: root.prompt.placeholder
                 Accessible.name: placeholderText
+                // A password field's name is withheld from screen readers; its description is read.
+                Accessible.description: placeholderText
             }
         }
     }

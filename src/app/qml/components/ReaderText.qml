@@ -30,6 +30,9 @@ Rectangle {
             id: sides
 
             objectName: "readerTextSides"
+            // Selectable text is not in the accessible tree by itself: a screen reader reads it here.
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             width: scrolling.width
             readOnly: true
             selectByMouse: true

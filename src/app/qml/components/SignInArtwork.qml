@@ -44,6 +44,7 @@ Item {
             spacing: 14
             Text {
                 text: "ORV DUDIDIR"
+                Accessible.name: text
                 color: "white"
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
@@ -63,6 +64,7 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: "Your room.\nYour rhythm."
+                Accessible.name: text
                 color: "white"
                 font.family: TextStyle.serif
                 font.pixelSize: 52
@@ -81,6 +83,7 @@ Item {
             Text {
                 Layout.fillWidth: true
                 text: "A little less friction.\nMore room for the performance."
+                Accessible.name: text
                 color: Qt.rgba(1, 1, 1, 0.7)
                 font.pixelSize: 17
                 lineHeightMode: Text.FixedHeight
@@ -254,6 +257,7 @@ Item {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: parent.modelData.text
+                        Accessible.name: text
                         color: Qt.rgba(1, 1, 1, 0.65)
                         font.pixelSize: 11
                         font.weight: Font.Medium

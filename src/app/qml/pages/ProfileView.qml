@@ -74,6 +74,9 @@ RowLayout {
             TextEdit {
                 objectName: "profileEmail"
                 text: page.draft.email ?? ""
+                // Selectable text is not in the accessible tree by itself: a screen reader reads it here.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 readOnly: true
                 selectByMouse: true
                 color: TextStyle.secondary

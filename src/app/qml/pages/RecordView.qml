@@ -361,6 +361,9 @@ Rectangle {
                                 id: sidesText
 
                                 objectName: "sidesText"
+                                // Selectable text is not in the accessible tree by itself: a screen reader reads it here.
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: text
                                 readOnly: true
                                 selectByMouse: true
                                 textFormat: TextEdit.PlainText

@@ -71,6 +71,9 @@ ColumnLayout {
 
                 objectName: "sidesText"
                 width: parent.width
+                // Selectable text is not in the accessible tree by itself: a screen reader reads it here.
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 readOnly: true
                 selectByMouse: true
                 textFormat: TextEdit.PlainText

@@ -271,6 +271,9 @@ Item {
                                     objectName: "passwordField"
                                     placeholderText: "Password"
                                     Accessible.name: "Password"
+                                    // A password field's name is withheld from screen readers; its
+                                    // description is read.
+                                    Accessible.description: "Password"
                                     echoMode: TextInput.Password
                                     text: signIn.password
                                     onTextEdited: signIn.password = text

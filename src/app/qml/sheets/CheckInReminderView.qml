@@ -122,6 +122,10 @@ SheetFrame {
 
     TextEdit {
         objectName: "reminderMessage"
+        // The result of the last action: a screen reader reads it, and hears it as it appears.
+        Accessible.role: Accessible.Notification
+        Accessible.name: text
+        Announcer.text: text
         visible: sheet.message !== ""
         text: sheet.message
         readOnly: true

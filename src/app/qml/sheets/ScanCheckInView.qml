@@ -81,13 +81,22 @@ SheetFrame {
         onAccepted: sheet.submit()
     }
 
-    Label {
+    // A text edit rather than a label: a label is always read as plain text, never heard as it appears.
+    TextEdit {
         objectName: "scanMessage"
         visible: sheet.message !== ""
         text: sheet.message
+        readOnly: true
+        selectByMouse: true
         font.pixelSize: TextStyle.callout
-        wrapMode: Text.WordWrap
+        color: TextStyle.text
+        selectionColor: Brand.accent
+        selectedTextColor: Brand.accentText
+        wrapMode: TextEdit.Wrap
+        // The result of the last code: a screen reader reads it, and hears it as it appears.
+        Accessible.role: Accessible.Notification
         Accessible.name: sheet.message
+        Announcer.text: text
         Layout.fillWidth: true
     }
 }

@@ -69,6 +69,10 @@ SheetFrame {
         }
         TextEdit {
             objectName: "status"
+            // The result of the last action: a screen reader reads it, and hears it as it appears.
+            Accessible.role: Accessible.Notification
+            Accessible.name: text
+            Announcer.text: text
             text: check.status
             readOnly: true
             selectByMouse: true
