@@ -10,6 +10,7 @@
 #include "shell/UpdatesCheck.h"
 #include "store/Screen.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QTest>
@@ -122,6 +123,9 @@ class TstAppAccessibility : public QObject {
 
 private slots:
     void initTestCase() {
+        // The window's own file dialogs are what this test reads; a desktop session's platform theme (GTK's,
+        // the portal's) would show its own instead.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         ScreenReader::activate();
         // The updates sheet asks the fake feed, which has nothing for this platform.
         UpdatesCheck::useTransport(LoopbackTransport::maker(m_feed));

@@ -134,6 +134,12 @@ class TstAppWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // The window's own file dialogs are what this test reads; a desktop session's platform theme (GTK's,
+        // the portal's) would show its own instead.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
     void signInScreen() {
         Window window;
         QVERIFY(window.shows("googleButton"));
@@ -394,7 +400,7 @@ private slots:
 
     void savingTheReportInTheWindowsOwnDialog() {
         QFETCH(bool, documents);
-        QVERIFY(!DesktopDialogs::native()); // the offscreen platform has none
+        QVERIFY(!DesktopDialogs::native());
         QTemporaryDir home;
         const QByteArray realHome = qgetenv("HOME");
         const auto restoreHome = qScopeGuard([realHome] { qputenv("HOME", realHome); });
