@@ -11,6 +11,7 @@
 #include "shell/UpdatesCheck.h"
 #include "store/Screen.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QTest>
@@ -130,6 +131,9 @@ class TstAppAccessibility : public QObject {
 
 private slots:
     void initTestCase() {
+        // The window's own file dialogs are what this test reads; a desktop session's platform theme (GTK's,
+        // the portal's) would show its own instead.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         ScreenReader::activate();
         // The updates sheet asks the fake feed, which has nothing for this platform.
         UpdatesCheck::useTransport(LoopbackTransport::maker(m_feed));

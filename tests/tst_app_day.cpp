@@ -14,6 +14,7 @@
 #include "platform/Camera.h"
 #include "shell/DudidirApp.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -335,6 +336,9 @@ class TstAppDay : public QObject {
 
 private slots:
     void initTestCase() {
+        // The window's own file dialogs are what this test reads; a desktop session's platform theme (GTK's,
+        // the portal's) would show its own instead.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
         MediaPipeline::initialize();
         // The machine running the tests may be short of disk; the day needs little.
         DiskSpace::setSource([](const QString &) { return std::optional<qint64>(qint64(64) << 30); });

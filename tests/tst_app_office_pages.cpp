@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QJsonArray>
 #include <QPointer>
 #include <QQuickItem>
@@ -583,6 +584,9 @@ private slots:
         QVERIFY(page.find("sides")->isVisible());
         QVERIFY(page.find("sidesText")->property("text").toString().startsWith("MIRA: You kept"));
         QCOMPARE(page.find("sidesText")->property("font").value<QFont>().pixelSize(), 21);
+        // The sides are set in the serif face here, in the reader's window and beside the camera alike.
+        QCOMPARE(QFontInfo(page.find("sidesText")->property("font").value<QFont>()).family(),
+                 QStringLiteral("EB Garamond 12"));
         for (const auto &[id, title] :
              {std::pair{scene4, "Mira — scene 4"}, std::pair{scene9, "Mira — scene 9"}}) {
             const LocalDocumentLoader *loader = loaded(id);

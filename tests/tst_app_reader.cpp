@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
@@ -202,6 +203,9 @@ private slots:
         QCOMPARE(shown.position(), shown.limit());
         shown.scroller->tick();
         QCOMPARE(shown.position(), shown.limit());
+        // In the serif face of the script page.
+        QCOMPARE(QFontInfo(page.find("readerTextSides")->property("font").value<QFont>()).family(),
+                 QStringLiteral("EB Garamond 12"));
         page.shot(QStringLiteral("ReaderText"));
     }
 

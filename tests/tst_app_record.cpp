@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -438,6 +439,10 @@ private slots:
         QCOMPARE(scene.text(QStringLiteral("toggleSides")), QStringLiteral("Hide sides"));
         QCOMPARE(scene.text(QStringLiteral("sidesText")),
                  QStringLiteral("No sides are saved for this role."));
+        // In the serif face of the script page.
+        QCOMPARE(
+            QFontInfo(scene.page.find(QStringLiteral("sidesText"))->property("font").value<QFont>()).family(),
+            QStringLiteral("EB Garamond 12"));
         QVERIFY(scene.page.click(scene.page.find(QStringLiteral("toggleSides"))));
         QVERIFY(!scene.shown(QStringLiteral("sides")));
 

@@ -11,6 +11,7 @@
 #include "views/RecordingsViewLogic.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QPainter>
 #include <QQuickItem>
@@ -109,6 +110,12 @@ class TstAppRecordings : public QObject {
     EnglishLocale m_english;
 
 private slots:
+    void initTestCase() {
+        // The window's own file dialogs are what this test reads; a desktop session's platform theme (GTK's,
+        // the portal's) would show its own instead.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
     void cardsReadMostRecentFirst() {
         const QList<Take> takes = recorded().takes;
         const QList<Take> chosen{takes[0], takes[1], takes[3]};

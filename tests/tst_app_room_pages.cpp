@@ -108,6 +108,32 @@ private slots:
         QCOMPARE(page.filledButtons(), QStringList{"scanCode"});
         page.shot("Roster");
 
+        // Each title of the list stands over its column and within it, wide or narrow: the call times and the
+        // arrivals start where their titles do, and the room actions stand under the middle of theirs.
+        for (const int width : {1440, 900}) {
+            page.window()->resize(width, page.window()->height());
+            QVERIFY(page.settle());
+            const auto at = [&page](const QString &name) {
+                const QQuickItem *item = page.find(name);
+                return item ? item->mapRectToScene(item->boundingRect()) : QRectF();
+            };
+            QCOMPARE(at("callTimeTitle").left(), at("callTime-rehearsal-0").left());
+            QCOMPARE(at("arrivalTitle").left(), at("arrival-rehearsal-0").left());
+            // A centred item stands on a whole pixel: within one of the middle.
+            QVERIFY(qAbs(at("roomActionTitle").center().x() - at("roomAction-rehearsal-0").center().x()) <=
+                    1);
+            QCOMPARE(at("talentTitle").left(), at("row-rehearsal-0").left());
+            // The row's controls are of one height, and inside the row.
+            QCOMPARE(at("roomAction-rehearsal-0").height(), at("showCode-rehearsal-0").height());
+            QVERIFY(at("row-rehearsal-0").contains(at("showCode-rehearsal-0")));
+            for (const char *title : {"talentTitle", "callTimeTitle", "arrivalTitle", "roomActionTitle"}) {
+                const QQuickItem *item = page.find(title);
+                QVERIFY2(item->implicitWidth() <= item->width(), title); // within its column
+            }
+        }
+        page.window()->resize(1440, page.window()->height());
+        QVERIFY(page.settle());
+
         // The status filter keeps the people in that room state.
         QVERIFY(at.choose("statusFilter", "Checked in"));
         QVERIFY(shown(page.find("row-rehearsal-1")));

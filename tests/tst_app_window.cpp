@@ -78,6 +78,22 @@ bool sameColumns(const QmlPage &page) {
     return one(times) && one(states);
 }
 
+// The names of the rows of people shown that are cut short.
+QStringList cutNames(const QmlPage &page) {
+    QStringList cut;
+    QList<const QQuickItem *> below{page.window()->contentItem()};
+    while (!below.isEmpty()) {
+        const QQuickItem *item = below.takeLast();
+        if (!item->isVisible())
+            continue;
+        if (item->objectName().startsWith("name-") && item->property("truncated").toBool())
+            cut.append(item->property("text").toString());
+        for (const QQuickItem *child : item->childItems())
+            below.append(child);
+    }
+    return cut;
+}
+
 // The window of a store: the application around it and Main loaded offscreen. By default the store starts
 // without a saved workspace.
 struct Window {
@@ -134,6 +150,12 @@ class TstAppWindow : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // The window's own file dialogs are what this test reads; a desktop session's platform theme (GTK's,
+        // the portal's) would show its own instead.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
     void signInScreen() {
         Window window;
         QVERIFY(window.shows("googleButton"));
@@ -322,7 +344,7 @@ private slots:
     // At its least size the window keeps the content's least size below the menu bar, and every row of the
     // sidebar can be clicked there and opens its page. Nothing lies over anything else there: the sidebar's
     // footer is below its rows, the page is drawn between the bars above and below it, which are opaque, and
-    // the rows of people keep their columns.
+    // the rows of people keep their columns and show their names whole, on two lines where one is too short.
     void leastSize() {
         Window window;
         window.openRehearsal();
@@ -349,6 +371,8 @@ private slots:
             QVERIFY2(!scene(item).intersects(scene(frame)), bar);
         }
         QVERIFY(sameColumns(window.page));
+        QCOMPARE(cutNames(window.page), QStringList());
+        QVERIFY(scene(window.item("row-rehearsal-1")).contains(scene(window.item("showCode-rehearsal-1"))));
 
         QQuickItem *list = window.item("pages");
         const QRectF inSight = list->mapRectToScene(list->boundingRect());
@@ -401,7 +425,7 @@ private slots:
 
     void savingTheReportInTheWindowsOwnDialog() {
         QFETCH(bool, documents);
-        QVERIFY(!DesktopDialogs::native()); // the offscreen platform has none
+        QVERIFY(!DesktopDialogs::native());
         QTemporaryDir home;
         const QByteArray realHome = qgetenv("HOME");
         const auto restoreHome = qScopeGuard([realHome] { qputenv("HOME", realHome); });

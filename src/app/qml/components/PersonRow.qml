@@ -6,8 +6,8 @@ import Voridez
 // The line of one booked person (a person's map from the store): portrait, name and role (which open the
 // talent page), call time, room state, the next room action and the button of the person's check-in code.
 // Rows of a list keep their state (an open code sheet) when fed through a KeyedListModel. Every column but the
-// name has a width of its own that no row's content changes, so that the times, states and actions of a
-// list's rows line up at any width.
+// name and the action has a width of its own that no row's content changes (PersonColumns), so that the
+// times, states and actions of a list's rows, and the titles above them, line up at any width.
 Item {
     id: row
 
@@ -21,98 +21,87 @@ Item {
     implicitWidth: line.implicitWidth
     implicitHeight: line.implicitHeight + 20
 
-    RowLayout {
+    PersonColumns {
         id: line
 
         anchors.fill: parent
         anchors.topMargin: 10
         anchors.bottomMargin: 10
-        spacing: 10
 
-        Avatar {
-            person: row.person
-            size: 40
-        }
+        talent: RowLayout {
+            width: parent.width
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: line.spacing
 
-        AbstractButton {
-            objectName: "openTalent-" + (row.person?.id ?? "")
-            // The name gives up its room first when the row is narrow.
-            Layout.fillWidth: true
-            Layout.minimumWidth: 60
-            Layout.preferredWidth: 175
-            Layout.maximumWidth: 175
-            Accessible.name: row.shown.name
-            onClicked: {
-                DudidirStore.selectedPersonId = row.person.id
-                DudidirStore.screen = Screens.page("Talent")
+            Avatar {
+                person: row.person
+                size: 40
             }
 
-            contentItem: ColumnLayout {
-                spacing: 4
+            AbstractButton {
+                objectName: "openTalent-" + (row.person?.id ?? "")
+                Layout.fillWidth: true
+                Accessible.name: row.shown.name
+                onClicked: {
+                    DudidirStore.selectedPersonId = row.person.id
+                    DudidirStore.screen = Screens.page("Talent")
+                }
 
-                Label {
-                    text: row.shown.name
-                    font.pixelSize: 14
-                    font.weight: Font.DemiBold
-                    elide: Text.ElideRight
-                    Layout.fillWidth: true
-                }
-                Label {
-                    text: row.shown.role
-                    font.pixelSize: TextStyle.caption
-                    color: TextStyle.secondary
-                    elide: Text.ElideRight
-                    Layout.fillWidth: true
-                }
-                Label {
-                    visible: row.shown.removal !== ""
-                    text: row.shown.removal
-                    font.pixelSize: TextStyle.caption
-                    color: Brand.accentTint
-                    elide: Text.ElideRight
-                    Layout.fillWidth: true
+                contentItem: ColumnLayout {
+                    spacing: 4
+
+                    // A name too long for a narrow row goes on to a second line before it is cut short.
+                    Label {
+                        objectName: "name-" + (row.person?.id ?? "")
+                        text: row.shown.name
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        text: row.shown.role
+                        font.pixelSize: TextStyle.caption
+                        color: TextStyle.secondary
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Label {
+                        visible: row.shown.removal !== ""
+                        text: row.shown.removal
+                        font.pixelSize: TextStyle.caption
+                        color: Brand.accentTint
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
                 }
             }
         }
 
-        Label {
+        callTime: Label {
             objectName: "callTime-" + (row.person?.id ?? "")
+            width: parent.width
+            anchors.verticalCenter: parent.verticalCenter
             text: row.shown.callTime
             font.pixelSize: TextStyle.callout
             color: TextStyle.secondary
             elide: Text.ElideRight
-            Layout.preferredWidth: 56
         }
 
-        Item {
-            Layout.fillWidth: true
+        arrival: Badge {
+            objectName: "arrival-" + (row.person?.id ?? "")
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, parent.width)
+            text: row.shown.badge
+            color: Brand.tone(row.shown.badgeTone)
         }
 
-        Item {
-            Layout.preferredWidth: 92
-            Layout.preferredHeight: arrival.implicitHeight
-
-            Badge {
-                id: arrival
-
-                objectName: "arrival-" + (row.person?.id ?? "")
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width)
-                text: row.shown.badge
-                color: Brand.tone(row.shown.badgeTone)
-            }
-        }
-
-        Item {
-            Layout.minimumWidth: 112
-            Layout.preferredWidth: 140
-            Layout.maximumWidth: 140
-            Layout.fillWidth: true
-            Layout.preferredHeight: action.implicitHeight
-
+        // The action is a button of the regular height, as the code's beside it is: one height for the
+        // controls of a row.
+        action: [
             Button {
-                id: action
-
                 objectName: "roomAction-" + (row.person?.id ?? "")
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width)
@@ -120,9 +109,8 @@ Item {
                 text: row.shown.actionTitle
                 enabled: row.shown.actionEnabled
                 font.pixelSize: TextStyle.callout
-                implicitHeight: Brand.smallControlHeight
                 onClicked: DudidirStore.actOn(row.shown.action, row.person.id)
-            }
+            },
             SymbolIcon {
                 anchors.centerIn: parent
                 visible: row.shown.symbol !== ""
@@ -130,29 +118,24 @@ Item {
                 size: 16
                 color: TextStyle.secondary
             }
-        }
+        ]
 
-        // The code's column is kept on rows without a code, so that the columns before it stay in line.
-        Item {
-            Layout.preferredWidth: Brand.controlHeight
-            Layout.preferredHeight: showCode.implicitHeight
-
-            Button {
-                id: showCode
-
-                objectName: "showCode-" + (row.person?.id ?? "")
-                anchors.centerIn: parent
-                visible: row.shown.showsCode
-                icon.source: SymbolIcons.source("qrcode")
-                display: AbstractButton.IconOnly
-                Accessible.name: "Show check-in QR code"
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: "Show check-in QR code"
-                onClicked: {
-                    codeSheet.active = true
-                    codeSheet.item.present()
-                }
+        // The code's column is kept on rows without a code, so that the columns before it stay in line. Its
+        // button is square, as wide as the column.
+        code: Button {
+            objectName: "showCode-" + (row.person?.id ?? "")
+            anchors.centerIn: parent
+            implicitWidth: parent.width
+            visible: row.shown.showsCode
+            icon.source: SymbolIcons.source("qrcode")
+            display: AbstractButton.IconOnly
+            Accessible.name: "Show check-in QR code"
+            ToolTip.visible: hovered
+            ToolTip.delay: 600
+            ToolTip.text: "Show check-in QR code"
+            onClicked: {
+                codeSheet.active = true
+                codeSheet.item.present()
             }
         }
     }

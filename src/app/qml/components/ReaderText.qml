@@ -43,6 +43,8 @@ Rectangle {
             rightPadding: 32
             topPadding: 28
             bottomPadding: 28
+            // The sides in the face the script page sets them in.
+            font.family: TextStyle.serif
             font.pixelSize: reader.size
             color: TextStyle.text
             selectionColor: Brand.accent

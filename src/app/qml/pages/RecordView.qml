@@ -368,6 +368,7 @@ Rectangle {
                                 selectByMouse: true
                                 textFormat: TextEdit.PlainText
                                 wrapMode: TextEdit.Wrap
+                                font.family: TextStyle.serif
                                 font.pixelSize: 16
                                 color: TextStyle.text
                                 selectionColor: Brand.accent

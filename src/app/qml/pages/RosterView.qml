@@ -17,6 +17,14 @@ ColumnLayout {
                                                        DudidirStore.isRecording, DudidirStore.rehearsal,
                                                        DudidirStore.roomConnection, filter)
 
+    // The title of a column of the roster.
+    component ColumnTitle: Label {
+        width: parent.width
+        font.pixelSize: TextStyle.caption
+        font.weight: Font.DemiBold
+        color: TextStyle.secondary
+    }
+
     spacing: 24
 
     RowLayout {
@@ -88,22 +96,27 @@ ColumnLayout {
         ColumnLayout {
             spacing: 2
 
-            RowLayout {
+            // Each title over its column of the rows below.
+            PersonColumns {
                 Layout.fillWidth: true
                 Layout.bottomMargin: 14
 
-                Label {
+                talent: ColumnTitle {
+                    objectName: "talentTitle"
                     text: "TALENT / ROLE"
-                    font.pixelSize: TextStyle.caption
-                    font.weight: Font.DemiBold
-                    color: TextStyle.secondary
                 }
-                Item { Layout.fillWidth: true }
-                Label {
-                    text: "CALL TIME  ·  ARRIVAL  ·  ROOM ACTION"
-                    font.pixelSize: TextStyle.caption
-                    font.weight: Font.DemiBold
-                    color: TextStyle.secondary
+                callTime: ColumnTitle {
+                    objectName: "callTimeTitle"
+                    text: "CALL TIME"
+                }
+                arrival: ColumnTitle {
+                    objectName: "arrivalTitle"
+                    text: "ARRIVAL"
+                }
+                action: ColumnTitle {
+                    objectName: "roomActionTitle"
+                    text: "ROOM ACTION"
+                    horizontalAlignment: Text.AlignHCenter
                 }
             }
 
