@@ -13,10 +13,13 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -212,6 +215,114 @@ private:
     quint16 m_port = 0;
 };
 
+// A relay on 127.0.0.1 to `upstream` whose side toward the client takes the bytes sent to it slowly: a small
+// receive buffer, emptied at most `piece` bytes every `paceMs`. The client's bytes then leave at that pace,
+// as they do on a slow uplink, instead of vanishing into the system's buffers at once. Replies pass unpaced.
+class SlowRelay {
+public:
+    SlowRelay(quint16 upstream, qsizetype piece, int paceMs)
+        : m_upstream(upstream)
+        , m_piece(piece)
+        , m_paceMs(paceMs) {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        // Set before listening, so that the accepted connection has them from its first byte. Small segments
+        // keep the client's send buffer small as well: the system sizes it by the segments in flight, and
+        // those of the loopback are 64 KB.
+        const int small = 4096;
+        const int segment = 1400;
+        sockaddr_in address = loopback(0);
+        socklen_t length = sizeof address;
+        if (m_listener < 0 || ::setsockopt(m_listener, SOL_SOCKET, SO_RCVBUF, &small, sizeof small) != 0 ||
+            ::setsockopt(m_listener, IPPROTO_TCP, TCP_MAXSEG, &segment, sizeof segment) != 0 ||
+            ::bind(m_listener, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
+            ::listen(m_listener, 4) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            qFatal("The slow relay could not listen.");
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~SlowRelay() {
+        m_stopping = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    SlowRelay(const SlowRelay &) = delete;
+    SlowRelay &operator=(const SlowRelay &) = delete;
+
+    quint16 port() const { return m_port; }
+
+private:
+    static sockaddr_in loopback(quint16 port) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(port);
+        return address;
+    }
+
+    static bool sendAll(int socket, const char *data, ssize_t count) {
+        while (count > 0) {
+            const ssize_t sent = ::send(socket, data, size_t(count), MSG_NOSIGNAL);
+            if (sent <= 0)
+                return false;
+            data += sent;
+            count -= sent;
+        }
+        return true;
+    }
+
+    void run() {
+        while (!m_stopping) {
+            pollfd waiting{m_listener, POLLIN, 0};
+            if (::poll(&waiting, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(m_listener, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+            const sockaddr_in address = loopback(m_upstream);
+            if (server >= 0 &&
+                ::connect(server, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+                relay(client, server);
+            ::close(server);
+            ::close(client);
+        }
+    }
+
+    // Until either side closes.
+    void relay(int client, int server) {
+        using Clock = std::chrono::steady_clock;
+        std::vector<char> buffer(size_t(std::max<qsizetype>(m_piece, 64 * 1024)));
+        Clock::time_point nextRead = Clock::now();
+        while (!m_stopping) {
+            const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(nextRead - Clock::now());
+            const bool due = wait.count() <= 0;
+            pollfd sides[2] = {{server, POLLIN, 0}, {client, short(due ? POLLIN : 0), 0}};
+            if (::poll(sides, 2, due ? 50 : int(wait.count()) + 1) < 0)
+                return;
+            if (sides[0].revents) {
+                const ssize_t got = ::recv(server, buffer.data(), buffer.size(), 0);
+                if (got <= 0 || !sendAll(client, buffer.data(), got))
+                    return;
+            }
+            if (sides[1].revents) {
+                const ssize_t got = ::recv(client, buffer.data(), size_t(m_piece), 0);
+                if (got <= 0 || !sendAll(server, buffer.data(), got))
+                    return;
+                nextRead = Clock::now() + std::chrono::milliseconds(m_paceMs);
+            }
+        }
+    }
+
+    quint16 m_upstream;
+    qsizetype m_piece;
+    int m_paceMs;
+    int m_listener = -1;
+    quint16 m_port = 0;
+    std::atomic<bool> m_stopping = false;
+    std::thread m_thread;
+};
+
 // A reply whose body of `pieces` comes `intervalMs` apart, its length announced; an empty piece is a pause.
 Reply paced(const QList<QByteArray> &pieces, int intervalMs) {
     Reply reply;
@@ -385,28 +496,37 @@ private slots:
         QCOMPARE(error.kind(), kind);
     }
 
-    // A body made slowly counts as activity while it goes out: three bytes every 100 ms, three times the
-    // idle limit in all, complete.
+    // Bytes going out count as activity, however the body is made: one made slowly (three bytes every 100 ms,
+    // three times the idle limit in all), and bodies that a slow reader takes at about 500 KB/s, so that the
+    // library's 2 MB pieces take two idle limits each to leave.
     void bodiesGoOutWhole_data() {
         QTest::addColumn<QByteArray>("method");
         QTest::addColumn<bool>("made");
         QTest::addColumn<int>("paceMs");
+        QTest::addColumn<bool>("slowReader");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("POST from memory") << QByteArray("POST") << false << 0 << QByteArray(R"({"a":1})");
-        QTest::newRow("PUT from memory") << QByteArray("PUT") << false << 0 << QByteArray(R"({"b":2})");
-        QTest::newRow("POST with no body") << QByteArray("POST") << false << 0 << QByteArray();
+        QTest::newRow("POST from memory")
+            << QByteArray("POST") << false << 0 << false << QByteArray(R"({"a":1})");
+        QTest::newRow("PUT from memory")
+            << QByteArray("PUT") << false << 0 << false << QByteArray(R"({"b":2})");
+        QTest::newRow("POST with no body") << QByteArray("POST") << false << 0 << false << QByteArray();
         QByteArray pattern(3'000'000, Qt::Uninitialized);
         for (qsizetype i = 0; i < pattern.size(); ++i)
             pattern[i] = char((i * 7 + i / 251) & 0xff);
-        QTest::newRow("POST made while it goes out") << QByteArray("POST") << true << 0 << pattern;
+        QTest::newRow("POST made while it goes out") << QByteArray("POST") << true << 0 << false << pattern;
         QTest::newRow("POST made slowly, for longer than the idle limit")
-            << QByteArray("POST") << true << 100 << pattern.left(90);
+            << QByteArray("POST") << true << 100 << false << pattern.left(90);
+        QTest::newRow("POST made while it goes out, to a slow reader")
+            << QByteArray("POST") << true << 0 << true << pattern.left(2'100'000);
+        QTest::newRow("POST from memory, to a slow reader")
+            << QByteArray("POST") << false << 0 << true << pattern.left(2'000'000);
     }
 
     void bodiesGoOutWhole() {
         QFETCH(QByteArray, method);
         QFETCH(bool, made);
         QFETCH(int, paceMs);
+        QFETCH(bool, slowReader);
         QFETCH(QByteArray, body);
         m_service->on(method, path, FakeDudidirService::json(201, QJsonObject{{"id", "i-1"}}));
         HttpRequest request = make(method);
@@ -415,9 +535,16 @@ private slots:
             request.bodySource = std::make_shared<LateSource>(body, -1, 3, paceMs);
             request.idleTimeout = std::chrono::milliseconds(10 * paceMs);
         } else if (made) {
-            request.bodySource = std::make_shared<LateSource>(body);
+            // As much as the library asks for at a time.
+            request.bodySource = std::make_shared<LateSource>(body, -1, body.size());
         } else {
             request.body = body;
+        }
+        std::optional<SlowRelay> relay;
+        if (slowReader) {
+            relay.emplace(m_service->port(), 8 * 1024, 16);
+            m_transport->routeHost(address.host(), relay->port());
+            request.idleTimeout = std::chrono::milliseconds(2'000);
         }
 
         QCOMPARE(outcome(*m_transport, request), QStringLiteral("status 201 {\"id\":\"i-1\"}"));

@@ -97,14 +97,18 @@ struct HttpTransport::Exchange {
 };
 
 struct HttpTransport::Watch {
+    // The exchange whose bytes go through the socket.
+    Id exchange = 0;
     QSocketNotifier *read = nullptr;
     QSocketNotifier *write = nullptr;
 };
 
 // The library's callbacks, in the exact types it calls them with.
 struct HttpTransportCallbacks {
-    static int onSocket(CURL *, curl_socket_t socket, int what, void *transport, void *) {
-        static_cast<HttpTransport *>(transport)->watch(socket, what);
+    static int onSocket(CURL *easy, curl_socket_t socket, int what, void *transport, void *) {
+        HttpTransport::Exchange *exchange = nullptr;
+        curl().easy_getinfo(easy, CURLINFO_PRIVATE, &exchange);
+        static_cast<HttpTransport *>(transport)->watch(socket, what, exchange ? exchange->id : 0);
         return 0;
     }
 
@@ -240,7 +244,7 @@ void HttpTransport::dropMulti() {
     m_watches.clear();
 }
 
-void HttpTransport::watch(int socket, int what) {
+void HttpTransport::watch(int socket, int what, Id exchange) {
     if (what == CURL_POLL_REMOVE) {
         const std::shared_ptr<Watch> gone = m_watches.take(socket);
         // This may run inside one of these notifiers' own signals: they go later, silenced now.
@@ -257,6 +261,7 @@ void HttpTransport::watch(int socket, int what) {
     std::shared_ptr<Watch> &watch = m_watches[socket];
     if (!watch)
         watch = std::make_shared<Watch>();
+    watch->exchange = exchange;
     const auto follow = [this, socket](QSocketNotifier *&notifier, QSocketNotifier::Type type, bool wanted,
                                        int flags) {
         if (wanted && !notifier) {
@@ -274,6 +279,16 @@ void HttpTransport::watch(int socket, int what) {
 void HttpTransport::act(int socket, int flags) {
     if (!m_multi)
         return;
+    // A socket that takes bytes again has sent some: activity, even while the library is still handing over
+    // one piece it read long ago (it reads up to a whole upload buffer at once, which a slow uplink takes
+    // much longer than the idle limit to send, and its count of bytes sent moves only once a piece has gone
+    // in whole), and for a body held in memory, which is never read piece by piece.
+    if (flags & CURL_CSELECT_OUT) {
+        if (const std::shared_ptr<Watch> watch = m_watches.value(socket)) {
+            if (const std::shared_ptr<Exchange> exchange = m_exchanges.value(watch->exchange))
+                exchange->active();
+        }
+    }
     int running = 0;
     curl().multi_socket_action(m_multi, socket, flags, &running);
     collect();

@@ -68,7 +68,7 @@ private:
     void *multi();
     void makeMulti();
     void dropMulti();
-    void watch(int socket, int what);
+    void watch(int socket, int what, Id exchange);
     void act(int socket, int flags);
     void collect();
     void finish(const std::shared_ptr<Exchange> &exchange, int code);
