@@ -1,11 +1,25 @@
+#include "QmlPage.h"
+#include "ScratchDataHome.h"
+#include "StoreHarness.h"
+#include "platform/DesktopDialogs.h"
+#include "platform/DialogFolders.h"
 #include "platform/FileChooser.h"
+#include "platform/MovieFilePanel.h"
+#include "shell/DudidirApp.h"
+#include "shell/SymbolIcons.h"
 #include "views/FileDialogLogic.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJSValue>
+#include <QQmlProperty>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +45,109 @@ struct Home {
         return name.isEmpty() ? folder.path() : folder.filePath(name);
     }
 };
+
+// A second file system for the dialogs to reach, as a memory card is: a small tmpfs that the test mounts
+// where the machine lets it (as root), else a plain folder outside home. Either way it sits beside the test's
+// home folder, one folder up from it.
+struct SecondVolume {
+    QTemporaryDir folder{QDir::tempPath() + "/Card-XXXXXX"};
+    bool mounted = false;
+
+    ~SecondVolume() { unmount(); }
+
+    QString path(const QString &name = {}) const {
+        return name.isEmpty() ? folder.path() : folder.filePath(name);
+    }
+    QString title() const { return QFileInfo(folder.path()).fileName(); }
+
+    // Mounts the file system (false where the machine does not allow it), with a take and a note in DCIM.
+    bool mount() {
+        mounted = ::mount("voridez-card", QFile::encodeName(path()).constData(), "tmpfs", 0, "size=1m") == 0;
+        return mounted;
+    }
+    void fill() const {
+        QDir().mkpath(path("DCIM"));
+        for (const char *name : {"DCIM/take.MOV", "DCIM/notes.txt"}) {
+            QFile file(path(name));
+            file.open(QIODevice::WriteOnly);
+        }
+    }
+    void unmount() {
+        if (mounted)
+            ::umount2(QFile::encodeName(path()).constData(), MNT_DETACH);
+        mounted = false;
+    }
+};
+
+// The application's window without a desktop file dialog: the store's movie dialogs and the report's open in
+// the window's own.
+struct Window {
+    StoreHarness harness;
+    DudidirStore &store;
+    DudidirApp app;
+    QmlPage page;
+
+    Window()
+        : store(harness.start({}, false))
+        , app(store) {
+        page.loadWindow("Main");
+    }
+
+    QQuickItem *item(const QString &name) {
+        QQuickItem *found = page.find(name);
+        if (!found)
+            qWarning("No item %s", qPrintable(name));
+        return found;
+    }
+    bool shows(const QString &name) {
+        QQuickItem *found = page.find(name);
+        return found && found->isVisible();
+    }
+    QString text(const QString &name) {
+        return item(name) ? item(name)->property("text").toString() : QString();
+    }
+    QString icon(const QString &name) {
+        return item(name) ? QQmlProperty::read(item(name), "icon.source").toUrl().toString() : QString();
+    }
+    bool click(const QString &name) { return page.click(item(name)); }
+    void type(const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(page.window(), c.toLatin1());
+        page.settle();
+    }
+    // Clicks the row of `list` whose `key` is `value`, named `prefix` + `value`, scrolled into sight first.
+    bool clickRow(const QString &list, const QString &key, const QString &value, const QString &prefix) {
+        QQuickItem *view = item(list);
+        QVariant model = view ? view->property("model") : QVariant();
+        if (model.metaType() == QMetaType::fromType<QJSValue>())
+            model = model.value<QJSValue>().toVariant();
+        const QVariantList rows = model.toList();
+        for (qsizetype at = 0; at < rows.size(); ++at) {
+            if (rows.at(at).toMap().value(key) == value) {
+                QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, int(at)),
+                                          Q_ARG(int, 0 /* ListView.Beginning */));
+                page.settle();
+                return click(prefix + value);
+            }
+        }
+        qWarning("No row %s in %s", qPrintable(value), qPrintable(list));
+        return false;
+    }
+    bool clickPlace(const QString &path) { return clickRow("places", "path", path, "place:"); }
+    bool clickEntry(const QString &name) { return clickRow("fileEntries", "name", name, "fileEntry:"); }
+};
+
+using Place = FileDialogLogic::Place;
+using Volume = MountedVolumes::Volume;
+using Location = FileDialogLogic::Location;
+
+// "title|path|symbol|detail" per place, for tables that read as what the dialog shows.
+QStringList described(const QList<Place> &places) {
+    QStringList out;
+    for (const Place &place : places)
+        out.append(QStringList{place.title, place.path, place.symbol, place.detail}.join('|'));
+    return out;
+}
 
 } // namespace
 
@@ -122,8 +239,57 @@ private slots:
         QCOMPARE(chooser.folder(), home.path("A-folder"));
     }
 
-    // The folder shown, as the folders that lead to it: from "Home" below the home folder, from the top of
-    // the file system elsewhere; never a path as its title.
+    // The places: home, the standard folders that are not home, the computer's top, then the volumes a
+    // person keeps files on, by title. The system's own file systems, volumes that are not ready, the top
+    // and what holds home are left out; a read-only volume says so; of two mounts on one folder the later
+    // one counts.
+    void places_data() {
+        QTest::addColumn<QList<Volume>>("volumes");
+        QTest::addColumn<QStringList>("shown");
+        const QStringList fixed{"Home|/home/ada|house|", "Documents|/home/ada/Documents|doc.text|",
+                                "Videos|/home/ada/Videos|film|", "Computer|/|desktopcomputer|"};
+        QTest::newRow("nothing mounted") << QList<Volume>{} << fixed;
+        QTest::newRow("cards and disks, by title")
+            << QList<Volume>{{"/media/ada/EOS_DIGITAL", "EOS_DIGITAL", "vfat", true, false},
+                             {"/run/media/ada/5E1A-22F0", "", "exfat", true, false},
+                             {"/mnt/archive", "Archive", "ext4", true, true},
+                             {"/srv/takes", "", "xfs", true, false}}
+            << fixed + QStringList{"5E1A-22F0|/run/media/ada/5E1A-22F0|externaldrive|",
+                                   "Archive|/mnt/archive|externaldrive|Read-only",
+                                   "EOS_DIGITAL|/media/ada/EOS_DIGITAL|externaldrive|",
+                                   "takes|/srv/takes|externaldrive|"};
+        QTest::newRow("the system's own, left out")
+            << QList<Volume>{{"/", "", "ext4", true, false},
+                             {"/boot/efi", "", "vfat", true, false},
+                             {"/run/user/1000", "", "tmpfs", true, false},
+                             {"/tmp", "", "tmpfs", true, false},
+                             {"/sys/fs/cgroup", "", "tmpfs", true, false},
+                             {"/proc", "", "proc", true, false},
+                             {"/var/lib/docker", "", "ext4", true, false},
+                             {"/snap/core/1", "", "squashfs", true, true},
+                             {"/home", "", "ext4", true, false},
+                             {"/home/ada", "", "btrfs", true, false},
+                             {"/media/ada/fs", "", "autofs", true, false}}
+            << fixed;
+        QTest::newRow("a card not ready, a folder mounted twice, a mount in home")
+            << QList<Volume>{{"/media/ada/CARD", "CARD", "vfat", false, false},
+                             {"/mnt/share", "old", "nfs", true, false},
+                             {"/mnt/share/", "Share", "nfs4", true, true},
+                             {"/home/ada/phone", "", "fuse.sshfs", true, false}}
+            << fixed + QStringList{"phone|/home/ada/phone|externaldrive|",
+                                   "Share|/mnt/share|externaldrive|Read-only"};
+    }
+
+    void places() {
+        QFETCH(QList<Volume>, volumes);
+        QFETCH(QStringList, shown);
+        const QList<std::pair<QString, QString>> standard{
+            {"/home/ada/Documents", "doc.text"}, {"/home/ada", "display.2"}, {"/home/ada/Videos/", "film"}};
+        QCOMPARE(described(FileDialogLogic::places("/home/ada", standard, volumes)), shown);
+    }
+
+    // The folder shown, as the folders that lead to it from the top of its place: "Home" below the home
+    // folder, a volume's title below its folder, "Computer" elsewhere; never a path as its title.
     void breadcrumb_data() {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("home");
@@ -151,6 +317,16 @@ private slots:
         QTest::newRow("home at the top")
             << "/srv/media"
             << "/" << QStringList{"Home", "srv", "media"} << QStringList{"/", "/srv", "/srv/media"};
+        QTest::newRow("on a card") << "/media/ada/EOS_DIGITAL/DCIM/100CANON"
+                                   << "/home/ada" << QStringList{"EOS_DIGITAL", "DCIM", "100CANON"}
+                                   << QStringList{"/media/ada/EOS_DIGITAL", "/media/ada/EOS_DIGITAL/DCIM",
+                                                  "/media/ada/EOS_DIGITAL/DCIM/100CANON"};
+        QTest::newRow("above a card") << "/media/ada"
+                                      << "/home/ada" << QStringList{"Computer", "media", "ada"}
+                                      << QStringList{"/", "/media", "/media/ada"};
+        QTest::newRow("a volume mounted in home") << "/home/ada/phone/DCIM"
+                                                  << "/home/ada" << QStringList{"phone", "DCIM"}
+                                                  << QStringList{"/home/ada/phone", "/home/ada/phone/DCIM"};
     }
 
     void breadcrumb() {
@@ -161,9 +337,169 @@ private slots:
         QList<FileDialogLogic::Crumb> expected;
         for (qsizetype at = 0; at < titles.size(); ++at)
             expected.append({titles.at(at), paths.at(at)});
-        QCOMPARE(FileDialogLogic::breadcrumb(folder, home), expected);
+        const QList<Place> places =
+            FileDialogLogic::places(home, {{home + "/Documents", "doc.text"}},
+                                    {{"/media/ada/EOS_DIGITAL", "EOS_DIGITAL", "vfat", true, false},
+                                     {"/home/ada/phone", "", "fuse.sshfs", true, false}});
+        QCOMPARE(FileDialogLogic::breadcrumb(folder, places), expected);
     }
 
+    // A typed location: "~" is home, a relative path is in the folder shown. A folder opens; a file is
+    // picked (to open, only one of the kind listed); anything else says why and goes nowhere.
+    void location_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("saving");
+        QTest::addColumn<int>("action");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        const int none = int(Location::Action::none);
+        const int folder = int(Location::Action::openFolder);
+        const int file = int(Location::Action::pickFile);
+        QTest::newRow("a folder") << "/media/ada/CARD/" << false << folder << "/media/ada/CARD"
+                                  << "";
+        QTest::newRow("home") << " ~ " << false << folder << "/home/ada"
+                              << "";
+        QTest::newRow("below home") << "~/Videos" << false << folder << "/home/ada/Videos"
+                                    << "";
+        QTest::newRow("in the folder shown") << "../Videos" << false << folder << "/home/ada/Videos"
+                                             << "";
+        QTest::newRow("a movie") << "/media/ada/CARD/take.MOV" << false << file << "/media/ada/CARD/take.MOV"
+                                 << "";
+        QTest::newRow("a file of another kind, to open")
+            << "/media/ada/CARD/notes.txt" << false << none << "/media/ada/CARD/notes.txt"
+            << "\u201Cnotes.txt\u201D is not a file this dialog opens (Movies: MP4, MOV, QuickTime).";
+        QTest::newRow("a file of another kind, to save over")
+            << "/media/ada/CARD/notes.txt" << true << file << "/media/ada/CARD/notes.txt"
+            << "";
+        QTest::newRow("nothing there") << "/media/ada/CRAD" << false << none << "/media/ada/CRAD"
+                                       << "There is no folder or file at \u201C/media/ada/CRAD\u201D.";
+        QTest::newRow("nothing there, to save")
+            << "~/new.csv" << true << none << "/home/ada/new.csv"
+            << "There is no folder or file at \u201C/home/ada/new.csv\u201D.";
+        QTest::newRow("no permission") << "/root" << false << none << "/root"
+                                       << "\u201C/root\u201D cannot be read.";
+        QTest::newRow("a device") << "/dev/null" << true << none << "/dev/null"
+                                  << "\u201C/dev/null\u201D is not a folder or a file.";
+        QTest::newRow("nothing typed") << "  " << false << none << ""
+                                       << "";
+    }
+
+    void location() {
+        QFETCH(QString, typed);
+        QFETCH(bool, saving);
+        QFETCH(int, action);
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        const QHash<QString, FileDialogLogic::PathState> disk{
+            {"/media/ada/CARD", {true, true, false, true}},
+            {"/media/ada/CARD/take.MOV", {true, false, true, true}},
+            {"/media/ada/CARD/notes.txt", {true, false, true, true}},
+            {"/home/ada", {true, true, false, true}},
+            {"/home/ada/Videos", {true, true, false, true}},
+            {"/root", {true, true, false, false}},
+            {"/dev/null", {true, false, false, true}}};
+        const Location found = FileDialogLogic::location(
+            typed, "/home/ada/Documents", "/home/ada", saving, {"Movies (*.mp4 *.MP4 *.mov *.qt)"},
+            [&disk](const QString &at) { return disk.value(at); });
+        QCOMPARE(found, (Location{Location::Action(action), path, message}));
+    }
+
+    // The kinds of file listed, in words, each extension once whatever its letter case.
+    void kindText_data() {
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("movies") << QStringList{MovieFilePanel::openFilter()}
+                                << "Movies: MP4, M4V, MOV, QuickTime";
+        QTest::newRow("a copy") << QStringList{MovieFilePanel::saveType("take.mov").nameFilter}
+                                << "QuickTime movie: MOV";
+        QTest::newRow("a report") << QStringList{"Comma-separated values (*.csv)"}
+                                  << "Comma-separated values: CSV";
+        QTest::newRow("two kinds") << QStringList{"Movies (*.mp4)", "Text (*.txt *.TXT)"}
+                                   << "Movies: MP4; Text: TXT";
+        QTest::newRow("patterns alone") << QStringList{"*.csv *.CSV"} << "CSV";
+        QTest::newRow("none") << QStringList{} << "";
+    }
+
+    void kindText() {
+        QFETCH(QStringList, filters);
+        QFETCH(QString, text);
+        QCOMPARE(FileDialogLogic::kindText(filters), text);
+    }
+
+    // The line shown instead of the list: why it is empty, or nothing while it lists something.
+    void folderText_data() {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("listed") << "listed" << 3 << "";
+        QTest::newRow("empty") << "listed" << 0 << "This folder holds no folders and no files of this kind.";
+        QTest::newRow("unreadable") << "unreadable" << 0
+                                    << "This folder cannot be read. You may not have permission to open it.";
+        QTest::newRow("gone") << "missing" << 0
+                              << "This folder is no longer there. The disk it was on may have been removed.";
+    }
+
+    void folderText() {
+        QFETCH(QString, state);
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QCOMPARE(FileDialogLogic::folderText(state, count), text);
+    }
+
+    // A folder that cannot be listed says so: one without permission (not as root, who reads any) and one
+    // taken away while shown. A file picked by its path shows its folder with it chosen.
+    void foldersThatCannotBeListed() {
+        const Home home({"card/", "card/take.mp4", "locked/", "locked/take.mp4"});
+        FileChooser chooser;
+        chooser.setNameFilters({"Movies (*.mp4)"});
+        chooser.start(QUrl::fromLocalFile(home.path()), QUrl());
+        QCOMPARE(chooser.state(), "listed");
+        QVERIFY(::chmod(QFile::encodeName(home.path("locked")).constData(), 0) == 0);
+        const auto unlock =
+            qScopeGuard([&home] { ::chmod(QFile::encodeName(home.path("locked")).constData(), 0700); });
+        chooser.enter("locked");
+        QCOMPARE(chooser.folder(), home.path("locked"));
+        QCOMPARE(chooser.state(), ::geteuid() == 0 ? "listed" : "unreadable");
+
+        chooser.pick(home.path("card/take.mp4"));
+        QCOMPARE(chooser.folder(), home.path("card"));
+        QCOMPARE(chooser.name(), "take.mp4");
+        QVERIFY(chooser.canAccept());
+        QVERIFY(QDir(home.path("card")).removeRecursively());
+        chooser.refresh();
+        QCOMPARE(chooser.state(), "missing");
+        QVERIFY(chooser.entries().isEmpty());
+        QVERIFY(!chooser.canAccept());
+    }
+
+    // Each kind of file starts where the last one of its kind was chosen, from one run to the next, while
+    // that folder is there; else in its own folder: movies for recordings and copies, documents for reports.
+    void rememberedFolders() {
+        const ScratchDataHome data;
+        QVERIFY(data.isActive());
+        const Home home({"Videos/", "Documents/", "card/"});
+        QCOMPARE(DialogFolders::folder(DialogFolders::Recordings), home.path("Videos"));
+        QCOMPARE(DialogFolders::folder(DialogFolders::Copies), home.path("Videos"));
+        QCOMPARE(DialogFolders::folder(DialogFolders::Reports), home.path("Documents"));
+
+        DialogFolders::remember(DialogFolders::Recordings, home.path("card/take.mov"));
+        DialogFolders::remember(DialogFolders::Reports, home.path("report.csv"));
+        QCOMPARE(DialogFolders::folder(DialogFolders::Recordings), home.path("card"));
+        QCOMPARE(DialogFolders::folder(DialogFolders::Copies), home.path("Videos"));
+        QCOMPARE(DialogFolders::folder(DialogFolders::Reports), home.path());
+        QCOMPARE(QFileInfo(DialogFolders::storePath()).permissions() & 0x0077, QFileDevice::Permissions());
+
+        // The card taken out: its kind starts in its own folder again.
+        QVERIFY(QDir(home.path("card")).removeRecursively());
+        QCOMPARE(DialogFolders::folder(DialogFolders::Recordings), home.path("Videos"));
+
+        // A damaged file forgets every folder and breaks nothing.
+        QFile store(DialogFolders::storePath());
+        QVERIFY(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        store.write("{\"reports\": ");
+        store.close();
+        QCOMPARE(DialogFolders::folder(DialogFolders::Reports), home.path("Documents"));
+    }
     // What is selected of a suggested name: the name without its extension; a name without one, or one that
     // only starts with a dot, all of it.
     void nameSelection_data() {
@@ -234,6 +570,154 @@ private slots:
         QCOMPARE(chooser.canAccept(), !chosen.isEmpty());
         QCOMPARE(chooser.chosenFile(), chosen.isEmpty() ? QUrl() : QUrl::fromLocalFile(home.path(chosen)));
         QCOMPARE(chooser.replaces(), saving && chosen == "older.csv");
+    }
+
+    // Through the window's own dialog a person reaches a take on another file system, or in a folder outside
+    // home, and the import is handed that file: by the places column, by going up from the movies folder, and
+    // by typing its path. A card put in while the dialog is open appears among the places, and goes when it
+    // is taken out. The next import starts in the card's folder.
+    void reachingAnotherVolume_data() {
+        QTest::addColumn<QString>("way");
+        QTest::newRow("by its place") << "place";
+        QTest::newRow("by going up") << "up";
+        QTest::newRow("by typing its path") << "typing";
+    }
+
+    void reachingAnotherVolume() {
+        QFETCH(QString, way);
+        QVERIFY(!DesktopDialogs::native()); // the offscreen platform has none
+        const Home home({"Videos/", "Videos/audition.mov", "Documents/"});
+        SecondVolume card;
+        QVERIFY(card.folder.isValid());
+        Window window;
+        QCoro::Task<std::optional<QString>> choosing = window.store.filePanel()->chooseMovie();
+        QTRY_VERIFY(window.shows("fileEntries"));
+        QVERIFY(window.shows("crumb:Videos"));
+        QVERIFY(window.shows("place:" + home.path()));
+        QVERIFY(window.shows("place:/"));
+        QCOMPARE(window.text("fileKind"), "Movies: MP4, M4V, MOV, QuickTime");
+        QCOMPARE(window.icon("fileEntry:audition.mov"), SymbolIcons().source("doc").toString());
+
+        if (way == "place" && card.mount()) {
+            // Put in while the dialog is open, the card is a place; taken out, it goes.
+            QTRY_VERIFY(window.shows("place:" + card.path()));
+            QCOMPARE(window.icon("place:" + card.path()), SymbolIcons().source("externaldrive").toString());
+            card.unmount();
+            QTRY_VERIFY(!window.page.find("place:" + card.path()));
+            QVERIFY(card.mount());
+            QTRY_VERIFY(window.shows("place:" + card.path()));
+        } else if (way != "place") {
+            card.mount();
+        }
+        card.fill();
+
+        const QString take = card.path("DCIM/take.MOV");
+        if (way == "place") {
+            if (card.mounted) {
+                window.page.shot("FileDialogPlaces");
+                QVERIFY(window.clickPlace(card.path()));
+            } else {
+                // Without a mount, the folder beside home is reached from the computer's top.
+                QVERIFY(window.clickPlace("/"));
+                for (const QString &name : card.path().split('/', Qt::SkipEmptyParts))
+                    QVERIFY2(window.clickEntry(name), qPrintable(name));
+            }
+            QVERIFY(window.click("fileEntry:DCIM"));
+        } else if (way == "up") {
+            QVERIFY(window.click("folderUp"));
+            QVERIFY(window.shows("crumb:Home"));
+            QVERIFY(!window.shows("crumb:Videos"));
+            QVERIFY(window.click("folderUp"));
+            QVERIFY(window.shows("crumb:Computer"));
+            QVERIFY(window.clickEntry(card.title()));
+            QVERIFY(window.click("fileEntry:DCIM"));
+        } else {
+            // "/" typed in the list starts a location; a path with nothing there says so and goes nowhere.
+            QVERIFY(window.item("fileEntries")->hasActiveFocus());
+            window.type("/");
+            QVERIFY(window.shows("location"));
+            QVERIFY(window.item("location")->hasActiveFocus());
+            window.type(card.path().mid(1) + "/DCMI");
+            QTest::keyClick(window.page.window(), Qt::Key_Return);
+            window.page.settle();
+            QCOMPARE(window.text("locationProblem"),
+                     "There is no folder or file at \u201C" + card.path("DCMI") + "\u201D.");
+            QVERIFY(window.shows("locationProblem"));
+            QVERIFY(window.page.find("crumb:Videos"));
+            window.page.shot("FileDialogLocationProblem");
+
+            // A folder typed opens it.
+            QTest::keySequence(window.page.window(), QKeySequence::SelectAll);
+            window.type(card.path("DCIM"));
+            QTest::keyClick(window.page.window(), Qt::Key_Return);
+            window.page.settle();
+            QVERIFY(!window.shows("location"));
+            QVERIFY(!window.shows("locationProblem"));
+            QVERIFY(window.shows("crumb:DCIM"));
+            QVERIFY(window.shows("fileEntry:take.MOV"));
+            // Ctrl+L, then a file's path, picks the file: "~" is home.
+            QTest::keySequence(window.page.window(), QKeySequence("Ctrl+L"));
+            QVERIFY(window.shows("location"));
+            QCOMPARE(window.text("location"), card.path("DCIM") + "/");
+            QTest::keySequence(window.page.window(), QKeySequence::SelectAll);
+            window.type("~/Videos/audition.mov");
+            QTest::keyClick(window.page.window(), Qt::Key_Return);
+            QCOMPARE(runTask(std::move(choosing)), std::optional(home.path("Videos/audition.mov")));
+            choosing = window.store.filePanel()->chooseMovie();
+            QTRY_VERIFY(window.shows("fileEntries"));
+            QVERIFY(window.click("typeLocation"));
+            QVERIFY(window.shows("location"));
+            QTest::keySequence(window.page.window(), QKeySequence::SelectAll);
+            window.type(take);
+            QTest::keyClick(window.page.window(), Qt::Key_Return);
+        }
+        if (way != "typing") {
+            // On the card, the breadcrumb starts at the card.
+            QCOMPARE(window.shows("crumb:" + card.title()), card.mounted);
+            QCOMPARE(window.shows("crumb:Computer"), !card.mounted);
+            QVERIFY(window.shows("crumb:DCIM"));
+            QVERIFY(!window.page.find("fileEntry:notes.txt"));
+            QVERIFY(window.click("fileEntry:take.MOV"));
+            QVERIFY(window.click("fileDialogAccept"));
+        }
+        QCOMPARE(runTask(std::move(choosing)), std::optional(take));
+        QTRY_VERIFY(!window.shows("fileEntries"));
+
+        // The next import starts where this one was found.
+        choosing = window.store.filePanel()->chooseMovie();
+        QTRY_VERIFY(window.shows("fileEntries"));
+        QVERIFY(window.shows("crumb:DCIM"));
+        QVERIFY(window.click("fileDialogCancel"));
+        QCOMPARE(runTask(std::move(choosing)), std::nullopt);
+    }
+
+    // A folder the dialog cannot list says why instead of drawing an empty list: one with nothing of the
+    // kind, and one that went away while shown (a card taken out). Folders and files have their own icons.
+    void emptyAndMissingFolders() {
+        const Home home({"Videos/", "Videos/old/", "Videos/old/notes.txt", "Videos/take.mp4"});
+        Window window;
+        QCoro::Task<std::optional<QString>> choosing = window.store.filePanel()->chooseMovie();
+        QTRY_VERIFY(window.shows("fileEntries"));
+        QVERIFY(!window.shows("emptyFolder"));
+        QCOMPARE(window.icon("fileEntry:old"), SymbolIcons().source("folder").toString());
+        QCOMPARE(window.icon("fileEntry:take.mp4"), SymbolIcons().source("doc").toString());
+        QVERIFY(window.click("fileEntry:old"));
+        QVERIFY(window.shows("emptyFolder"));
+        QCOMPARE(window.text("emptyFolder"), "This folder holds no folders and no files of this kind.");
+        window.page.shot("FileDialogEmptyFolder");
+
+        QVERIFY(QDir(home.path("Videos/old")).removeRecursively());
+        QVERIFY(QMetaObject::invokeMethod(window.page.window()
+                                              ->findChild<QObject *>("fallbackFileDialog")
+                                              ->property("chooser")
+                                              .value<QObject *>(),
+                                          "refresh"));
+        window.page.settle();
+        QVERIFY(window.shows("emptyFolder"));
+        QCOMPARE(window.text("emptyFolder"),
+                 "This folder is no longer there. The disk it was on may have been removed.");
+        QVERIFY(window.click("fileDialogCancel"));
+        QCOMPARE(runTask(std::move(choosing)), std::nullopt);
     }
 };
 

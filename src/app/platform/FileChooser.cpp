@@ -123,12 +123,32 @@ void FileChooser::refresh() {
     emit changed();
 }
 
+void FileChooser::pick(const QString &file) {
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return;
+    show(QDir::cleanPath(info.absolutePath()));
+    m_name = info.fileName();
+    emit changed();
+}
+
 void FileChooser::show(const QString &folder) {
-    m_folder = folder;
     // What was picked in another folder is not in this one; a name typed to save under is kept.
-    if (!m_saving)
+    if (!m_saving && folder != m_folder)
         m_name.clear();
+    m_folder = folder;
     m_entries.clear();
+    const QFileInfo info(folder);
+    // A folder that cannot be listed says so rather than looking empty.
+    if (!info.isDir()) {
+        m_state = QStringLiteral("missing");
+        return;
+    }
+    if (!info.isReadable() || !info.isExecutable()) {
+        m_state = QStringLiteral("unreadable");
+        return;
+    }
+    m_state = QStringLiteral("listed");
     const QDir dir(folder);
     const auto add = [this](const QFileInfoList &found, bool isFolder) {
         for (const QFileInfo &entry : found)

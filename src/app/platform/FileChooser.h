@@ -22,6 +22,9 @@ class FileChooser : public QObject {
     Q_PROPERTY(QString folder READ folder NOTIFY changed)
     // What the folder holds: {"name", "folder": whether it is a folder}, folders first, each in name order.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
+    // Whether the folder could be listed: "listed", "unreadable" (no permission) or "missing" (gone, as a
+    // folder on a card taken out is).
+    Q_PROPERTY(QString state READ state NOTIFY changed)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(bool canAccept READ canAccept NOTIFY changed)
     Q_PROPERTY(QString acceptTitle READ acceptTitle NOTIFY changed)
@@ -44,6 +47,7 @@ public:
     void setDefaultSuffix(const QString &suffix);
     QString folder() const { return m_folder; }
     QVariantList entries() const { return m_entries; }
+    QString state() const { return m_state; }
     QString name() const { return m_name; }
     void setName(const QString &name);
     bool canAccept() const;
@@ -59,6 +63,8 @@ public:
     Q_INVOKABLE void goHome();
     // Goes to `folder` when it is one (a folder on the way to the one shown).
     Q_INVOKABLE void goTo(const QString &folder);
+    // Shows the folder of `file` with its name picked, as a click on it in the list does.
+    Q_INVOKABLE void pick(const QString &file);
     // Lists the folder again.
     Q_INVOKABLE void refresh();
     // The file chosen: the typed name in the folder shown, with the default extension when it has none; empty
@@ -79,5 +85,6 @@ private:
     QString m_defaultSuffix;
     QString m_folder;
     QVariantList m_entries;
+    QString m_state;
     QString m_name;
 };

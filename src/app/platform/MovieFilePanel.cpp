@@ -1,20 +1,9 @@
 #include "MovieFilePanel.h"
 
 #include "ChosenFile.h"
-#include "FileChooser.h"
 
 #include <QCoroFuture>
 #include <QDir>
-#include <QStandardPaths>
-
-namespace {
-
-// Where both dialogs start: the user's movies folder, or where a dialog starts without one.
-QString moviesFolder() {
-    return FileChooser::startFolder(QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
-}
-
-} // namespace
 
 MovieFilePanel::MovieFilePanel(QObject *parent)
     : QObject(parent) {}
@@ -36,14 +25,18 @@ QString MovieFilePanel::defaultSuffix() const {
     return m_saving ? saveType(m_proposedName).suffix : QString();
 }
 
+int MovieFilePanel::kind() const {
+    return m_saving ? DialogFolders::Copies : DialogFolders::Recordings;
+}
+
 QUrl MovieFilePanel::folder() const {
-    return QUrl::fromLocalFile(moviesFolder());
+    return QUrl::fromLocalFile(DialogFolders::folder(DialogFolders::Kind(kind())));
 }
 
 QUrl MovieFilePanel::proposedFile() const {
     if (!m_saving)
         return {};
-    return QUrl::fromLocalFile(QDir(moviesFolder()).filePath(m_proposedName));
+    return QUrl::fromLocalFile(QDir(folder().toLocalFile()).filePath(m_proposedName));
 }
 
 MovieFilePanel::SaveType MovieFilePanel::saveType(const QString &proposedName) {
@@ -53,7 +46,7 @@ MovieFilePanel::SaveType MovieFilePanel::saveType(const QString &proposedName) {
 }
 
 QString MovieFilePanel::openFilter() {
-    // The dialog matches letter case as written, so both cases of each extension are listed.
+    // Some desktops' dialogs match letter case as written, so both cases of each extension are listed.
     return QStringLiteral("Movies (*.mp4 *.MP4 *.m4v *.M4V *.mov *.MOV *.qt *.QT)");
 }
 

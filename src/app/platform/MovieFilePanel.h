@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DialogFolders.h"
 #include "PendingResult.h"
 
 #include <QCoroTask>
@@ -26,6 +27,9 @@ class MovieFilePanel : public QObject {
     Q_PROPERTY(QStringList nameFilters READ nameFilters NOTIFY openChanged)
     // The extension a typed name without one gets (saving only).
     Q_PROPERTY(QString defaultSuffix READ defaultSuffix NOTIFY openChanged)
+    // Which folder the dialog remembers (DialogFolders::Kind): recordings opened, or copies saved.
+    Q_PROPERTY(int kind READ kind NOTIFY openChanged)
+    // Where the dialog starts: the folder of the last recording opened or copy saved, else the movies folder.
     Q_PROPERTY(QUrl folder READ folder NOTIFY openChanged)
     // The file the dialog proposes: the name to save under, in `folder`; empty when opening.
     Q_PROPERTY(QUrl proposedFile READ proposedFile NOTIFY openChanged)
@@ -48,6 +52,7 @@ public:
     QString title() const;
     QStringList nameFilters() const;
     QString defaultSuffix() const;
+    int kind() const;
     QUrl folder() const;
     QUrl proposedFile() const;
 

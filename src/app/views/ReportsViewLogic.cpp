@@ -2,7 +2,6 @@
 
 #include "RecordVariant.h"
 #include "Tone.h"
-#include "platform/FileChooser.h"
 
 #include <QDir>
 #include <QVariantMap>
@@ -57,10 +56,6 @@ QVariantList ReportsViewLogic::roles(const QVariantList &people) const {
     return out;
 }
 
-QUrl ReportsViewLogic::reportFolder() const {
-    return QUrl::fromLocalFile(FileChooser::startFolder(QString()));
-}
-
-QUrl ReportsViewLogic::reportFile(const QString &name) const {
-    return QUrl::fromLocalFile(QDir(FileChooser::startFolder(QString())).filePath(name));
+QUrl ReportsViewLogic::reportFile(const QUrl &folder, const QString &name) const {
+    return QUrl::fromLocalFile(QDir(folder.toLocalFile()).filePath(name));
 }

@@ -43,8 +43,7 @@ public:
     // For QML: the lines as maps with the fields above.
     Q_INVOKABLE QVariantList arrivals(const QVariantList &people) const;
     Q_INVOKABLE QVariantList roles(const QVariantList &people) const;
-    // Where the report's save dialog starts: the documents folder (the home folder without one), with the
-    // store's suggested name.
-    Q_INVOKABLE QUrl reportFolder() const;
-    Q_INVOKABLE QUrl reportFile(const QString &name) const;
+    // The report's suggested file: the store's name for it in the folder where its save dialog starts
+    // (DialogFolders).
+    Q_INVOKABLE QUrl reportFile(const QUrl &folder, const QString &name) const;
 };

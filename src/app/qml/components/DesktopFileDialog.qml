@@ -3,12 +3,14 @@ import QtQuick.Dialogs
 import Voridez
 
 // A dialog that asks for one file to save or to open: the desktop's own where it has one (its platform theme
-// gives it), else the application's own. The file chosen arrives through `chosen`; giving up, through
-// `cancelled`.
+// gives it), else the application's own. The file chosen arrives through `chosen`, and its folder is where the
+// next dialog of the same `kind` starts; giving up arrives through `cancelled`.
 Item {
     id: root
 
     property string title
+    // The kind of file (DialogFolders.Kind) whose folder the dialog remembers.
+    property int kind: -1
     property bool saving: false
     property list<string> nameFilters
     // The extension a saved name without one gets.
@@ -23,6 +25,11 @@ Item {
 
     signal chosen(url file)
     signal cancelled()
+
+    function take(file) {
+        DialogFolders.remember(root.kind, file)
+        root.chosen(file)
+    }
 
     function open() {
         if (DesktopDialogs.native) {
@@ -65,7 +72,7 @@ Item {
         acceptLabel: root.saving ? "Save" : "Open"
         nameFilters: root.nameFilters
         defaultSuffix: root.defaultSuffix
-        onAccepted: root.chosen(selectedFile)
+        onAccepted: root.take(selectedFile)
         onRejected: root.cancelled()
     }
 
@@ -79,7 +86,7 @@ Item {
             saving: root.saving
             nameFilters: root.nameFilters
             defaultSuffix: root.defaultSuffix
-            onChosen: file => root.chosen(file)
+            onChosen: file => root.take(file)
             onRejected: root.cancelled()
         }
     }

@@ -4,9 +4,11 @@ import QtQuick.Layouts
 import Voridez
 
 // The application's own dialog to save or open a file, for desktops without a file dialog of their own: the
-// folder shown with its folders and the files of the wanted kind, the name to save under, and the button
-// that saves or opens. A folder is entered with one click; a file is picked with one click and opened with
-// two. Saving over a file that is there asks first.
+// places it goes to at once (home, the standard folders, the computer, each mounted volume), the folder shown
+// with the folders that lead to it and the folder above it, its folders and the files of the wanted kind, the
+// name to save under, and the button that saves or opens. A folder is entered with one click; a file is
+// picked with one click and opened with two. A location can be typed (Ctrl+L, or "/" or "~" in the lists).
+// Saving over a file that is there asks first.
 Dialog {
     id: dialog
 
@@ -14,8 +16,11 @@ Dialog {
     property alias nameFilters: chooser.nameFilters
     property alias defaultSuffix: chooser.defaultSuffix
     readonly property FileChooser chooser: chooser
-    // The folders that lead to the one shown, the home folder first when it is one of them.
-    readonly property var folderCrumbs: FileDialogLogic.crumbs(chooser.folder)
+    readonly property var places: FileDialogLogic.places(volumes.volumes)
+    // The folders that lead to the one shown from the top of the place it is in.
+    readonly property var folderCrumbs: FileDialogLogic.crumbs(chooser.folder, volumes.volumes)
+    // Why the typed location went nowhere; empty otherwise.
+    property string locationProblem: ""
 
     // The file the user chose, once the dialog accepted.
     signal chosen(url file)
@@ -24,6 +29,7 @@ Dialog {
     // own part selected so that typing replaces it and keeps the extension.
     function start(suggested, name) {
         chooser.start(suggested, name)
+        closeLocation()
         open()
         if (saving) {
             nameField.forceActiveFocus()
@@ -46,11 +52,52 @@ Dialog {
         chosen(file)
     }
 
+    // Shows the field to type a location in, holding `text`.
+    function typeLocation(text) {
+        locationProblem = ""
+        locationField.text = text
+        locationRow.visible = true
+        locationField.forceActiveFocus()
+        locationField.cursorPosition = text.length
+    }
+
+    function closeLocation() {
+        locationProblem = ""
+        if (locationRow.visible) {
+            locationRow.visible = false
+            entries.forceActiveFocus()
+        }
+    }
+
+    // Opens the folder typed or picks the file typed; anything else is said under the field and changes
+    // nothing.
+    function goToLocation() {
+        const found = FileDialogLogic.location(locationField.text, chooser.folder, saving, nameFilters)
+        if (found.action === "folder") {
+            chooser.goTo(found.path)
+            closeLocation()
+        } else if (found.action === "file") {
+            chooser.pick(found.path)
+            closeLocation()
+            take()
+        } else {
+            locationProblem = found.message
+        }
+    }
+
+    // "/" or "~" typed in a list starts a location.
+    function startsLocation(event) {
+        if (event.text === "/" || event.text === "~") {
+            typeLocation(event.text)
+            event.accepted = true
+        }
+    }
+
     objectName: "fallbackFileDialog"
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(620, parent ? parent.width - 80 : 620)
-    height: Math.min(480, parent ? parent.height - 80 : 480)
+    width: Math.min(800, parent ? parent.width - 80 : 800)
+    height: Math.min(560, parent ? parent.height - 80 : 560)
     modal: true
     closePolicy: Popup.CloseOnEscape
     padding: 0
@@ -59,6 +106,20 @@ Dialog {
 
     FileChooser {
         id: chooser
+    }
+
+    // A card put in or taken out while the dialog is open shows at once, and a folder that went with it says so.
+    MountedVolumes {
+        id: volumes
+
+        watching: dialog.visible
+        onVolumesChanged: chooser.refresh()
+    }
+
+    Shortcut {
+        sequence: "Ctrl+L"
+        enabled: dialog.visible
+        onActivated: dialog.typeLocation(FileDialogLogic.folderLocation(chooser.folder))
     }
 
     contentItem: SheetFrame {
@@ -71,107 +132,221 @@ Dialog {
         onCancelClicked: dialog.reject()
         onPrimaryClicked: dialog.take()
 
-        // The folder shown, as the folders that lead to it; each but the last goes there. Where the row is
-        // wider than the dialog, its end stays in sight.
-        Item {
-            objectName: "folderPath"
-            clip: true
-            implicitHeight: crumbs.implicitHeight
+        RowLayout {
+            spacing: 4
             Layout.fillWidth: true
             Layout.topMargin: -6
 
-            Row {
-                id: crumbs
+            ToolButton {
+                objectName: "folderUp"
+                icon.source: SymbolIcons.source("arrow.up")
+                display: AbstractButton.IconOnly
+                enabled: chooser.canGoUp
+                Accessible.name: "Enclosing folder"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: Accessible.name
+                onClicked: chooser.up()
+            }
 
-                x: Math.min(0, parent.width - width)
-                spacing: 2
+            // The folder shown, as the folders that lead to it; each but the last goes there. Where the row is
+            // wider than the dialog, its end stays in sight.
+            Item {
+                objectName: "folderPath"
+                visible: !locationRow.visible
+                clip: true
+                implicitHeight: crumbs.implicitHeight
+                Layout.fillWidth: true
 
-                Repeater {
-                    model: dialog.folderCrumbs
+                Row {
+                    id: crumbs
 
-                    delegate: Row {
-                        id: crumb
+                    x: Math.min(0, parent.width - width)
+                    spacing: 2
 
-                        required property var modelData
-                        required property int index
-                        readonly property bool last: index === dialog.folderCrumbs.length - 1
+                    Repeater {
+                        model: dialog.folderCrumbs
 
-                        spacing: 2
+                        delegate: Row {
+                            id: crumb
 
-                        SymbolIcon {
-                            visible: crumb.index > 0
-                            anchors.verticalCenter: parent.verticalCenter
-                            symbol: "chevron.right"
-                            size: 12
-                            color: TextStyle.secondary
-                        }
-                        ToolButton {
-                            objectName: "crumb:" + crumb.modelData.title
-                            text: crumb.modelData.title
-                            font.weight: crumb.last ? Font.DemiBold : Font.Normal
-                            Accessible.name: crumb.last ? "Folder " + text : "Go to " + text
-                            onClicked: chooser.goTo(crumb.modelData.path)
+                            required property var modelData
+                            required property int index
+                            readonly property bool last: index === dialog.folderCrumbs.length - 1
+
+                            spacing: 2
+
+                            SymbolIcon {
+                                visible: crumb.index > 0
+                                anchors.verticalCenter: parent.verticalCenter
+                                symbol: "chevron.right"
+                                size: 12
+                                color: TextStyle.secondary
+                            }
+                            ToolButton {
+                                objectName: "crumb:" + crumb.modelData.title
+                                text: crumb.modelData.title
+                                font.weight: crumb.last ? Font.DemiBold : Font.Normal
+                                Accessible.name: crumb.last ? "Folder " + text : "Go to " + text
+                                onClicked: chooser.goTo(crumb.modelData.path)
+                            }
                         }
                     }
                 }
+            }
+
+            RowLayout {
+                id: locationRow
+
+                visible: false
+                spacing: 8
+                Layout.fillWidth: true
+
+                TextField {
+                    id: locationField
+
+                    objectName: "location"
+                    placeholderText: "Type a folder or file, as /media or ~/Videos"
+                    Accessible.name: "Location"
+                    Accessible.description: dialog.locationProblem
+                    selectByMouse: true
+                    Layout.fillWidth: true
+                    onTextEdited: dialog.locationProblem = ""
+                    Keys.onReturnPressed: event => { dialog.goToLocation(); event.accepted = true }
+                    Keys.onEnterPressed: event => { dialog.goToLocation(); event.accepted = true }
+                    Keys.onEscapePressed: event => { dialog.closeLocation(); event.accepted = true }
+                }
+                Button {
+                    objectName: "locationGo"
+                    text: "Go"
+                    onClicked: dialog.goToLocation()
+                }
+            }
+
+            ToolButton {
+                objectName: "typeLocation"
+                icon.source: SymbolIcons.source("character.cursor.ibeam")
+                display: AbstractButton.IconOnly
+                checkable: true
+                checked: locationRow.visible
+                Accessible.name: "Type a location"
+                ToolTip.visible: hovered
+                ToolTip.delay: 600
+                ToolTip.text: Accessible.name + " (Ctrl+L)"
+                onClicked: locationRow.visible ? dialog.closeLocation()
+                                               : dialog.typeLocation(FileDialogLogic.folderLocation(chooser.folder))
             }
         }
 
-        Frame {
-            padding: 1
+        Label {
+            objectName: "locationProblem"
+            visible: text !== ""
+            text: dialog.locationProblem
+            color: Brand.red
+            wrapMode: Text.WordWrap
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: text
+            Layout.fillWidth: true
+            Layout.topMargin: -10
+        }
+
+        RowLayout {
+            spacing: 12
             Layout.fillWidth: true
             Layout.fillHeight: true
 
+            // The places, each one click away.
             ListView {
-                id: entries
+                id: placeList
 
-                objectName: "fileEntries"
-                Accessible.name: "Folders and files"
-                anchors.fill: parent
+                objectName: "places"
+                Accessible.name: "Places"
                 clip: true
-                model: chooser.entries
+                model: dialog.places
                 boundsBehavior: Flickable.StopAtBounds
                 keyNavigationEnabled: true
                 activeFocusOnTab: true
+                implicitWidth: 190
+                Layout.fillHeight: true
                 ScrollBar.vertical: ScrollBar {}
+                Keys.onPressed: event => dialog.startsLocation(event)
 
                 delegate: ItemDelegate {
-                    id: entry
+                    id: place
 
                     required property var modelData
-                    required property int index
 
-                    objectName: "fileEntry:" + modelData.name
+                    objectName: "place:" + modelData.path
                     width: ListView.view.width
-                    text: modelData.name
-                    icon.source: SymbolIcons.source(modelData.folder ? "folder" : "doc")
+                    text: modelData.detail === "" ? modelData.title
+                                                  : modelData.title + " \u00B7 " + modelData.detail
+                    icon.source: SymbolIcons.source(modelData.symbol)
                     display: AbstractButton.TextBesideIcon
-                    Accessible.name: (modelData.folder ? "Folder " : "File ") + modelData.name
-                    highlighted: !modelData.folder && modelData.name === chooser.name
-                    onClicked: {
-                        if (modelData.folder)
-                            chooser.enter(modelData.name)
-                        else
-                            chooser.name = modelData.name
-                    }
-                    onDoubleClicked: {
-                        if (!modelData.folder) {
-                            chooser.name = modelData.name
-                            dialog.take()
-                        }
-                    }
+                    highlighted: modelData.path === chooser.folder
+                    Accessible.name: modelData.name
+                    onClicked: chooser.goTo(modelData.path)
                 }
             }
 
-            Label {
-                objectName: "emptyFolder"
-                visible: entries.count === 0
-                anchors.centerIn: parent
-                width: parent.width - 40
-                text: FileDialogLogic.emptyText()
-                color: TextStyle.secondary
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
+            Frame {
+                padding: 1
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                ListView {
+                    id: entries
+
+                    objectName: "fileEntries"
+                    Accessible.name: "Folders and files"
+                    anchors.fill: parent
+                    clip: true
+                    model: chooser.entries
+                    boundsBehavior: Flickable.StopAtBounds
+                    keyNavigationEnabled: true
+                    activeFocusOnTab: true
+                    ScrollBar.vertical: ScrollBar {}
+                    Keys.onPressed: event => dialog.startsLocation(event)
+
+                    delegate: ItemDelegate {
+                        id: entry
+
+                        required property var modelData
+                        required property int index
+
+                        objectName: "fileEntry:" + modelData.name
+                        width: ListView.view.width
+                        text: modelData.name
+                        icon.source: SymbolIcons.source(FileDialogLogic.entrySymbol(modelData.folder))
+                        display: AbstractButton.TextBesideIcon
+                        Accessible.name: (modelData.folder ? "Folder " : "File ") + modelData.name
+                        highlighted: !modelData.folder && modelData.name === chooser.name
+                        onClicked: {
+                            if (modelData.folder)
+                                chooser.enter(modelData.name)
+                            else
+                                chooser.name = modelData.name
+                        }
+                        onDoubleClicked: {
+                            if (!modelData.folder) {
+                                chooser.name = modelData.name
+                                dialog.take()
+                            }
+                        }
+                    }
+                }
+
+                // Why the list is empty: nothing of this kind, a folder that cannot be read or one that is gone.
+                Label {
+                    objectName: "emptyFolder"
+                    visible: text !== ""
+                    anchors.centerIn: parent
+                    width: parent.width - 40
+                    text: FileDialogLogic.folderSentence(chooser.state, entries.count)
+                    color: TextStyle.secondary
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    Accessible.name: text
+                }
             }
         }
 
@@ -197,7 +372,7 @@ Dialog {
 
         Label {
             objectName: "fileKind"
-            text: dialog.nameFilters.join(", ")
+            text: FileDialogLogic.kind(dialog.nameFilters)
             font.pixelSize: TextStyle.caption
             color: TextStyle.secondary
             elide: Text.ElideRight

@@ -28,6 +28,7 @@ Item {
 
         objectName: "movieDialog"
         title: root.panel.title
+        kind: root.panel.kind
         saving: root.panel.saving
         nameFilters: root.panel.nameFilters
         defaultSuffix: root.panel.defaultSuffix
