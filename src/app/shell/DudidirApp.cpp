@@ -52,11 +52,21 @@ void DudidirApp::configureLook() {
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(bodyPixels);
     QGuiApplication::setFont(font);
+}
+
+void DudidirApp::addDisplayFonts() {
     // The display serif of the headlines (the system's fonts-ebgaramond) is added by file, so that it draws
-    // whatever the platform's font configuration holds, the offscreen platform of the page tests too.
-    const QString serifFolder = QStringLiteral("/usr/share/fonts/opentype/ebgaramond/");
-    for (const char *file : {"EBGaramond12-Regular.otf", "EBGaramond12-Italic.otf", "EBGaramond12-Bold.otf"})
-        QFontDatabase::addApplicationFont(serifFolder + QLatin1String(file));
+    // whatever the platform's font configuration holds, the offscreen platform of the page tests too. Adding
+    // a font fills the font database from the whole font configuration first, and a second addition after the
+    // database was read would make it read everything again: once, before anything else reads it.
+    static const bool added = [] {
+        const QString serifFolder = QStringLiteral("/usr/share/fonts/opentype/ebgaramond/");
+        for (const char *file :
+             {"EBGaramond12-Regular.otf", "EBGaramond12-Italic.otf", "EBGaramond12-Bold.otf"})
+            QFontDatabase::addApplicationFont(serifFolder + QLatin1String(file));
+        return true;
+    }();
+    Q_UNUSED(added);
 }
 
 void DudidirApp::prepareEngine(QQmlEngine &engine) {

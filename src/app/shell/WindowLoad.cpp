@@ -27,15 +27,19 @@ const char *const mainFile = "Main.qml";
 WindowLoad::WindowLoad()
     : m_engine(std::make_unique<QQmlApplicationEngine>()) {
     DudidirApp::prepareEngine(*m_engine);
-    // The logo in both variants, and the desktop's font configuration with the application's font family,
-    // are read on worker threads too: the window's first frame would otherwise read them, on this thread. A
-    // use before they are done waits for the read under way.
+    // The logo in both variants, and the desktop's font configuration with the headlines' serif and the
+    // application's font family, are read on worker threads too: the window's first frame would otherwise
+    // read them, on this thread, after the workspace is restored. A use of the logo before it is done waits
+    // for the read under way; the window is made once the fonts are in (createWindow).
     m_workers.append(QtConcurrent::run([] {
         BrandImages::light();
         BrandImages::dark();
     }));
-    m_workers.append(
-        QtConcurrent::run([family = QGuiApplication::font().family()] { QFontDatabase::styles(family); }));
+    m_fonts = QtConcurrent::run([family = QGuiApplication::font().family()] {
+        DudidirApp::addDisplayFonts();
+        QFontDatabase::styles(family);
+    });
+    m_workers.append(m_fonts);
     for (const char *file : {mainFile, "WorkspaceFrame.qml", "TodayView.qml"})
         m_reading.append(new QQmlComponent(m_engine.get(), moduleFile(file), QQmlComponent::Asynchronous));
 }
@@ -45,6 +49,8 @@ WindowLoad::~WindowLoad() {
 }
 
 QQuickWindow *WindowLoad::createWindow() {
+    // The window's texts find their fonts as it is made: the serif must be in the database by then.
+    m_fonts.waitForFinished();
     // A synchronous load of what is being read asynchronously waits for the loader thread to finish it,
     // without running the event loop meanwhile.
     QQmlComponent main(m_engine.get(), moduleFile(mainFile));

@@ -13,8 +13,8 @@ class QQuickWindow;
 // The window's QML engine, which starts reading and compiling the window's QML on the engine's loader thread
 // as soon as it exists: made before the store restores the workspace, that work overlaps the restore instead
 // of following it. Besides the window it reads the faces a restored workspace shows first (the workspace
-// frame and the Today page) and, on worker threads, the logo and the font database; any other face is read
-// when it is first shown.
+// frame and the Today page) and, on worker threads, the logo and the fonts (the headlines' serif added, the
+// font database filled); any other face is read when it is first shown.
 class WindowLoad final {
 public:
     // Needs the application object and the application's look (DudidirApp::configure()).
@@ -38,4 +38,6 @@ private:
     QPointer<QObject> m_window;
     // Reading on worker threads, waited for before the engine goes.
     QList<QFuture<void>> m_workers;
+    // The one of them that adds the fonts and reads the font database.
+    QFuture<void> m_fonts;
 };

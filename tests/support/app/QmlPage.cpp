@@ -67,6 +67,7 @@ QmlPage::QmlPage(QSize size)
         // Offscreen there is no GPU to count on; the software renderer draws the same scene everywhere.
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         DudidirApp::configureLook();
+        DudidirApp::addDisplayFonts();
         return true;
     }();
     Q_UNUSED(lookConfigured);
