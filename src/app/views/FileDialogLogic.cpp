@@ -223,8 +223,8 @@ QVariantList FileDialogLogic::places(const QVariantList &volumes) const {
             {QStringLiteral("path"), place.path},
             {QStringLiteral("symbol"), place.symbol},
             {QStringLiteral("detail"), place.detail},
-            {QStringLiteral("name"),
-             place.detail.isEmpty() ? place.title : place.title + QStringLiteral(", ") + place.detail}});
+            {QStringLiteral("text"),
+             place.detail.isEmpty() ? place.title : place.title + QStringLiteral(" \u00B7 ") + place.detail}});
     return shown;
 }
 

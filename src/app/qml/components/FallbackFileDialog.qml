@@ -278,12 +278,11 @@ Dialog {
 
                     objectName: "place:" + modelData.path
                     width: ListView.view.width
-                    text: modelData.detail === "" ? modelData.title
-                                                  : modelData.title + " \u00B7 " + modelData.detail
+                    text: modelData.text
                     icon.source: SymbolIcons.source(modelData.symbol)
                     display: AbstractButton.TextBesideIcon
                     highlighted: modelData.path === chooser.folder
-                    Accessible.name: modelData.name
+                    Accessible.name: text
                     onClicked: chooser.goTo(modelData.path)
                 }
             }
