@@ -1,3 +1,4 @@
+#include "AppWindow.h"
 #include "QmlPage.h"
 #include "ScratchDataHome.h"
 #include "StoreHarness.h"
@@ -81,31 +82,7 @@ struct SecondVolume {
 
 // The application's window without a desktop file dialog: the store's movie dialogs and the report's open in
 // the window's own.
-struct Window {
-    StoreHarness harness;
-    DudidirStore &store;
-    DudidirApp app;
-    QmlPage page;
-
-    Window()
-        : store(harness.start({}, false))
-        , app(store) {
-        page.loadWindow("Main");
-    }
-
-    QQuickItem *item(const QString &name) {
-        QQuickItem *found = page.find(name);
-        if (!found)
-            qWarning("No item %s", qPrintable(name));
-        return found;
-    }
-    bool shows(const QString &name) {
-        QQuickItem *found = page.find(name);
-        return found && found->isVisible();
-    }
-    QString text(const QString &name) {
-        return item(name) ? item(name)->property("text").toString() : QString();
-    }
+struct Window : AppWindow {
     QString icon(const QString &name) {
         return item(name) ? QQmlProperty::read(item(name), "icon.source").toUrl().toString() : QString();
     }
@@ -157,6 +134,12 @@ class TstAppFileDialogs : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() {
+        // The window's own file dialogs are what this test reads; a desktop session's platform theme (GTK's,
+        // the portal's) would show its own instead.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
     // A dialog starts in a folder that exists: the one suggested, else the documents folder, else home.
     void startFolder_data() {
         QTest::addColumn<QStringList>("entries");

@@ -635,9 +635,11 @@ private slots:
         QTest::addColumn<QStringList>("ids");
         QTest::addColumn<QString>("current");
         QTest::addColumn<QString>("leading");
-        QTest::newRow("the current one") << QStringList{"p-1", "p-2", "p-3"} << "p-2" << "p-2";
+        QTest::newRow("the current one") << QStringList{"p-1", "p-2", "p-3"} << "p-2"
+                                         << "p-2";
         QTest::newRow("none current") << QStringList{"p-1", "p-2"} << QString() << "p-1";
-        QTest::newRow("current not listed") << QStringList{"p-1", "p-2"} << "p-gone" << "p-1";
+        QTest::newRow("current not listed") << QStringList{"p-1", "p-2"} << "p-gone"
+                                            << "p-1";
         QTest::newRow("no cards") << QStringList() << "p-1" << QString();
     }
 

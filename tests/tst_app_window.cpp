@@ -1,3 +1,4 @@
+#include "AppWindow.h"
 #include "Clock.h"
 #include "DayReport.h"
 #include "FakeDudidirService.h"
@@ -45,9 +46,6 @@ public:
     QString password = QStringLiteral("ownersecret");
     QStringList reasons;
 };
-
-using Start = std::function<DudidirStore &(StoreHarness &)>;
-
 QRectF scene(const QQuickItem *item) {
     return item ? item->mapRectToScene(item->boundingRect()) : QRectF();
 }
@@ -96,33 +94,9 @@ QStringList cutNames(const QmlPage &page) {
 
 // The window of a store: the application around it and Main loaded offscreen. By default the store starts
 // without a saved workspace.
-struct Window {
-    StoreHarness harness;
-    DudidirStore &store;
-    DudidirApp app;
-    QmlPage page;
+struct Window : AppWindow {
+    using AppWindow::AppWindow;
 
-    explicit Window(const Start &start = [](StoreHarness &harness) -> DudidirStore & {
-        return harness.start({}, false);
-    })
-        : store(start(harness))
-        , app(store) {
-        page.loadWindow("Main");
-    }
-
-    QQuickItem *item(const QString &name) {
-        QQuickItem *found = page.find(name);
-        if (!found)
-            qWarning("No item %s", qPrintable(name));
-        return found;
-    }
-    bool shows(const QString &name) {
-        QQuickItem *found = page.find(name);
-        return found && found->isVisible();
-    }
-    QString text(const QString &name) {
-        return item(name) ? item(name)->property("text").toString() : QString();
-    }
     QObject *action(const QString &name) { return page.window()->findChild<QObject *>(name); }
 
     // What the rehearsal opens: the fictional day of the fictional production.

@@ -53,8 +53,8 @@ public:
 
     // The first item below the window's content whose objectName is `name`; null when there is none.
     QQuickItem *find(const QString &name) const;
-    // The objectNames (or titles, when unnamed) of the buttons shown filled with the accent colour: the style's
-    // primary buttons that are visible and enabled. A view shows one at most.
+    // The objectNames (or titles, when unnamed) of the buttons shown filled with the accent colour: the
+    // style's primary buttons that are visible and enabled. A view shows one at most.
     QStringList filledButtons() const;
     // The text the item named `name` shows; "<missing>" when there is no such item, so that a comparison
     // fails saying so.
