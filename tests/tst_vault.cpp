@@ -21,11 +21,15 @@
 #include <QUuid>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <malloc.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -930,6 +934,35 @@ private slots:
         Posix::copyAll(source.get(), QStringLiteral("source"), output.get(), target, 4096);
         QCOMPARE(output.close(), 0);
         QCOMPARE(fileBytes(target), "head|" + bytes);
+    }
+
+    // After the heap's top is reserved, this thread's small blocks up to that much come from pages that are
+    // in already: filling them costs no page fault. Without the reservation each fresh page faults once.
+    void reservedHeapTopTouchesNoFreshPage() {
+        constexpr std::size_t room = 12 << 20;
+        constexpr std::size_t block = 1024;
+        constexpr std::size_t count = (8 << 20) / block;
+        std::vector<char *> blocks;
+        blocks.reserve(count);
+        const auto faults = [] {
+            struct rusage usage {};
+            ::getrusage(RUSAGE_THREAD, &usage);
+            return usage.ru_minflt;
+        };
+        Posix::reserveHeapTop(room);
+        const long before = faults();
+        for (std::size_t i = 0; i < count; ++i) {
+            blocks.push_back(static_cast<char *>(std::malloc(block)));
+            std::memset(blocks.back(), 1, block);
+        }
+        const long taken = faults() - before;
+        for (char *each : blocks)
+            std::free(each);
+        // Under a sanitizer's allocator the heap is not malloc's, and nothing is reserved.
+        if (::mallinfo2().arena == 0)
+            QSKIP("The heap is not glibc's.");
+        // 2,048 fresh pages were filled; a few faults remain for the vector and the counters.
+        QVERIFY2(taken < 64, qPrintable(QString::number(taken)));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "BrandImages.h"
 #include "DudidirApp.h"
+#include "Posix.h"
 
 #include <QDebug>
 #include <QFontDatabase>
@@ -21,6 +22,10 @@ QUrl moduleFile(const char *name) {
 }
 
 const char *const mainFile = "Main.qml";
+
+// About what making the workspace window and drawing its first frame allocate on this thread: some 5 MiB of
+// objects and text layouts and the 5.4 MiB frame of a window of 1440 by 940, with some to spare.
+constexpr std::size_t windowHeapRoom = 16 << 20;
 
 } // namespace
 
@@ -49,6 +54,9 @@ WindowLoad::~WindowLoad() {
 }
 
 QQuickWindow *WindowLoad::createWindow() {
+    // The heap's room for the window is faulted in at once while the loader thread is still reading the
+    // window: on a virtual machine, faulting in its pages one by one costs about a tenth of the start.
+    Posix::reserveHeapTop(windowHeapRoom);
     // The window's texts find their fonts as it is made: the serif must be in the database by then.
     m_fonts.waitForFinished();
     // A synchronous load of what is being read asynchronously waits for the loader thread to finish it,

@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -194,6 +196,21 @@ void prefaultHeapGrowth() {
     // The first call, and any after the heap shrank, only note where it ends.
     if (from != 0 && end > from)
         prefault(reinterpret_cast<char *>(from), qsizetype(end - from));
+}
+
+void reserveHeapTop(std::size_t room) {
+    // A block above malloc's threshold is mapped apart, and freeing it raises the threshold to its size; the
+    // same block then comes from the heap's top, which it extends where it has to, and goes back to the top
+    // when freed. The pointers go through a volatile so that the compiler keeps the calls.
+    void *volatile block = std::malloc(room + (1 << 20));
+    std::free(block);
+    block = std::malloc(room);
+    std::free(block);
+    const auto end = std::uintptr_t(::sbrk(0));
+    const std::size_t top = ::mallinfo2().keepcost;
+    // A heap that is not malloc's (under a sanitizer's allocator) reports no top of that size.
+    if (top >= room && top <= end)
+        prefault(reinterpret_cast<char *>(end - top), qsizetype(top));
 }
 
 void reserveFaulted(QByteArray &buffer, qsizetype size) {
