@@ -26,6 +26,7 @@
 #include <QUrlQuery>
 #include <QWindow>
 
+#include <dlfcn.h>
 #include <memory>
 #include <thread>
 
@@ -363,6 +364,19 @@ private slots:
         QFETCH(QByteArray, cbor);
         QFETCH(QByteArray, raw);
         QCOMPARE(Fido2SecurityKey::unwrapByteString(cbor), raw);
+    }
+
+    // libfido2, and what it brings along, is loaded when a key is first looked for, not with the program.
+    void theKeysLibraryIsLoadedWhenAKeyIsFirstLookedFor() {
+        const auto loaded = [] {
+            void *library = ::dlopen("libfido2.so.1", RTLD_NOW | RTLD_NOLOAD);
+            if (library)
+                ::dlclose(library);
+            return library != nullptr;
+        };
+        QVERIFY(!loaded());
+        Fido2SecurityKey::first();
+        QVERIFY(loaded());
     }
 
     void appleSignInIsNotAvailable() {

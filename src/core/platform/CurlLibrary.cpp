@@ -1,22 +1,20 @@
 #include "CurlLibrary.h"
 
-#include <QtGlobal>
+#include "LoadedLibrary.h"
 
-#include <dlfcn.h>
+#include <QtGlobal>
 
 namespace {
 
-template <class Function> void resolve(void *library, const char *name, Function &function) {
-    function = reinterpret_cast<Function>(::dlsym(library, name));
-    if (!function)
+template <class Function> void resolve(LoadedLibrary &library, const char *name, Function &function) {
+    if (!library.resolve(name, function))
         qFatal("The HTTP library has no %s.", name);
 }
 
 CurlLibrary open() {
-    // Never closed: exchanges run until the process ends.
-    void *library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-    if (!library)
-        qFatal("The HTTP library could not be loaded: %s", ::dlerror());
+    LoadedLibrary library("libcurl.so.4");
+    if (!library.isOpen())
+        qFatal("The HTTP library could not be loaded: %s", qPrintable(library.error()));
     CurlLibrary curl{};
     resolve(library, "curl_global_init", curl.global_init);
     resolve(library, "curl_easy_init", curl.easy_init);
