@@ -12,6 +12,7 @@
 #include "platform/OwnerPasswordPrompt.h"
 #include "shell/DudidirApp.h"
 #include "shell/UpdatesCheck.h"
+#include "shell/WindowFonts.h"
 #include "shell/WindowLoad.h"
 #include "store/Screen.h"
 #include "views/RootViewLogic.h"
@@ -128,6 +129,33 @@ private slots:
         // The window's own file dialogs are what this test reads; a desktop session's platform theme (GTK's,
         // the portal's) would show its own instead.
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    }
+
+    // The faces of the application's font that the workspace window draws as it opens are the ones its start
+    // prepares ahead, while the window is read.
+    void openingFacesArePreparedAhead() {
+        Window window;
+        window.openRehearsal();
+        const QString family = QGuiApplication::font().family();
+        QList<WindowFonts::Face> drawn;
+        QList<QQuickItem *> items{window.page.window()->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeLast();
+            items.append(item->childItems());
+            if (!item->inherits("QQuickText") && !item->inherits("QQuickTextEdit") &&
+                !item->inherits("QQuickTextInput"))
+                continue;
+            const QFont font = item->property("font").value<QFont>();
+            const WindowFonts::Face face{font.weight(), font.pixelSize()};
+            if (font.family() == family && !drawn.contains(face))
+                drawn.append(face);
+        }
+        for (const WindowFonts::Face &face : drawn)
+            QVERIFY2(WindowFonts::faces.contains(face),
+                     qPrintable(QStringLiteral("%1 at %2 px").arg(face.weight).arg(face.pixelSize)));
+        for (const WindowFonts::Face &face : WindowFonts::faces)
+            QVERIFY2(drawn.contains(face),
+                     qPrintable(QStringLiteral("unused: %1 at %2 px").arg(face.weight).arg(face.pixelSize)));
     }
 
     void signInScreen() {

@@ -25,10 +25,10 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
-#include <malloc.h>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -936,31 +936,44 @@ private slots:
         QCOMPARE(fileBytes(target), "head|" + bytes);
     }
 
-    // After the heap's top is reserved, this thread's small blocks up to that much come from pages that are
-    // in already: filling them costs no page fault. Without the reservation each fresh page faults once.
+    // After the heap's top is reserved, the thread's small blocks up to that much come from pages that are in
+    // already: filling them costs no page fault. Without the reservation each fresh page faults once. A
+    // thread of its own starts a heap of its own.
+    void reservedHeapTopTouchesNoFreshPage_data() {
+        QTest::addColumn<bool>("ownThread");
+        QTest::newRow("the main thread") << false;
+        QTest::newRow("a thread of its own") << true;
+    }
     void reservedHeapTopTouchesNoFreshPage() {
-        constexpr std::size_t room = 12 << 20;
-        constexpr std::size_t block = 1024;
-        constexpr std::size_t count = (8 << 20) / block;
-        std::vector<char *> blocks;
-        blocks.reserve(count);
-        const auto faults = [] {
-            struct rusage usage {};
-            ::getrusage(RUSAGE_THREAD, &usage);
-            return usage.ru_minflt;
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("Under the sanitizer's allocator the heap is not malloc's.");
+#endif
+        QFETCH(bool, ownThread);
+        long taken = -1;
+        const auto fill = [&taken] {
+            constexpr std::size_t block = 1024;
+            constexpr std::size_t count = (8 << 20) / block;
+            std::vector<char *> blocks;
+            blocks.reserve(count);
+            const auto faults = [] {
+                struct rusage usage {};
+                ::getrusage(RUSAGE_THREAD, &usage);
+                return usage.ru_minflt;
+            };
+            Posix::reserveHeapTop(12 << 20);
+            const long before = faults();
+            for (std::size_t i = 0; i < count; ++i) {
+                blocks.push_back(static_cast<char *>(std::malloc(block)));
+                std::memset(blocks.back(), 1, block);
+            }
+            taken = faults() - before;
+            for (char *each : blocks)
+                std::free(each);
         };
-        Posix::reserveHeapTop(room);
-        const long before = faults();
-        for (std::size_t i = 0; i < count; ++i) {
-            blocks.push_back(static_cast<char *>(std::malloc(block)));
-            std::memset(blocks.back(), 1, block);
-        }
-        const long taken = faults() - before;
-        for (char *each : blocks)
-            std::free(each);
-        // Under a sanitizer's allocator the heap is not malloc's, and nothing is reserved.
-        if (::mallinfo2().arena == 0)
-            QSKIP("The heap is not glibc's.");
+        if (ownThread)
+            std::thread(fill).join();
+        else
+            fill();
         // 2,048 fresh pages were filled; a few faults remain for the vector and the counters.
         QVERIFY2(taken < 64, qPrintable(QString::number(taken)));
     }

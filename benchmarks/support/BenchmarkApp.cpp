@@ -22,7 +22,10 @@ int BenchmarkApp::run(int argc, char **argv, const QString &secretsFile,
     QGuiApplication app(argc, argv);
     DudidirApp::configure();
     WindowLoad windowLoad;
-    DudidirStore store(DudidirStore::Dependencies{}, true);
+    std::future<SavedWorkspace> saved = DudidirStore::readSavedAside();
+    DudidirStore store(DudidirStore::Dependencies{}, false);
+    windowLoad.read();
+    store.reopen(saved.get());
     if (!store.hasWorkspace()) {
         std::fprintf(stderr, "benchmark: the workspace did not open\n");
         return 1;

@@ -3,6 +3,7 @@
 #include "BrandImages.h"
 #include "DudidirApp.h"
 #include "Posix.h"
+#include "WindowFonts.h"
 
 #include <QDebug>
 #include <QFontDatabase>
@@ -23,9 +24,10 @@ QUrl moduleFile(const char *name) {
 
 const char *const mainFile = "Main.qml";
 
-// About what making the workspace window and drawing its first frame allocate on this thread: some 5 MiB of
-// objects and text layouts and the 5.4 MiB frame of a window of 1440 by 940, with some to spare.
-constexpr std::size_t windowHeapRoom = 16 << 20;
+// About what reopening the workspace, making the workspace window and drawing its first frame allocate on
+// this thread: some 5 MiB of objects and text layouts and the 5.4 MiB frame of a window of 1440 by 940, with
+// some to spare.
+constexpr std::size_t windowHeapRoom = 20 << 20;
 
 } // namespace
 
@@ -53,10 +55,20 @@ WindowLoad::~WindowLoad() {
     close();
 }
 
-QQuickWindow *WindowLoad::createWindow() {
-    // The heap's room for the window is faulted in at once while the loader thread is still reading the
-    // window: on a virtual machine, faulting in its pages one by one costs about a tenth of the start.
+void WindowLoad::read() {
+    // While the loader thread works this thread is free: the window's faces are loaded meanwhile, so that
+    // making the window finds them. Their fonts must be in the database first.
+    m_fonts.waitForFinished();
+    WindowFonts::prepare();
+    // So is the heap's room for making the window and drawing it, faulted in at once: on a virtual machine,
+    // faulting in its pages one by one costs about a tenth of the start.
     Posix::reserveHeapTop(windowHeapRoom);
+    // A synchronous load of what is being read asynchronously waits for the loader thread to finish it,
+    // without running the event loop meanwhile; what the engine compiled stays with it.
+    QQmlComponent main(m_engine.get(), moduleFile(mainFile));
+}
+
+QQuickWindow *WindowLoad::createWindow() {
     // The window's texts find their fonts as it is made: the serif must be in the database by then.
     m_fonts.waitForFinished();
     // A synchronous load of what is being read asynchronously waits for the loader thread to finish it,

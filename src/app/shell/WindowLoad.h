@@ -23,6 +23,10 @@ public:
     WindowLoad(const WindowLoad &) = delete;
     WindowLoad &operator=(const WindowLoad &) = delete;
 
+    // Waits for the loader thread to finish reading the window, answering meanwhile what it asks of this
+    // thread: it has each module it imports started here, and waits for that. The thread should wait here
+    // rather than work through the reading, or the loader waits for it.
+    void read();
     // Finishes reading the window's QML, waiting for the loader thread where it is still at work, and makes
     // the window; none when it cannot be made (QML has said why). The window reads the store and the
     // application object, which must exist by now.

@@ -3,6 +3,7 @@
 #include "DudidirAPI.h"
 #include "DudidirError.h"
 #include "HttpTransport.h"
+#include "SavedWorkspace.h"
 #include "Screen.h"
 #include "Vault.h"
 #include "Workspace.h"
@@ -31,6 +32,7 @@
 
 #include <exception>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -231,6 +233,15 @@ public:
     // --- start-up, revocation and the error sink ---
     // Reopens the saved workspace of the active owner without the network; failures reach `handle`.
     void restore();
+    // The reading half of restore(), which touches nothing of a store and may run on any thread: the program
+    // reads the workspace this way while its own thread serves the loader of the window. Without `openVault`,
+    // each owner's own vault.
+    static SavedWorkspace readSaved(const std::function<Vault(const QString &owner)> &openVault = {});
+    // readSaved on a thread of its own, with the thread's heap given room for the workspace's records first,
+    // faulted in at once: how the program reads the workspace at its start.
+    static std::future<SavedWorkspace> readSavedAside();
+    // The other half: takes what readSaved found (a failure reaches `handle`).
+    void reopen(SavedWorkspace saved);
     // Locks the workspace on this machine: marks the saved copy revoked, forgets the sign-in and closes it.
     Q_INVOKABLE void revokeAccess();
     // The one error sink: a refusal with status 401 or 403 locks the workspace first; then the alert shows

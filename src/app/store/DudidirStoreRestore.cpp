@@ -2,6 +2,7 @@
 
 #include "AlertText.h"
 #include "Clock.h"
+#include "Posix.h"
 #include "Secrets.h"
 
 #include <QStringDecoder>
@@ -10,6 +11,8 @@ namespace {
 
 constexpr double offlineWindow = 259200;
 constexpr double clockTolerance = 120;
+// About what reading the records of a day of 10,000 people takes.
+constexpr std::size_t readingHeapRoom = 16 << 20;
 
 // Whether a saved workspace may open without the network: never once revoked; a rehearsal always; otherwise
 // only within 72 hours of its last verification and when the clock has not gone back behind its last opening.
@@ -24,54 +27,63 @@ bool mayReopen(const Workspace &workspace, double now) {
 } // namespace
 
 void DudidirStore::restore() {
-    std::optional<QByteArray> stored;
-    try {
-        stored = Secrets::read(activeOwnerItem);
-    } catch (...) {
-        handle(std::current_exception());
-        return;
-    }
-    if (!stored)
-        return;
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString owner = utf8.decode(*stored);
-    if (utf8.hasError())
-        return;
+    reopen(readSaved(m_openVault));
+}
 
-    std::optional<Vault> vault;
-    std::optional<Workspace> saved;
+SavedWorkspace DudidirStore::readSaved(const std::function<Vault(const QString &owner)> &openVault) {
+    SavedWorkspace found;
     try {
-        vault.emplace(m_openVault(owner));
+        const std::optional<QByteArray> stored = Secrets::read(activeOwnerItem);
+        if (!stored)
+            return found;
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString owner = utf8.decode(*stored);
+        if (utf8.hasError())
+            return found;
+
+        Vault vault = openVault ? openVault(owner) : Vault(owner);
         // Plain files that a crash left in the folder go before anything else, whether or not the workspace
         // may open.
-        sweepLeftovers(vault->root());
-        saved = vault->load();
+        sweepLeftovers(vault.root());
+        std::optional<Workspace> saved = vault.load();
+        if (!saved)
+            return found;
+        const double now = Clock::now();
+        if (!mayReopen(*saved, now))
+            throw DudidirError::expired();
+        stampAndSave(*saved, vault, now);
+        found.vault.emplace(std::move(vault));
+        found.workspace = std::move(saved);
+        found.openedAt = now;
     } catch (...) {
-        handle(std::current_exception());
-        return;
+        found.error = std::current_exception();
     }
-    if (!saved)
-        return;
+    return found;
+}
 
-    const double now = Clock::now();
-    if (!mayReopen(*saved, now)) {
-        handle(std::make_exception_ptr(DudidirError::expired()));
-        return;
-    }
-    try {
-        stampAndSave(*saved, *vault, now);
-    } catch (...) {
-        handle(std::current_exception());
-        return;
-    }
+std::future<SavedWorkspace> DudidirStore::readSavedAside() {
+    return std::async(std::launch::async, [] {
+        // A fresh thread starts a heap of its own, which reading the records of a day of thousands would
+        // otherwise fault in page by page.
+        Posix::reserveHeapTop(readingHeapRoom);
+        return readSaved();
+    });
+}
 
-    m_vault = std::move(vault);
-    const QString ownerId = saved->ownerId;
-    const bool rehearsal = saved->rehearsal;
-    setWorkspace(std::move(saved));
+void DudidirStore::reopen(SavedWorkspace found) {
+    if (found.error) {
+        handle(found.error);
+        return;
+    }
+    if (!found.workspace)
+        return;
+    m_vault = std::move(found.vault);
+    const QString ownerId = found.workspace->ownerId;
+    const bool rehearsal = found.workspace->rehearsal;
+    setWorkspace(std::move(found.workspace));
 
     QString production = m_workspace->productions.isEmpty() ? QString() : m_workspace->productions.first().id;
-    QString date = Workspace::dateKey(now);
+    QString date = Workspace::dateKey(found.openedAt);
     for (const SessionDay &day : m_workspace->days) {
         if (day.productionId == production) {
             date = day.date;

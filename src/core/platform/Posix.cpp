@@ -5,13 +5,13 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -176,9 +176,12 @@ void prefault(char *data, qsizetype size) {
     const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
     const auto first = (std::uintptr_t(data) + page - 1) & ~(page - 1);
     const auto last = (std::uintptr_t(data) + std::uintptr_t(size)) & ~(page - 1);
-    // Whole pages inside the buffer only; a kernel without the call leaves them to fault one by one.
-    if (last > first)
-        ::madvise(reinterpret_cast<void *>(first), last - first, MADV_POPULATE_WRITE);
+    // Whole pages inside the buffer only; a kernel without the call leaves them to fault one by one. A
+    // megabyte at a time: the call holds the process's memory map while it works, and the other threads
+    // (mapping libraries, growing their heaps) would wait for the whole buffer.
+    constexpr std::uintptr_t step = 1 << 20;
+    for (std::uintptr_t at = first; at < last; at += step)
+        ::madvise(reinterpret_cast<void *>(at), std::min(step, last - at), MADV_POPULATE_WRITE);
 #else
     Q_UNUSED(data);
     Q_UNUSED(size);
@@ -199,18 +202,16 @@ void prefaultHeapGrowth() {
 }
 
 void reserveHeapTop(std::size_t room) {
-    // A block above malloc's threshold is mapped apart, and freeing it raises the threshold to its size; the
-    // same block then comes from the heap's top, which it extends where it has to, and goes back to the top
-    // when freed. The pointers go through a volatile so that the compiler keeps the calls.
+    // A block above malloc's threshold is mapped apart, and freeing it raises the threshold to its size; a
+    // block of the room then comes from the top of this thread's heap, which it extends where it has to, and
+    // goes back to that top when freed, faulted in. The pointer goes through a volatile so that the compiler
+    // keeps the calls.
     void *volatile block = std::malloc(room + (1 << 20));
     std::free(block);
     block = std::malloc(room);
+    if (block)
+        prefault(static_cast<char *>(block), qsizetype(room));
     std::free(block);
-    const auto end = std::uintptr_t(::sbrk(0));
-    const std::size_t top = ::mallinfo2().keepcost;
-    // A heap that is not malloc's (under a sanitizer's allocator) reports no top of that size.
-    if (top >= room && top <= end)
-        prefault(reinterpret_cast<char *>(end - top), qsizetype(top));
 }
 
 void reserveFaulted(QByteArray &buffer, qsizetype size) {

@@ -67,12 +67,11 @@ void prefault(char *data, qsizetype size);
 // document into records fills the heap with small blocks page after page; called between records, this saves
 // a fault for nearly every page.
 void prefaultHeapGrowth();
-// Leaves at least `room` bytes (at most 30 MiB) free at the top of the heap, faulted in with one call, so
-// that the main thread's next allocations up to that much touch no fresh page: for a piece of work that is
-// about to allocate megabytes of small blocks, called while the thread would otherwise wait. It takes the
-// room as malloc would after a block that size was freed: its threshold for mapping a block apart rises to
-// the room and its threshold for giving the heap back to twice that, which keeps the room until the heap
-// shrinks.
+// Leaves at least `room` bytes (at most 30 MiB) free at the top of the calling thread's heap, faulted in with
+// one call, so that the thread's next allocations up to that much touch no fresh page: for a piece of work
+// that is about to allocate megabytes of small blocks. It takes the room as malloc would after a block that
+// size was freed: its threshold for mapping a block apart rises to the room and its threshold for giving the
+// heap back to twice that, which keeps the room until the heap shrinks.
 void reserveHeapTop(std::size_t room);
 // Makes room for `size` bytes in `buffer` with some to spare, faulting in fresh memory at once; what it held
 // may be lost.

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "Vault.h"
+#include "Workspace.h"
+
+#include <exception>
+#include <optional>
+
+// The workspace of the owner signed in last as reopening found it: read from its vault, checked and stamped
+// with the opening on whatever thread read it (DudidirStore::readSaved), for the store to take on its own
+// (DudidirStore::reopen). Neither vault nor workspace when there was nothing to reopen; an error instead when
+// reopening failed.
+struct SavedWorkspace {
+    std::optional<Vault> vault;
+    std::optional<Workspace> workspace;
+    // When it was reopened, as it is stamped.
+    double openedAt = 0;
+    std::exception_ptr error;
+};
