@@ -28,38 +28,9 @@ Item {
         source: "UpdatesSheet.qml"
     }
 
-    // The one alert, while the store holds an error.
+    // The one alert, while the store holds an error; its file is read only then.
     Loader {
         active: DudidirStore.error !== null
-        sourceComponent: Dialog {
-            id: alert
-
-            objectName: "alert"
-            parent: Overlay.overlay
-            anchors.centerIn: parent
-            modal: true
-            focus: true
-            closePolicy: Popup.CloseOnEscape
-            width: Math.min(440, root.width - 80)
-            padding: 0
-            header: null
-            footer: null
-            onClosed: DudidirStore.error = null
-            Component.onCompleted: open()
-
-            contentItem: SheetFrame {
-                title: "ORV Voridez"
-                primaryText: "OK"
-                primaryName: "alertOk"
-                onPrimaryClicked: alert.accept()
-
-                Label {
-                    objectName: "alertMessage"
-                    text: RootViewLogic.alertMessage(DudidirStore.error ?? "", root.locked)
-                    wrapMode: Text.WordWrap
-                    Layout.fillWidth: true
-                }
-            }
-        }
+        source: "AlertDialog.qml"
     }
 }

@@ -135,36 +135,17 @@ Item {
             ToolTip.text: "Show check-in QR code"
             onClicked: {
                 codeSheet.active = true
-                codeSheet.item.present()
+                codeSheet.item.present(row.person)
             }
         }
     }
 
-    // The sheet is made when it is first presented: a list of rows makes none until one is asked for.
+    // The sheet is made when it is first presented: a list of rows makes none until one is asked for, and
+    // its file is read only then.
     Loader {
         id: codeSheet
 
         active: false
-        sourceComponent: Sheet {
-            id: sheet
-
-            // The person as they were when the sheet opened; the sheet shows that code until it closes.
-            property var presented: null
-
-            function present() {
-                presented = row.person
-                open()
-            }
-
-            objectName: "codeSheet"
-            onClosed: presented = null
-
-            content: Component {
-                CheckInCodeView {
-                    person: sheet.presented
-                    onDone: sheet.close()
-                }
-            }
-        }
+        source: "CheckInCodeSheet.qml"
     }
 }
