@@ -648,6 +648,39 @@ private slots:
         }
     }
 
+    // The program reads the saved workspace on a thread of its own and the store takes it on its own: the
+    // same stamp, workspace, production and notice as a restore in place, and a failure reaches the alert.
+    void aWorkspaceReadAsideOpensAsOneRestoredInPlace_data() {
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("saved") << false;
+        QTest::newRow("damaged") << true;
+    }
+
+    void aWorkspaceReadAsideOpensAsOneRestoredInPlace() {
+        QFETCH(bool, damaged);
+        const FixedClock clock;
+        StoreHarness harness;
+        harness.saveSignedIn(WorkspaceFixture::workspace());
+        if (damaged)
+            touch(harness.vault().root() + "/workspace.aes", QByteArray(200, 'x'));
+        DudidirStore &store = harness.start({}, false);
+        QVERIFY(!store.workspace());
+        store.reopen(DudidirStore::readSavedAside().get());
+        if (damaged) {
+            QVERIFY(!store.workspace());
+            QCOMPARE(store.error(), QStringLiteral("The sealed data is not authentic."));
+            return;
+        }
+        QCOMPARE(store.error(), std::nullopt);
+        const std::optional<Workspace> saved = harness.saved();
+        QVERIFY(saved);
+        QCOMPARE(saved->lastOpenedAt, WorkspaceFixture::now);
+        QCOMPARE(*store.workspace(), *saved);
+        QCOMPARE(store.productionId(), WorkspaceFixture::production);
+        QCOMPARE(store.notice(),
+                 QStringLiteral("Opened the saved workspace. Connect when you are ready to sync."));
+    }
+
     void theStartUpSweepRemovesPlainLeftovers_data() {
         QTest::addColumn<bool>("opens");
         QTest::newRow("the workspace opens") << true;

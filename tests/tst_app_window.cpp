@@ -11,9 +11,11 @@
 #include "platform/MovieFilePanel.h"
 #include "platform/OwnerPasswordPrompt.h"
 #include "shell/DudidirApp.h"
+#include "shell/SymbolIcons.h"
 #include "shell/UpdatesCheck.h"
 #include "shell/WindowFonts.h"
 #include "shell/WindowLoad.h"
+#include "shell/WindowSymbols.h"
 #include "store/Screen.h"
 #include "views/RootViewLogic.h"
 
@@ -156,6 +158,33 @@ private slots:
         for (const WindowFonts::Face &face : WindowFonts::faces)
             QVERIFY2(drawn.contains(face),
                      qPrintable(QStringLiteral("unused: %1 at %2 px").arg(face.weight).arg(face.pixelSize)));
+    }
+
+    // The symbols the workspace window draws as it opens are among those its start draws ahead, at their
+    // sides.
+    void openingSymbolsAreDrawnAhead() {
+        Window window;
+        window.openRehearsal();
+        QList<WindowSymbols::Glyph> drawn;
+        QList<QQuickItem *> items{window.page.window()->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeLast();
+            items.append(item->childItems());
+            const QUrl source = item->inherits("QQuickImageBase") ? item->property("source").toUrl() : QUrl();
+            if (source.scheme() != "image" || source.host() != "symbol")
+                continue;
+            const QSize side = item->property("sourceSize").toSize();
+            QCOMPARE(side.width(), side.height());
+            const WindowSymbols::Glyph glyph{source.path().section('/', 2), side.width()};
+            if (!drawn.contains(glyph))
+                drawn.append(glyph);
+        }
+        for (const WindowSymbols::Glyph &glyph : drawn)
+            QVERIFY2(WindowSymbols::glyphs.contains(glyph),
+                     qPrintable(QStringLiteral("{\"%1\", %2}").arg(glyph.symbol).arg(glyph.side)));
+        // The list also holds the other state of a symbol that changes with the day; each is a known symbol.
+        for (const WindowSymbols::Glyph &glyph : WindowSymbols::glyphs)
+            QVERIFY2(!SymbolIcons::file(glyph.symbol).isEmpty(), qPrintable(glyph.symbol));
     }
 
     void signInScreen() {

@@ -12,4 +12,9 @@ public:
     SymbolImageProvider();
 
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override;
+
+    // The glyph in `file` drawn at `side` in the middle of a transparent image, in black: its coverage. Each
+    // is drawn once and kept, so that the next request of that glyph and side, in whatever colour, only
+    // colours it; any thread may ask. Empty where the file is not a glyph.
+    static QImage glyph(const QString &file, QSize side);
 };
