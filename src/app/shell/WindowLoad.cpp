@@ -59,13 +59,13 @@ WindowLoad::~WindowLoad() {
 }
 
 void WindowLoad::read() {
-    // While the loader thread works this thread is free: the window's faces are loaded meanwhile, so that
-    // making the window finds them. Their fonts must be in the database first.
+    // While the loader thread works this thread is free. The heap's room for making the window and drawing
+    // it is faulted in at once meanwhile (on a virtual machine, faulting in its pages one by one costs about a
+    // tenth of the start), while the fonts are still being added; then the window's faces are loaded, so that
+    // making the window finds them.
+    Posix::reserveHeapTop(windowHeapRoom);
     m_fonts.waitForFinished();
     WindowFonts::prepare();
-    // So is the heap's room for making the window and drawing it, faulted in at once: on a virtual machine,
-    // faulting in its pages one by one costs about a tenth of the start.
-    Posix::reserveHeapTop(windowHeapRoom);
     // A synchronous load of what is being read asynchronously waits for the loader thread to finish it,
     // without running the event loop meanwhile; what the engine compiled stays with it.
     QQmlComponent main(m_engine.get(), moduleFile(mainFile));
