@@ -283,6 +283,28 @@ private slots:
         QCOMPARE(drawn.pixelColor(0, 0).alpha(), 0);
     }
 
+    // Initials stand on a gradient from the deeper colour at the top left to the paler one at the bottom
+    // right, in the portrait's rounded square; an address whose colours do not read draws nothing.
+    void portraitGround() {
+        const QColor deep(0x20, 0x40, 0xa0);
+        const QColor pale(0xe0, 0xe8, 0xf8);
+        const QUrl source = portrait.ground(deep, pale);
+        QCOMPARE(source.toString(), "image://portrait/ground/ff2040a0-ffe0e8f8");
+        PortraitImageProvider provider;
+        QSize size;
+        const QImage drawn = provider.requestImage(source.toString().section('/', 3), &size, QSize(80, 80));
+        QCOMPARE(size, QSize(80, 80));
+        QCOMPARE(drawn.pixelColor(0, 0).alpha(), 0);
+        QCOMPARE(drawn.pixelColor(79, 79).alpha(), 0);
+        const QColor nearDeep = drawn.pixelColor(24, 24);
+        const QColor nearPale = drawn.pixelColor(56, 56);
+        QVERIFY(nearDeep.blue() < nearPale.blue() && nearDeep.red() < nearPale.red());
+        QVERIFY(qAbs(drawn.pixelColor(40, 40).red() - (deep.red() + pale.red()) / 2) <= 3);
+        QCOMPARE(drawn.pixelColor(40, 40).alpha(), 255);
+        const QImage unread = provider.requestImage(QStringLiteral("ground/ff2040a0"), &size, QSize(80, 80));
+        QCOMPARE(unread.pixelColor(40, 40).alpha(), 0);
+    }
+
     void avatar() {
         Person person = named("p-1", "Owen");
         QVariantMap shown = portrait.avatar(RecordVariant::map(person));

@@ -35,6 +35,10 @@ QString PortraitLogic::color(const QString &initials) const {
     return palette[sum % 4];
 }
 
+QUrl PortraitLogic::ground(const QColor &deep, const QColor &pale) const {
+    return PortraitImageProvider::groundAddress(deep, pale);
+}
+
 QUrl PortraitLogic::source(const QVariant &data) const {
     if (data.typeId() != QMetaType::QString)
         return {};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QUrl>
@@ -25,6 +26,8 @@ public:
     // The address of the photo for the portrait image provider, or an empty address when `data` (Base64
     // text, as the store hands portraits to QML; null and undefined mean none) is no picture.
     Q_INVOKABLE QUrl source(const QVariant &data) const;
+    // The address of the ground of a portrait's initials, a gradient from `deep` to `pale`.
+    Q_INVOKABLE QUrl ground(const QColor &deep, const QColor &pale) const;
     // What an avatar hands its portrait from a person's map: {"data", "initials", "name"}.
     Q_INVOKABLE QVariantMap avatar(const QVariant &person) const;
 };

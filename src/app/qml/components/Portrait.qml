@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Shapes
 import Voridez
 
 // A person's photo, or their initials on a soft gradient of a colour chosen by the initials, in a square of
@@ -33,37 +32,16 @@ Item {
         smooth: true
     }
 
-    Shape {
+    // The initials' ground: a soft gradient in the portrait's rounded square, from the deeper end at the top
+    // left to the paler one.
+    Image {
         anchors.fill: parent
         visible: !portrait.hasPhoto
-
-        ShapePath {
-            strokeColor: "transparent"
-            fillGradient: LinearGradient {
-                x1: 0
-                y1: 0
-                x2: portrait.width
-                y2: portrait.height
-                GradientStop {
-                    position: 0
-                    color: Brand.portraitDeep(portrait.tint)
-                }
-                GradientStop {
-                    position: 1
-                    color: Brand.portraitPale(portrait.tint)
-                }
-            }
-            startX: portrait.radius
-            startY: 0
-            PathLine { x: portrait.width - portrait.radius; y: 0 }
-            PathArc { x: portrait.width; y: portrait.radius; radiusX: portrait.radius; radiusY: portrait.radius }
-            PathLine { x: portrait.width; y: portrait.height - portrait.radius }
-            PathArc { x: portrait.width - portrait.radius; y: portrait.height; radiusX: portrait.radius; radiusY: portrait.radius }
-            PathLine { x: portrait.radius; y: portrait.height }
-            PathArc { x: 0; y: portrait.height - portrait.radius; radiusX: portrait.radius; radiusY: portrait.radius }
-            PathLine { x: 0; y: portrait.radius }
-            PathArc { x: portrait.radius; y: 0; radiusX: portrait.radius; radiusY: portrait.radius }
-        }
+        source: portrait.hasPhoto ? ""
+                                  : PortraitLogic.ground(Brand.portraitDeep(portrait.tint),
+                                                         Brand.portraitPale(portrait.tint))
+        sourceSize: Qt.size(portrait.size * 2, portrait.size * 2)
+        smooth: true
     }
 
     Label {
