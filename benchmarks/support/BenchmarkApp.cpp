@@ -22,10 +22,8 @@ int BenchmarkApp::run(int argc, char **argv, const QString &secretsFile,
     QGuiApplication app(argc, argv);
     DudidirApp::configure();
     WindowLoad windowLoad;
-    std::future<SavedWorkspace> saved = DudidirStore::readSavedAside();
     DudidirStore store(DudidirStore::Dependencies{}, false);
-    windowLoad.read();
-    store.reopen(saved.get());
+    windowLoad.read(store);
     if (!store.hasWorkspace()) {
         std::fprintf(stderr, "benchmark: the workspace did not open\n");
         return 1;

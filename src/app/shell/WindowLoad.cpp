@@ -5,6 +5,7 @@
 #include "Posix.h"
 #include "WindowFonts.h"
 #include "WindowSymbols.h"
+#include "store/DudidirStore.h"
 
 #include <QDebug>
 #include <QFontDatabase>
@@ -14,6 +15,8 @@
 #include <QQuickWindow>
 #include <QUrl>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <future>
 
 namespace {
 
@@ -58,17 +61,20 @@ WindowLoad::~WindowLoad() {
     close();
 }
 
-void WindowLoad::read() {
+void WindowLoad::read(DudidirStore &store) {
+    // This thread answers the loader thread rather than read the workspace: the loader would wait for it.
+    std::future<SavedWorkspace> saved = DudidirStore::readSavedAside();
     // While the loader thread works this thread is free. The heap's room for making the window and drawing
-    // it is faulted in at once meanwhile (on a virtual machine, faulting in its pages one by one costs about a
-    // tenth of the start), while the fonts are still being added; then the window's faces are loaded, so that
-    // making the window finds them.
+    // it is faulted in at once meanwhile (on a virtual machine, faulting in its pages one by one costs about
+    // a tenth of the start), while the fonts are still being added; then the window's faces are loaded, so
+    // that making the window finds them.
     Posix::reserveHeapTop(windowHeapRoom);
     m_fonts.waitForFinished();
     WindowFonts::prepare();
     // A synchronous load of what is being read asynchronously waits for the loader thread to finish it,
     // without running the event loop meanwhile; what the engine compiled stays with it.
     QQmlComponent main(m_engine.get(), moduleFile(mainFile));
+    store.reopen(saved.get());
 }
 
 QQuickWindow *WindowLoad::createWindow() {

@@ -15,6 +15,8 @@ class QQuickWindow;
 // of following it. Besides the window it reads the faces a restored workspace shows first (the workspace
 // frame and the Today page) and, on worker threads, the logo and the fonts (the headlines' serif added, the
 // font database filled); any other face is read when it is first shown.
+class DudidirStore;
+
 class WindowLoad final {
 public:
     // Needs the application object and the application's look (DudidirApp::configure()).
@@ -24,9 +26,9 @@ public:
     WindowLoad &operator=(const WindowLoad &) = delete;
 
     // Waits for the loader thread to finish reading the window, answering meanwhile what it asks of this
-    // thread: it has each module it imports started here, and waits for that. The thread should wait here
-    // rather than work through the reading, or the loader waits for it.
-    void read();
+    // thread: it has each module it imports started here, and waits for that. The workspace saved last is
+    // read on a thread of its own meanwhile, and `store` reopens it once both are done.
+    void read(DudidirStore &store);
     // Finishes reading the window's QML, waiting for the loader thread where it is still at work, and makes
     // the window; none when it cannot be made (QML has said why). The window reads the store and the
     // application object, which must exist by now.

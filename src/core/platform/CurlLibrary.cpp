@@ -1,20 +1,22 @@
 #include "CurlLibrary.h"
 
-#include "LoadedLibrary.h"
-
+#include <QLibrary>
 #include <QtGlobal>
 
 namespace {
 
-template <class Function> void resolve(LoadedLibrary &library, const char *name, Function &function) {
-    if (!library.resolve(name, function))
+template <class Function> void resolve(QLibrary &library, const char *name, Function &function) {
+    function = reinterpret_cast<Function>(library.resolve(name));
+    if (!function)
         qFatal("The HTTP library has no %s.", name);
 }
 
 CurlLibrary open() {
-    LoadedLibrary library("libcurl.so.4");
-    if (!library.isOpen())
-        qFatal("The HTTP library could not be loaded: %s", qPrintable(library.error()));
+    // Never unloaded: exchanges run until the process ends.
+    QLibrary library(QStringLiteral("curl"), 4);
+    library.setLoadHints(QLibrary::PreventUnloadHint);
+    if (!library.load())
+        qFatal("The HTTP library could not be loaded: %s", qPrintable(library.errorString()));
     CurlLibrary curl{};
     resolve(library, "curl_global_init", curl.global_init);
     resolve(library, "curl_easy_init", curl.easy_init);
