@@ -161,16 +161,22 @@ private slots:
     }
 
     // The symbols the workspace window draws as it opens are among those its start draws ahead, at their
-    // sides.
+    // sides, and so is its logo.
     void openingSymbolsAreDrawnAhead() {
         Window window;
         window.openRehearsal();
         QList<WindowSymbols::Glyph> drawn;
+        int marks = 0;
         QList<QQuickItem *> items{window.page.window()->contentItem()};
         while (!items.isEmpty()) {
             QQuickItem *item = items.takeLast();
             items.append(item->childItems());
             const QUrl source = item->inherits("QQuickImageBase") ? item->property("source").toUrl() : QUrl();
+            // The logo is scaled ahead too, to the one size it opens at.
+            if (source.scheme() == "image" && source.host() == "brand") {
+                QCOMPARE(item->property("sourceSize").toSize(), WindowLoad::openingMark);
+                ++marks;
+            }
             if (source.scheme() != "image" || source.host() != "symbol")
                 continue;
             const QSize side = item->property("sourceSize").toSize();
@@ -179,6 +185,7 @@ private slots:
             if (!drawn.contains(glyph))
                 drawn.append(glyph);
         }
+        QCOMPARE(marks, 1);
         for (const WindowSymbols::Glyph &glyph : drawn)
             QVERIFY2(WindowSymbols::glyphs.contains(glyph),
                      qPrintable(QStringLiteral("{\"%1\", %2}").arg(glyph.symbol).arg(glyph.side)));

@@ -10,7 +10,7 @@ QImage BrandImageProvider::requestImage(const QString &id, QSize *size, const QS
     if (!image.isNull() && (requestedSize.width() > 0 || requestedSize.height() > 0)) {
         const QSize bounds(requestedSize.width() > 0 ? requestedSize.width() : image.width(),
                            requestedSize.height() > 0 ? requestedSize.height() : image.height());
-        image = image.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        image = BrandImages::scaled(id, bounds);
     }
     if (size)
         *size = image.size();

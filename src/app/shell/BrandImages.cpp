@@ -1,13 +1,9 @@
 #include "BrandImages.h"
 
 #include <QFile>
+#include <QHash>
 #include <QImageReader>
-
-namespace {
-const QString lightName = QStringLiteral("DudidirMark");
-const QString darkName = QStringLiteral("DudidirMarkDark");
-const QString googleName = QStringLiteral("GoogleG");
-} // namespace
+#include <QMutex>
 
 namespace {
 
@@ -64,6 +60,29 @@ QImage BrandImages::named(const QString &name) {
     if (name == googleName)
         return google();
     return {};
+}
+
+QImage BrandImages::scaled(const QString &name, const QSize &bounds) {
+    // Scaling the logo smoothly from its full size takes a few milliseconds: the window's start does it on a
+    // worker thread for the size the window opens with.
+    static QMutex keeping;
+    static QHash<QString, QImage> kept;
+    const QString key = name + QLatin1Char('@') + QString::number(bounds.width()) + QLatin1Char('x') +
+                        QString::number(bounds.height());
+    {
+        const QMutexLocker lock(&keeping);
+        if (const auto found = kept.constFind(key); found != kept.constEnd())
+            return *found;
+    }
+    const QImage image = named(name);
+    const QImage fitted =
+        image.isNull() ? image : image.scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QMutexLocker lock(&keeping);
+    // The views ask for a handful of sizes; a stray one does not make the keeping grow without end.
+    if (kept.size() >= 16)
+        kept.clear();
+    kept.insert(key, fitted);
+    return fitted;
 }
 
 QUrl BrandImages::source(const QString &name, const QImage &image) {

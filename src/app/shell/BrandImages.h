@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QSize>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -20,11 +21,19 @@ class BrandImages final : public QObject {
 public:
     using QObject::QObject;
 
+    // The images' resource names: the logo for light and for dark appearances, and Google's mark.
+    static inline const QString lightName = QStringLiteral("DudidirMark");
+    static inline const QString darkName = QStringLiteral("DudidirMarkDark");
+    static inline const QString googleName = QStringLiteral("GoogleG");
+
     static const QImage &light();
     static const QImage &dark();
     static const QImage &google();
     // The image of a resource name ("DudidirMark", "DudidirMarkDark", "GoogleG"); null for any other name.
     static QImage named(const QString &name);
+    // The same, scaled smoothly to fit within `bounds` with its proportions kept. Each size of an image is
+    // scaled once, on whatever thread first asks for it, and kept.
+    static QImage scaled(const QString &name, const QSize &bounds);
     // Our resource images are PNG files, read as such, so that Qt does not ask every image format plugin
     // whether it knows the file, which loads them all. A missing file or one that is no PNG reads as null;
     // isPng() tells without reading the pixels.

@@ -35,22 +35,24 @@ constexpr std::size_t windowHeapRoom = 20 << 20;
 
 } // namespace
 
+const QSize WindowLoad::openingMark(96, 96);
+
 WindowLoad::WindowLoad()
     : m_engine(std::make_unique<QQmlApplicationEngine>()) {
     DudidirApp::prepareEngine(*m_engine);
     // The desktop's font configuration with the headlines' serif and the application's font family, the logo
-    // in both variants and the glyphs of the symbols the window opens with are read on worker threads too, in
-    // the order they are needed: the window's first frame would otherwise read them, on this thread. A use of
-    // the logo or a glyph before it is done waits for the read under way or draws it again; the window's
-    // faces are loaded once the fonts are in (read).
+    // in both variants (read and scaled) and the glyphs of the symbols the window opens with are read on
+    // worker threads too, in the order they are needed: the window's first frame would otherwise read them,
+    // on this thread. A use of the logo or a glyph before it is done waits for the read under way or draws it
+    // again; the window's faces are loaded once the fonts are in (read).
     m_fonts = QtConcurrent::run([family = QGuiApplication::font().family()] {
         DudidirApp::addDisplayFonts();
         QFontDatabase::styles(family);
     });
     m_workers.append(m_fonts);
     m_workers.append(QtConcurrent::run([] {
-        BrandImages::light();
-        BrandImages::dark();
+        BrandImages::scaled(BrandImages::lightName, openingMark);
+        BrandImages::scaled(BrandImages::darkName, openingMark);
     }));
     m_workers.append(QtConcurrent::run(&WindowSymbols::prepare));
     for (const char *file : {mainFile, "WorkspaceFrame.qml", "TodayView.qml"})

@@ -3,6 +3,7 @@
 #include <QFuture>
 #include <QList>
 #include <QPointer>
+#include <QSize>
 
 #include <memory>
 
@@ -19,6 +20,10 @@ class DudidirStore;
 
 class WindowLoad final {
 public:
+    // The size the logo is drawn at as the window opens (the sidebar's mark, 48 wide, at twice its size): it
+    // is scaled to it on a worker thread.
+    static const QSize openingMark;
+
     // Needs the application object and the application's look (DudidirApp::configure()).
     WindowLoad();
     ~WindowLoad();
