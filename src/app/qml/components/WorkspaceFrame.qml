@@ -81,10 +81,12 @@ SplitView {
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
-                    BusyIndicator {
-                        objectName: "working"
+                    // Made while the store is at work: its file, and the module of the spinner it shows, are
+                    // read when the store is first busy, not with the window.
+                    Loader {
                         visible: DudidirStore.busy || DudidirStore.syncing
-                        running: visible
+                        active: visible
+                        source: "WorkingIndicator.qml"
                         Layout.preferredWidth: 16
                         Layout.preferredHeight: 16
                     }
