@@ -18,6 +18,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <functional>
+#include <optional>
+
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -112,6 +117,39 @@ struct Window : AppWindow {
     }
     bool clickPlace(const QString &path) { return clickRow("places", "path", path, "place:"); }
     bool clickEntry(const QString &name) { return clickRow("fileEntries", "name", name, "fileEntry:"); }
+
+    // Whether the store's question ends with `expected` (a file, or nothing for a cancel). A dialog still
+    // open after ten seconds went somewhere else than the test meant (a typed location that found nothing)
+    // and waits for a click that never comes: the test fails saying what the dialog shows instead of hanging.
+    bool answers(QCoro::Task<std::optional<QString>> question, const std::optional<QString> &expected) {
+        if (!QTest::qWaitFor([this] { return !store.filePanel()->isOpen(); }, 10'000)) {
+            QQuickItem *location = page.find("location");
+            QQuickItem *problem = page.find("locationProblem");
+            qWarning(
+                "The file dialog is still open after 10 s, in the folder %s, with the location \"%s\" and "
+                "the problem \"%s\"",
+                qPrintable(shownFolder()), location ? qPrintable(location->property("text").toString()) : "",
+                problem ? qPrintable(problem->property("text").toString()) : "");
+            return false;
+        }
+        // Answered: the task only has to take the answer.
+        const std::optional<QString> answer = runTask(std::move(question));
+        if (answer != expected) {
+            const auto said = [](const std::optional<QString> &file) {
+                return file ? *file : QStringLiteral("no file");
+            };
+            qWarning("The file dialog answered %s, not %s", qPrintable(said(answer)),
+                     qPrintable(said(expected)));
+            return false;
+        }
+        return true;
+    }
+    // The folder the window's own dialog shows.
+    QString shownFolder() {
+        QObject *dialog = page.window()->findChild<QObject *>("fallbackFileDialog");
+        QObject *chooser = dialog ? dialog->property("chooser").value<QObject *>() : nullptr;
+        return chooser ? chooser->property("folder").toString() : QString();
+    }
 };
 
 using Place = FileDialogLogic::Place;
@@ -124,6 +162,27 @@ QStringList described(const QList<Place> &places) {
     for (const Place &place : places)
         out.append(QStringList{place.title, place.path, place.symbol, place.detail}.join('|'));
     return out;
+}
+
+// Runs `call` as a person without root's privilege of reading any folder whatever its permissions: as root,
+// as the user "nobody" for the call alone (the saved user id keeps the way back); as anyone else, as they
+// are. Returns why it could not, or nothing.
+QString withoutPrivileges(const std::function<void()> &call) {
+    if (::geteuid() != 0) {
+        call();
+        return {};
+    }
+    const passwd *nobody = ::getpwnam("nobody");
+    const uid_t person = nobody ? nobody->pw_uid : 65534;
+    if (::setresuid(person, person, 0) != 0)
+        return QStringLiteral("Root could not act as user %1 here: %2")
+            .arg(person)
+            .arg(qt_error_string(errno));
+    call();
+    // Going on as "nobody" would fail every test after this one for a reason none of them names.
+    if (::setresuid(0, 0, 0) != 0)
+        qFatal("Could not become root again: %s", qPrintable(qt_error_string(errno)));
+    return {};
 }
 
 } // namespace
@@ -429,23 +488,21 @@ private slots:
         QCOMPARE(FileDialogLogic::folderText(state, count), text);
     }
 
-    // A folder that cannot be listed says so: one without permission (not as root, who reads any) and one
-    // taken away while shown. A file picked by its path shows its folder with it chosen.
+    // A folder that cannot be listed says so: one taken away while shown, and one without permission. A file
+    // picked by its path shows its folder with it chosen, and stays chosen while the folder is listed again,
+    // as it is whenever a card is put in or taken out.
     void foldersThatCannotBeListed() {
         const Home home({"card/", "card/take.mp4", "locked/", "locked/take.mp4"});
         FileChooser chooser;
         chooser.setNameFilters({"Movies (*.mp4)"});
         chooser.start(QUrl::fromLocalFile(home.path()), QUrl());
         QCOMPARE(chooser.state(), "listed");
-        QVERIFY(::chmod(QFile::encodeName(home.path("locked")).constData(), 0) == 0);
-        const auto unlock =
-            qScopeGuard([&home] { ::chmod(QFile::encodeName(home.path("locked")).constData(), 0700); });
-        chooser.enter("locked");
-        QCOMPARE(chooser.folder(), home.path("locked"));
-        QCOMPARE(chooser.state(), ::geteuid() == 0 ? "listed" : "unreadable");
 
         chooser.pick(home.path("card/take.mp4"));
         QCOMPARE(chooser.folder(), home.path("card"));
+        QCOMPARE(chooser.name(), "take.mp4");
+        QVERIFY(chooser.canAccept());
+        chooser.refresh();
         QCOMPARE(chooser.name(), "take.mp4");
         QVERIFY(chooser.canAccept());
         QVERIFY(QDir(home.path("card")).removeRecursively());
@@ -453,6 +510,22 @@ private slots:
         QCOMPARE(chooser.state(), "missing");
         QVERIFY(chooser.entries().isEmpty());
         QVERIFY(!chooser.canAccept());
+
+        // Root reads any folder whatever its permissions: the locked folder is entered as a person would,
+        // who may reach the home folder but not read the locked one.
+        chooser.goHome();
+        QVERIFY(::chmod(QFile::encodeName(home.path()).constData(), 0755) == 0);
+        QVERIFY(::chmod(QFile::encodeName(home.path("locked")).constData(), 0) == 0);
+        const auto unlock =
+            qScopeGuard([&home] { ::chmod(QFile::encodeName(home.path("locked")).constData(), 0700); });
+        const QString refused = withoutPrivileges([&chooser] { chooser.enter("locked"); });
+        if (!refused.isEmpty())
+            QSKIP(qPrintable(refused));
+        QCOMPARE(chooser.folder(), home.path("locked"));
+        QCOMPARE(chooser.state(), "unreadable");
+        QVERIFY(chooser.entries().isEmpty());
+        QCOMPARE(FileDialogLogic::folderText(chooser.state(), int(chooser.entries().size())),
+                 "This folder cannot be read. You may not have permission to open it.");
     }
 
     // Each kind of file starts where the last one of its kind was chosen, from one run to the next, while
@@ -557,17 +630,26 @@ private slots:
 
     // Through the window's own dialog a person reaches a take on another file system, or in a folder outside
     // home, and the import is handed that file: by the places column, by going up from the movies folder, and
-    // by typing its path. A card put in while the dialog is open appears among the places, and goes when it
-    // is taken out. The next import starts in the card's folder.
+    // by typing its path, from the top or from home. A card put in while the dialog is open appears among the
+    // places, and goes when it is taken out. The next import starts in the card's folder; a copy is saved
+    // where copies go, not there.
     void reachingAnotherVolume_data() {
         QTest::addColumn<QString>("way");
-        QTest::newRow("by its place") << "place";
-        QTest::newRow("by going up") << "up";
-        QTest::newRow("by typing its path") << "typing";
+        // What typed in the list starts a location.
+        QTest::addColumn<QString>("key");
+        QTest::newRow("by its place") << "place"
+                                      << "";
+        QTest::newRow("by going up") << "up"
+                                     << "";
+        QTest::newRow("by typing its path") << "typing"
+                                            << "/";
+        QTest::newRow("by typing it from home") << "typing"
+                                                << "~";
     }
 
     void reachingAnotherVolume() {
         QFETCH(QString, way);
+        QFETCH(QString, key);
         QVERIFY(!DesktopDialogs::native()); // the offscreen platform has none
         const Home home({"Videos/", "Videos/audition.mov", "Documents/"});
         SecondVolume card;
@@ -615,12 +697,14 @@ private slots:
             QVERIFY(window.clickEntry(card.title()));
             QVERIFY(window.click("fileEntry:DCIM"));
         } else {
-            // "/" typed in the list starts a location; a path with nothing there says so and goes nowhere.
+            // "/" or "~" typed in the list starts a location; a path with nothing there says so and goes
+            // nowhere. The card is beside home, one folder up from it.
             QVERIFY(window.item("fileEntries")->hasActiveFocus());
-            window.type("/");
+            window.type(key);
             QVERIFY(window.shows("location"));
             QVERIFY(window.item("location")->hasActiveFocus());
-            window.type(card.path().mid(1) + "/DCMI");
+            QCOMPARE(window.text("location"), key);
+            window.type((key == "~" ? "/../" + card.title() : card.path().mid(1)) + "/DCMI");
             QTest::keyClick(window.page.window(), Qt::Key_Return);
             window.page.settle();
             QCOMPARE(window.text("locationProblem"),
@@ -645,11 +729,13 @@ private slots:
             QTest::keySequence(window.page.window(), QKeySequence::SelectAll);
             window.type("~/Videos/audition.mov");
             QTest::keyClick(window.page.window(), Qt::Key_Return);
-            QCOMPARE(runTask(std::move(choosing)), std::optional(home.path("Videos/audition.mov")));
+            QVERIFY(window.answers(std::move(choosing), home.path("Videos/audition.mov")));
+            // The button starts from the folder shown, as Ctrl+L does.
             choosing = window.store.filePanel()->chooseMovie();
             QTRY_VERIFY(window.shows("fileEntries"));
             QVERIFY(window.click("typeLocation"));
             QVERIFY(window.shows("location"));
+            QCOMPARE(window.text("location"), home.path("Videos") + "/");
             QTest::keySequence(window.page.window(), QKeySequence::SelectAll);
             window.type(take);
             QTest::keyClick(window.page.window(), Qt::Key_Return);
@@ -663,21 +749,34 @@ private slots:
             QVERIFY(window.click("fileEntry:take.MOV"));
             QVERIFY(window.click("fileDialogAccept"));
         }
-        QCOMPARE(runTask(std::move(choosing)), std::optional(take));
+        QVERIFY(window.answers(std::move(choosing), take));
         QTRY_VERIFY(!window.shows("fileEntries"));
 
-        // The next import starts where this one was found.
+        // A copy of it starts in the movies folder, where copies go, and is saved there; the next import
+        // starts where this one was found all the same.
+        QCoro::Task<std::optional<QString>> copying =
+            window.store.filePanel()->chooseSaveLocation("take.mov");
+        QTRY_VERIFY(window.shows("fileName"));
+        QCOMPARE(window.shownFolder(), home.path("Videos"));
+        QCOMPARE(window.text("fileName"), "take.mov");
+        QVERIFY(window.click("fileDialogAccept"));
+        QVERIFY(window.answers(std::move(copying), home.path("Videos/take.mov")));
+        QTRY_VERIFY(!window.shows("fileEntries"));
         choosing = window.store.filePanel()->chooseMovie();
         QTRY_VERIFY(window.shows("fileEntries"));
-        QVERIFY(window.shows("crumb:DCIM"));
+        QCOMPARE(window.shownFolder(), card.path("DCIM"));
         QVERIFY(window.click("fileDialogCancel"));
-        QCOMPARE(runTask(std::move(choosing)), std::nullopt);
+        QVERIFY(window.answers(std::move(choosing), std::nullopt));
     }
 
     // A folder the dialog cannot list says why instead of drawing an empty list: one with nothing of the
-    // kind, and one that went away while shown (a card taken out). Folders and files have their own icons.
+    // kind, one that went away while shown, and one on a card taken out, which says so at once. A folder on
+    // the way to the one shown, clicked in the breadcrumb, lists its own. Folders and files have their own
+    // icons.
     void emptyAndMissingFolders() {
         const Home home({"Videos/", "Videos/old/", "Videos/old/notes.txt", "Videos/take.mp4"});
+        SecondVolume card;
+        QVERIFY(card.folder.isValid());
         Window window;
         QCoro::Task<std::optional<QString>> choosing = window.store.filePanel()->chooseMovie();
         QTRY_VERIFY(window.shows("fileEntries"));
@@ -689,6 +788,7 @@ private slots:
         QCOMPARE(window.text("emptyFolder"), "This folder holds no folders and no files of this kind.");
         window.page.shot("FileDialogEmptyFolder");
 
+        const QString gone = "This folder is no longer there. The disk it was on may have been removed.";
         QVERIFY(QDir(home.path("Videos/old")).removeRecursively());
         QVERIFY(QMetaObject::invokeMethod(window.page.window()
                                               ->findChild<QObject *>("fallbackFileDialog")
@@ -697,10 +797,36 @@ private slots:
                                           "refresh"));
         window.page.settle();
         QVERIFY(window.shows("emptyFolder"));
-        QCOMPARE(window.text("emptyFolder"),
-                 "This folder is no longer there. The disk it was on may have been removed.");
+        QCOMPARE(window.text("emptyFolder"), gone);
+
+        // Home › Videos › old: "Videos" goes to that folder, not to the top of the place.
+        QVERIFY(window.click("crumb:Videos"));
+        QCOMPARE(window.shownFolder(), home.path("Videos"));
+        QVERIFY(window.shows("crumb:Home"));
+        QVERIFY(!window.shows("crumb:old"));
+        QVERIFY(window.shows("fileEntry:take.mp4"));
+        QVERIFY(!window.shows("emptyFolder"));
+
+        // The dialog follows what is mounted: the card's folder, shown when the card is taken out, says it is
+        // gone without being listed again by hand.
+        const bool mounted = card.mount();
+        if (mounted) {
+            card.fill();
+            QTest::keySequence(window.page.window(), QKeySequence("Ctrl+L"));
+            QTest::keySequence(window.page.window(), QKeySequence::SelectAll);
+            window.type(card.path("DCIM"));
+            QTest::keyClick(window.page.window(), Qt::Key_Return);
+            window.page.settle();
+            QVERIFY(window.shows("fileEntry:take.MOV"));
+            card.unmount();
+            QTRY_COMPARE(window.text("emptyFolder"), gone);
+            QVERIFY(window.shows("emptyFolder"));
+            QVERIFY(!window.shows("fileEntry:take.MOV"));
+        }
         QVERIFY(window.click("fileDialogCancel"));
-        QCOMPARE(runTask(std::move(choosing)), std::nullopt);
+        QVERIFY(window.answers(std::move(choosing), std::nullopt));
+        if (!mounted)
+            QSKIP("A card taken out needs a file system mounted and unmounted, which only root may do here");
     }
 };
 

@@ -521,6 +521,15 @@ private slots:
                  DayReport::csv(window.store.people(), window.store.takes()));
         QVERIFY(!window.shows("fileName"));
         QCOMPARE(window.store.error(), std::nullopt);
+
+        // The next export of the run starts where this one went, suggesting the store's name there.
+        QVERIFY(window.page.click(window.item("exportReport")));
+        QTRY_VERIFY(window.shows("fileName"));
+        QVERIFY(window.shows("crumb:Reports"));
+        QVERIFY(window.shows("fileEntry:day one.csv"));
+        QCOMPARE(window.text("fileName"), suggested);
+        QVERIFY(window.page.click(window.item("fileDialogCancel")));
+        QTRY_VERIFY(!window.shows("fileName"));
     }
 
     // "Import a recording…" without a desktop dialog: the window's own lists the movies of the movies folder,
