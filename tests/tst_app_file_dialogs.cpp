@@ -741,8 +741,9 @@ private slots:
             QTest::keyClick(window.page.window(), Qt::Key_Return);
         }
         if (way != "typing") {
-            // On the card, the breadcrumb starts at the card.
-            QCOMPARE(window.shows("crumb:" + card.title()), card.mounted);
+            // On the card, the breadcrumb starts at the card; a folder beside home is on the way from the
+            // computer's top.
+            QVERIFY(window.shows("crumb:" + card.title()));
             QCOMPARE(window.shows("crumb:Computer"), !card.mounted);
             QVERIFY(window.shows("crumb:DCIM"));
             QVERIFY(!window.page.find("fileEntry:notes.txt"));
