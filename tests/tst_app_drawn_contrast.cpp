@@ -130,6 +130,9 @@ private slots:
         window.escape();
         QVERIFY(window.page.click(window.find("remindTalent")));
         window.measureWithRing("The reminder sheet");
+        // A talent left out: an empty check box.
+        QVERIFY(window.page.click(window.find("remind-*")));
+        window.measure("The reminder sheet with a talent left out");
         window.escape();
         QVERIFY(window.page.click(window.find("showCode-*")));
         window.measureWithRing("The check-in code sheet");

@@ -95,7 +95,12 @@ QList<QColor> coloursOf(QQuickItem *item) {
     const double opacity = opacityOf(item);
     QList<QColor> colours{faded(item->property("color").value<QColor>(), opacity)};
     if (const auto *border = item->property("border").value<QObject *>()) {
-        if (border->property("width").toReal() >= 1)
+        // A rectangle whose outline was never set keeps the outline's defaults, one pixel of opaque black,
+        // and draws none.
+        const QColor colour = border->property("color").value<QColor>();
+        const qreal width = border->property("width").toReal();
+        const bool unset = width == 1 && colour == QColor(Qt::black);
+        if (width >= 1 && !unset)
             colours.append(faded(border->property("color").value<QColor>(), opacity));
     }
     return colours;
