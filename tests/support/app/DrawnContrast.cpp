@@ -248,7 +248,10 @@ QImage drawnWithout(QQuickWindow *window, const QList<Measured> &all, int upToLa
         }
     }
     const QImage image = window->grabWindow().convertToFormat(QImage::Format_RGB32);
-    for (const auto &[item, value] : restore) {
+    // Backwards: an item hidden twice (a switch's track that also bears the keyboard's ring) gets back what it
+    // had before the first.
+    for (auto undo = restore.crbegin(); undo != restore.crend(); ++undo) {
+        const auto &[item, value] = *undo;
         if (value.metaType() == QMetaType::fromType<QColor>())
             item->setProperty("color", value);
         else
