@@ -1,7 +1,7 @@
 #include "FakeDudidirService.h"
 #include "LoopbackTransport.h"
-#include "PictureCamera.h"
 #include "QmlPage.h"
+#include "RehearsalWindow.h"
 #include "ScreenReader.h"
 #include "StoreHarness.h"
 #include "WorkspaceFixture.h"
@@ -38,51 +38,8 @@ QStringList foreignTexts(QQuickItem *root) {
 }
 
 // The whole window of the rehearsal workspace, offscreen, as a screen reader meets it.
-struct Window {
-    StoreHarness harness;
-    DudidirStore &store;
-    DudidirApp app;
-    QmlPage page;
-
-    // Signed out, or signed in on the fixture's workspace (`signedIn`).
-    explicit Window(bool signedIn = false)
-        : store(start(harness, signedIn))
-        , app(store) {
-        page.loadWindow("Main");
-    }
-
-    static DudidirStore &start(StoreHarness &harness, bool signedIn) {
-        // No camera reads codes here: the scan sheet says so.
-        auto camera = std::make_shared<PictureCamera>();
-        camera->missing = true;
-        DudidirStore::Dependencies dependencies;
-        dependencies.scannerCamera = camera;
-        return signedIn ? harness.startSignedIn(WorkspaceFixture::workspace(), std::move(dependencies))
-                        : harness.start(std::move(dependencies), false);
-    }
-
-    void openRehearsal() {
-        const Workspace rehearsal = Workspace::rehearsalDay();
-        store.setProductionId(rehearsal.days.first().productionId);
-        store.setDate(rehearsal.days.first().date);
-        store.setWorkspace(rehearsal);
-        store.setSelectedPersonId(store.people().first().id);
-        page.settle();
-    }
-
-    // The first shown item whose objectName is `name`, or starts with it when it ends in "*".
-    QQuickItem *find(const QString &name) const {
-        QList<QQuickItem *> all{page.window()->contentItem()};
-        for (qsizetype at = 0; at < all.size(); ++at) {
-            QQuickItem *item = all[at];
-            const bool named = name.endsWith('*') ? item->objectName().startsWith(name.chopped(1))
-                                                  : item->objectName() == name;
-            if (named && item->isVisible())
-                return item;
-            all += item->childItems();
-        }
-        return nullptr;
-    }
+struct Window : RehearsalWindow {
+    using RehearsalWindow::RehearsalWindow;
 
     // Fails the test for every control the screen reader cannot name, every shown text it cannot read, and
     // each of `actions` that Tab does not reach.

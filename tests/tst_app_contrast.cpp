@@ -1,3 +1,5 @@
+#include "Contrast.h"
+#include "DesktopPalette.h"
 #include "shell/DudidirApp.h"
 
 #include <QColor>
@@ -15,55 +17,10 @@
 
 namespace {
 
-// The desktops' palettes the application is drawn on: the platform's own light one, GNOME's Adwaita-dark (as
-// Qt's GTK theme gives it) and KDE's Breeze Dark (as Qt's KDE theme reads it from kdeglobals).
-struct Desktop {
-    const char *name;
-    QColor window;
-    QColor base;
-    QColor text;
-    bool dark;
-};
-
-const Desktop darkDesktops[] = {
-    {"GNOME Adwaita-dark", QColor(0x32, 0x32, 0x32), QColor(0x24, 0x24, 0x24), QColor(0xF0, 0xF0, 0xF0),
-     true},
-    {"KDE Breeze Dark", QColor(0x20, 0x23, 0x26), QColor(0x14, 0x16, 0x18), QColor(0xFC, 0xFC, 0xFC), true},
-};
-
-QPalette paletteOf(const Desktop &desktop) {
-    QPalette palette;
-    for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button, QPalette::AlternateBase})
-        palette.setColor(role, desktop.window);
-    for (const QPalette::ColorRole role : {QPalette::Base, QPalette::ToolTipBase})
-        palette.setColor(role, desktop.base);
-    for (const QPalette::ColorRole role :
-         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::ToolTipText})
-        palette.setColor(role, desktop.text);
-    return palette;
-}
-
-// `top` (which may be translucent) drawn over the opaque `below`, as the scene graph blends it.
-QColor over(const QColor &top, const QColor &below) {
-    const double a = top.alphaF();
-    return QColor::fromRgbF(float(top.redF() * a + below.redF() * (1 - a)),
-                            float(top.greenF() * a + below.greenF() * (1 - a)),
-                            float(top.blueF() * a + below.blueF() * (1 - a)));
-}
-
-// WCAG 2 relative luminance of an sRGB colour.
-double luminance(const QColor &colour) {
-    const auto linear = [](double channel) {
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) +
-           0.0722 * linear(colour.blueF());
-}
+using Contrast::over;
 
 double contrast(const QColor &a, const QColor &b) {
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return Contrast::ratio(a, b);
 }
 
 // The colours the style's QML module (Brand, TextStyle) exposes while the application runs on one desktop,
@@ -202,6 +159,16 @@ QList<Pair> pairsOf(const Look &look) {
             Need::Mark);
         add(QStringLiteral("chosen outline on the %1").arg(ground.name), look["accentLine"], ground.colour,
             Need::Mark);
+        // The outline of an empty check box or radio button, a switch that is off, a slider's handle; the
+        // mark of a control that is on, enabled and disabled, and the knob or check on it.
+        add(QStringLiteral("mark outline on the %1").arg(ground.name), look["markLine"], ground.colour,
+            Need::Mark);
+        for (const char *mark : {"accentTint", "accentDisabled"}) {
+            const QColor drawn = over(look[mark], ground.colour);
+            add(QStringLiteral("%1 mark on the %2").arg(mark, ground.name), drawn, ground.colour, Need::Mark);
+            add(QStringLiteral("knob on the %1 mark on the %2").arg(mark, ground.name), surface, drawn,
+                Need::Mark);
+        }
     }
     add(QStringLiteral("accentTint on its pressed wash"), look["accentTint"],
         over(look["accentPressed"], surface));
@@ -257,10 +224,10 @@ QList<Pair> pairsOf(const Look &look) {
     add(QStringLiteral("sheet over the dimmed page"), sheet, dimmed, Need::Sheet);
     add(QStringLiteral("page dimmed behind a sheet"), dimmed, canvas, Need::Apart);
 
-    // Drawn only as the outline of controls and panels, the fill of a disabled switch, and the text colour of
-    // a disabled entry (checked above with TextStyle's): not under text.
-    for (const char *name : {"line", "lineHover", "accentDisabled", "disabledText", "secondaryText",
-                             "tertiaryText", "placeholderText"})
+    // Drawn only as the outline of controls and panels, and the text colour of a disabled entry (checked
+    // above with TextStyle's): not under text.
+    for (const char *name :
+         {"line", "lineHover", "disabledText", "secondaryText", "tertiaryText", "placeholderText"})
         look[name];
     return pairs;
 }
@@ -275,7 +242,6 @@ QList<Pair> pairsOf(const Look &look) {
 class TstAppContrast : public QObject {
     Q_OBJECT
 
-    QPalette m_light;
     QHash<QString, QList<Pair>> m_pairs;
     QHash<QString, QStringList> m_unread;
 
@@ -292,12 +258,9 @@ class TstAppContrast : public QObject {
 private slots:
     void initTestCase() {
         DudidirApp::configureLook();
-        m_light = QGuiApplication::palette();
-        QVERIFY(m_light.color(QPalette::Window).lightnessF() >= 0.5);
-        readLook(QStringLiteral("light"), m_light, false);
-        for (const Desktop &desktop : darkDesktops)
-            readLook(QString::fromLatin1(desktop.name), paletteOf(desktop), desktop.dark);
-        QGuiApplication::setPalette(m_light);
+        // The desktops' palettes are the test's own: the session it runs in may be light or dark.
+        for (const DesktopPalette &desktop : DesktopPalette::all())
+            readLook(QString::fromLatin1(desktop.name), desktop.palette(), desktop.dark);
     }
 
     void luminanceFormula_data() {

@@ -1,6 +1,7 @@
 #include "AppWindow.h"
 #include "Clock.h"
 #include "DayReport.h"
+#include "DesktopPalette.h"
 #include "FakeDudidirService.h"
 #include "LoopbackTransport.h"
 #include "NativeUpdateClient.h"
@@ -383,6 +384,58 @@ private slots:
     // sidebar can be clicked there and opens its page. Nothing lies over anything else there: the sidebar's
     // footer is below its rows, the page is drawn between the bars above and below it, which are opaque, and
     // the rows of people keep their columns and show their names whole, on two lines where one is too short.
+    void sidebarEdge_data() {
+        QTest::addColumn<int>("desktop");
+        for (qsizetype at = 0; at < DesktopPalette::all().size(); ++at)
+            QTest::addRow("%s", DesktopPalette::all()[at].name) << int(at);
+    }
+
+    // The sidebar and the page meet at a hairline in the outline colour of the window's panels, with no band
+    // of another colour beside it (Qt's own handle is a band of the desktop's button colour, which KDE's dark
+    // theme sets apart from the window's); the pointer takes hold of it a few pixels off it too.
+    void sidebarEdge() {
+        QFETCH(int, desktop);
+        const QPalette desktopPalette = QGuiApplication::palette();
+        const auto restore = qScopeGuard([&] { QGuiApplication::setPalette(desktopPalette); });
+        QGuiApplication::setPalette(DesktopPalette::all()[desktop].palette());
+        Window window;
+        window.openRehearsal();
+        QQuickItem *sidebar = window.item("sidebar");
+        QQuickItem *handle = window.item("splitHandle");
+        QVERIFY(sidebar && handle);
+        const QRectF edge = scene(handle);
+        QCOMPARE(edge.width(), 1.0);
+        QCOMPARE(edge.left(), scene(sidebar).right());
+        const QImage shown =
+            window.page.shot(QStringLiteral("Workspace edge, ") + DesktopPalette::all()[desktop].name);
+        const int y = int(edge.center().y());
+        const QColor canvas = window.page.window()->color();
+        QColor line = handle->property("color").value<QColor>();
+        const double a = line.alphaF();
+        line = QColor::fromRgbF(float(line.redF() * a + canvas.redF() * (1 - a)),
+                                float(line.greenF() * a + canvas.greenF() * (1 - a)),
+                                float(line.blueF() * a + canvas.blueF() * (1 - a)));
+        const auto near = [](const QColor &drawn, const QColor &wanted) {
+            return std::abs(drawn.red() - wanted.red()) <= 2 &&
+                   std::abs(drawn.green() - wanted.green()) <= 2 &&
+                   std::abs(drawn.blue() - wanted.blue()) <= 2;
+        };
+        const int x = int(edge.left());
+        QVERIFY2(near(shown.pixelColor(x, y), line), qPrintable(shown.pixelColor(x, y).name()));
+        QCOMPARE(shown.pixelColor(x - 1, y).name(), sidebar->property("color").value<QColor>().name());
+        QCOMPARE(shown.pixelColor(x + 1, y).name(), canvas.name());
+
+        // Dragged from three pixels beside the hairline, the sidebar widens by as much.
+        const qreal width = sidebar->width();
+        const QPoint grip(x + 3, y);
+        QTest::mousePress(window.page.window(), Qt::LeftButton, Qt::NoModifier, grip);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(window.page.window(), grip + QPoint(5 * step, 0));
+        QTest::mouseRelease(window.page.window(), Qt::LeftButton, Qt::NoModifier, grip + QPoint(20, 0));
+        window.page.settle();
+        QCOMPARE(sidebar->width(), width + 20);
+    }
+
     void leastSize() {
         Window window;
         window.openRehearsal();

@@ -242,7 +242,7 @@ Dialog {
             objectName: "locationProblem"
             visible: text !== ""
             text: dialog.locationProblem
-            color: Brand.red
+            color: Brand.redTint
             wrapMode: Text.WordWrap
             Accessible.role: Accessible.AlertMessage
             Accessible.name: text

@@ -8,6 +8,7 @@ import Voridez
 Rectangle {
     id: sidebar
 
+    objectName: "sidebar"
     // A shade apart from the page beside it, as a desktop sidebar is.
     color: Brand.sidebar
 

@@ -34,8 +34,10 @@ QtObject {
     // The sidebar's ground: a shade apart from the window's colour.
     readonly property color sidebar: BrandTokens.sidebarOf(canvas)
 
-    // The accent colour faded for a control that is on but disabled: still plainly on, plainly inactive.
-    readonly property color accentDisabled: faded(accent)
+    // A control that is on draws its mark (a switch's track, a check box, a slider's played part) in the
+    // accent's tint, and what lies on that mark (a knob, a check) in the fields' colour, `surface`. On but
+    // disabled, the tint faded: plainly inactive, still plainly on.
+    readonly property color accentDisabled: faded(accentTint)
     // The accent washed over an entry under the pointer, a checked bar button or a chosen option, and while
     // pressed; the text on them is the accent's tint.
     readonly property color accentWash: wash(accentTint)
@@ -57,6 +59,9 @@ QtObject {
     // its outline.
     readonly property color line: BrandTokens.quietText(palette.windowText, BrandTokens.Line)
     readonly property color lineHover: BrandTokens.quietText(palette.windowText, BrandTokens.LineHover)
+    // The outline of a mark that shows a control's state while it is off or empty: an empty check box or
+    // radio button, a switch that is off, a slider's handle.
+    readonly property color markLine: BrandTokens.quietText(palette.windowText, BrandTokens.MarkLine)
     // The ground of sheets and dialogs.
     readonly property color sheet: BrandTokens.sheetOf(canvas, palette.windowText)
     // What dims the window behind a modal sheet or dialog.

@@ -63,12 +63,14 @@ public:
 
     // The window's text colour at these strengths gives the quieter texts: secondary (details), tertiary
     // (section headers, footers), a disabled control's title and a field's placeholder. Each still reads at
-    // 4.5:1 on the window, the fields and the sidebar, light and dark. At the last two strengths it is the
-    // outline of controls and panels, and that outline under the pointer.
-    enum Quiet { Secondary, Tertiary, Disabled, Placeholder, Line, LineHover };
+    // 4.5:1 on the window, the fields and the sidebar, light and dark. At the next two strengths it is the
+    // outline of controls and panels, and that outline under the pointer. At the last, the outline of a mark
+    // that shows a control's state (an empty check box or radio button, a switch that is off, a slider's
+    // handle): 3:1 on every ground, as a mark that carries meaning needs.
+    enum Quiet { Secondary, Tertiary, Disabled, Placeholder, Line, LineHover, MarkLine };
     Q_ENUM(Quiet)
     static QColor quieter(QColor text, Quiet strength) {
-        static constexpr qreal alphas[] = {0.68, 0.57, 0.57, 0.57, 0.2, 0.34};
+        static constexpr qreal alphas[] = {0.68, 0.57, 0.57, 0.57, 0.2, 0.34, 0.5};
         text.setAlphaF(float(alphas[strength]));
         return text;
     }
@@ -76,7 +78,8 @@ public:
     // The washes are drawn from the colour of the text on them, so that a wash keeps its hue in both
     // appearances and the text's tint keeps 4.5:1 on it: behind a chosen option or the current sidebar entry,
     // the same while pressed, behind the text of a badge; the outline of a chosen option; and the accent's
-    // fill of a control that is on but disabled (still plainly on, plainly inactive); the gradient behind a
+    // mark of a control that is on but disabled (plainly inactive, still on: its knob or check keeps 3:1 on
+    // it, and it keeps 3:1 on the ground); the gradient behind a
     // portrait's initials, from its deeper end to its paler one, and its edge.
     enum Wash {
         ChosenWash,
@@ -90,7 +93,7 @@ public:
     };
     Q_ENUM(Wash)
     static QColor wash(QColor colour, Wash wash) {
-        static constexpr qreal alphas[] = {0.12, 0.2, 0.1, 0.7, 0.45, 0.12, 0.04, 0.15};
+        static constexpr qreal alphas[] = {0.12, 0.2, 0.1, 0.7, 0.7, 0.12, 0.04, 0.15};
         colour.setAlphaF(float(alphas[wash]));
         return colour;
     }

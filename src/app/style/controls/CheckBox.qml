@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Templates as T
 import Voridez.Brand
 
-// A check box: a rounded square, filled with the accent colour and ticked while checked, a bar while partly
-// checked, a plain outline while not.
+// A check box: a rounded square, filled with the accent's tint and ticked while checked, a bar while partly
+// checked, a plain outline while not. The tick and the bar take the fields' colour, which stands out from
+// the tint in both appearances.
 T.CheckBox {
     id: control
 
@@ -26,15 +27,15 @@ T.CheckBox {
                         : control.leftPadding + (control.availableWidth - width) / 2
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: 5
-        color: marked ? (control.enabled ? Brand.accent : Brand.accentDisabled)
+        color: marked ? (control.enabled ? Brand.accentTint : Brand.accentDisabled)
                       : control.enabled ? Brand.surface : Brand.disabledSurface
         border.width: control.visualFocus ? Brand.focusWidth : marked ? 0 : 1
-        border.color: control.visualFocus ? Brand.focusRing : control.hovered ? Brand.lineHover : Brand.line
+        border.color: control.visualFocus ? Brand.focusRing : Brand.markLine
 
         CheckMark {
             anchors.centerIn: parent
             visible: control.checkState === Qt.Checked
-            color: Brand.accentText
+            color: Brand.surface
         }
         Rectangle {
             anchors.centerIn: parent
@@ -42,7 +43,7 @@ T.CheckBox {
             width: 9
             height: 2
             radius: 1
-            color: Brand.accentText
+            color: Brand.surface
         }
     }
 

@@ -26,8 +26,7 @@ T.RadioButton {
         color: control.enabled ? Brand.surface : Brand.disabledSurface
         border.width: control.visualFocus || control.checked ? Brand.focusWidth : 1
         border.color: control.checked ? (control.enabled ? Brand.accentTint : Brand.accentDisabled)
-                                      : control.visualFocus ? Brand.focusRing
-                                                            : control.hovered ? Brand.lineHover : Brand.line
+                                      : control.visualFocus ? Brand.focusRing : Brand.markLine
 
         Rectangle {
             anchors.centerIn: parent

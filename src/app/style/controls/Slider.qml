@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Voridez.Brand
 
-// A slider: a thin track, in the accent colour up to the handle, and a round handle with an outline.
+// A slider: a thin track, in the accent's tint up to the handle, and a round handle whose outline stands out
+// from the ground.
 T.Slider {
     id: control
 
@@ -22,9 +23,9 @@ T.Slider {
         implicitWidth: 18
         implicitHeight: 18
         radius: 9
-        color: control.pressed ? Brand.pressedSurface : Brand.surface
+        color: control.pressed ? Brand.pressedSurface : control.enabled ? Brand.surface : Brand.disabledSurface
         border.width: control.visualFocus ? Brand.focusWidth : 1
-        border.color: control.visualFocus ? Brand.focusRing : control.hovered ? Brand.lineHover : Brand.line
+        border.color: control.visualFocus ? Brand.focusRing : Brand.markLine
     }
 
     background: Rectangle {
@@ -43,7 +44,7 @@ T.Slider {
             width: control.horizontal ? control.position * parent.width : 4
             height: control.horizontal ? 4 : control.position * parent.height
             radius: 2
-            color: control.enabled ? Brand.accent : Brand.accentDisabled
+            color: control.enabled ? Brand.accentTint : Brand.accentDisabled
         }
     }
 }

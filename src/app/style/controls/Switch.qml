@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Templates as T
 import Voridez.Brand
 
-// An on/off switch: a rounded track, filled with the accent colour while on, and a round knob that stands at
-// the on end then; off, the track is a plain outline and the knob stands at the start.
+// An on/off switch: a rounded track, filled with the accent's tint while on, and a round knob that stands at
+// the on end then; off, the track and the knob are outlined and the knob stands at the start. Disabled, the
+// tint fades and the knob keeps standing out from the track, so that on still reads as on.
 T.Switch {
     id: control
 
@@ -24,10 +25,10 @@ T.Switch {
                         : control.leftPadding + (control.availableWidth - width) / 2
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: height / 2
-        color: control.checked ? (control.enabled ? Brand.accent : Brand.accentDisabled)
+        color: control.checked ? (control.enabled ? Brand.accentTint : Brand.accentDisabled)
                                : control.enabled ? Brand.track : Brand.disabledSurface
         border.width: control.visualFocus ? Brand.focusWidth : control.checked ? 0 : 1
-        border.color: control.visualFocus ? Brand.focusRing : control.hovered ? Brand.lineHover : Brand.line
+        border.color: control.visualFocus ? Brand.focusRing : Brand.markLine
 
         Rectangle {
             x: Math.max(2, Math.min(parent.width - width - 2,
@@ -36,9 +37,9 @@ T.Switch {
             width: 16
             height: 16
             radius: 8
-            color: control.enabled ? Brand.accentText : Brand.surface
-            border.width: 1
-            border.color: control.checked ? Qt.darker(Brand.accent, 1.2) : Brand.line
+            color: Brand.surface
+            border.width: control.checked ? 0 : 1
+            border.color: Brand.markLine
 
             Behavior on x {
                 enabled: !control.down

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QColor>
+#include <QList>
+#include <QPalette>
+
+// The desktops' palettes the application is drawn on, built here rather than taken from the session the tests
+// run in: the light one of Qt's own platforms, GNOME's Adwaita-dark (as Qt's GTK theme gives it) and KDE's
+// Breeze Dark (as Qt's KDE theme reads it from kdeglobals).
+struct DesktopPalette {
+    const char *name;
+    QColor window;
+    QColor base;
+    QColor text;
+    // The buttons' colour, which Qt's Basic style draws some parts with.
+    QColor button;
+    bool dark;
+
+    // Every role of the palette from the colours above, nothing left to the running desktop.
+    QPalette palette() const;
+
+    static const QList<DesktopPalette> &all();
+};

@@ -1,0 +1,43 @@
+#include "RehearsalWindow.h"
+
+#include "PictureCamera.h"
+#include "WorkspaceFixture.h"
+
+namespace {
+
+DudidirStore &startStore(StoreHarness &harness, bool signedIn) {
+    auto camera = std::make_shared<PictureCamera>();
+    camera->missing = true;
+    DudidirStore::Dependencies dependencies;
+    dependencies.scannerCamera = camera;
+    return signedIn ? harness.startSignedIn(WorkspaceFixture::workspace(), std::move(dependencies))
+                    : harness.start(std::move(dependencies), false);
+}
+
+} // namespace
+
+RehearsalWindow::RehearsalWindow(bool signedIn)
+    : AppWindow(
+          [signedIn](StoreHarness &harness) -> DudidirStore & { return startStore(harness, signedIn); }) {}
+
+void RehearsalWindow::openRehearsal() {
+    const Workspace rehearsal = Workspace::rehearsalDay();
+    store.setProductionId(rehearsal.days.first().productionId);
+    store.setDate(rehearsal.days.first().date);
+    store.setWorkspace(rehearsal);
+    store.setSelectedPersonId(store.people().first().id);
+    page.settle();
+}
+
+QQuickItem *RehearsalWindow::find(const QString &name) const {
+    QList<QQuickItem *> all{page.window()->contentItem()};
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        QQuickItem *item = all[at];
+        const bool named =
+            name.endsWith('*') ? item->objectName().startsWith(name.chopped(1)) : item->objectName() == name;
+        if (named && item->isVisible())
+            return item;
+        all += item->childItems();
+    }
+    return nullptr;
+}

@@ -1,0 +1,237 @@
+#include "DesktopPalette.h"
+#include "DrawnContrast.h"
+#include "FakeDudidirService.h"
+#include "LoopbackTransport.h"
+#include "QmlPage.h"
+#include "RehearsalWindow.h"
+#include "StoreHarness.h"
+#include "WorkspaceFixture.h"
+#include "platform/MovieFilePanel.h"
+#include "platform/OwnerPasswordPrompt.h"
+#include "shell/DudidirApp.h"
+#include "shell/UpdatesCheck.h"
+#include "store/Screen.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTest>
+
+namespace {
+
+// The whole window offscreen on the desktop palette set, with what it draws measured scene by scene.
+struct Window : RehearsalWindow {
+    using RehearsalWindow::RehearsalWindow;
+
+    QStringList shortfalls;
+
+    // Measures what the window shows now, as `what`, and saves its picture for a person to look at.
+    void measure(const QString &what) {
+        page.shot(QStringLiteral("Drawn %1 - %2").arg(QString::fromLatin1(QTest::currentDataTag()), what));
+        const QStringList found = DrawnContrast::shortfalls(page.window());
+        for (const QString &shortfall : found)
+            shortfalls.append(what + QStringLiteral(": ") + shortfall);
+    }
+
+    // The keyboard moves on once, so that a control shows its ring, and what is shown is measured.
+    void measureWithRing(const QString &what) {
+        QTest::keyClick(page.window(), Qt::Key_Tab);
+        measure(what);
+    }
+
+    void escape() {
+        QTest::keyClick(page.window(), Qt::Key_Escape);
+        page.settle();
+    }
+
+    // Every shortfall measured, to fail the test with.
+    QString report() const {
+        return QStringLiteral("%1 too faint:\n  %2").arg(shortfalls.size()).arg(shortfalls.join("\n  "));
+    }
+
+    void type(const QString &text) {
+        for (const QChar character : text)
+            QTest::keyClick(page.window(), character.toLatin1());
+    }
+};
+
+} // namespace
+
+// Every page, sheet and dialog of the rehearsal workspace, the window's own file dialog among them, drawn on
+// the light desktop and on GNOME's and KDE's dark ones, and measured from its pixels: each shown text against
+// the ground it stands on, the style's marks of a control's state against what lies beside them.
+class TstAppDrawnContrast : public QObject {
+    Q_OBJECT
+
+    FakeDudidirService m_feed;
+
+    static void addPalettes() {
+        QTest::addColumn<int>("desktop");
+        for (qsizetype at = 0; at < DesktopPalette::all().size(); ++at)
+            QTest::addRow("%s", DesktopPalette::all()[at].name) << int(at);
+    }
+
+    // The desktop of the row's palette, for the window made next.
+    static void useDesktop() {
+        QFETCH(int, desktop);
+        QGuiApplication::setPalette(DesktopPalette::all()[desktop].palette());
+    }
+
+private slots:
+    void initTestCase() {
+        // The window's own file dialogs are measured; a desktop session's platform theme would show its own.
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        UpdatesCheck::useTransport(LoopbackTransport::maker(m_feed));
+    }
+
+    void cleanupTestCase() { UpdatesCheck::useTransport({}); }
+
+    void pages_data() {
+        QTest::addColumn<int>("desktop");
+        QTest::addColumn<int>("screen");
+        for (qsizetype at = 0; at < DesktopPalette::all().size(); ++at) {
+            for (const Screen::Page screen : Screen::allCases())
+                QTest::addRow("%s: %s", DesktopPalette::all()[at].name, qPrintable(Screen::title(screen)))
+                    << int(at) << int(screen);
+        }
+    }
+
+    void pages() {
+        useDesktop();
+        QFETCH(int, screen);
+        Window window;
+        window.openRehearsal();
+        window.store.setScreen(Screen::Page(screen));
+        window.measureWithRing(Screen::title(Screen::Page(screen)));
+        QVERIFY2(window.shortfalls.isEmpty(), qPrintable(window.report()));
+    }
+
+    void sheetsAndDialogs_data() { addPalettes(); }
+
+    void sheetsAndDialogs() {
+        useDesktop();
+        Window window;
+        window.openRehearsal();
+
+        window.store.setShowUpdates(true);
+        QTRY_VERIFY(window.find("checkAgain") && window.find("checkAgain")->isEnabled());
+        window.measureWithRing("The updates sheet");
+        window.escape();
+
+        window.store.setScreen(Screen::roster);
+        window.page.settle();
+        QVERIFY(window.page.click(window.find("scanCode")));
+        window.measure("The scan sheet");
+        window.find("codeField")->forceActiveFocus();
+        window.type("nonsense");
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QTRY_VERIFY(window.find("scanMessage"));
+        window.measure("The scan sheet with its result");
+        window.escape();
+        QVERIFY(window.page.click(window.find("remindTalent")));
+        window.measureWithRing("The reminder sheet");
+        // A talent left out: an empty check box.
+        QVERIFY(window.page.click(window.find("remind-*")));
+        window.measure("The reminder sheet with a talent left out");
+        window.escape();
+        QVERIFY(window.page.click(window.find("showCode-*")));
+        window.measureWithRing("The check-in code sheet");
+        window.escape();
+        QTest::mouseMove(window.page.window(), QPoint(-1, -1));
+
+        window.store.setScreen(Screen::wrap);
+        window.page.settle();
+        QVERIFY(window.page.click(window.find("exportReport")));
+        window.measure("The report's save dialog");
+        window.escape();
+
+        QCoro::Task<std::optional<QString>> choosing = window.store.filePanel()->chooseMovie();
+        QTRY_VERIFY(window.find("fileEntries"));
+        window.measureWithRing("The recording's open dialog");
+        // Its list of folders and files is a field, as every other list is: the fields' fill, not a hole in
+        // the sheet.
+        QQuickItem *entries = window.find("fileEntries");
+        const QPoint below =
+            entries->mapToScene(QPointF(entries->width() / 2, entries->height() - 3)).toPoint();
+        QCOMPARE(window.page.window()->grabWindow().pixelColor(below),
+                 QGuiApplication::palette().color(QPalette::Base));
+        // A location that leads nowhere is said under the field.
+        QTest::keySequence(window.page.window(), QKeySequence("Ctrl+L"));
+        QTRY_VERIFY(window.find("location"));
+        QTest::keySequence(window.page.window(), QKeySequence::SelectAll);
+        window.type("/nowhere/at/all");
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QTRY_VERIFY(window.find("locationProblem"));
+        window.measure("The open dialog with a location that leads nowhere");
+        window.escape();
+        window.escape();
+        QTRY_VERIFY(!window.store.filePanel()->isOpen());
+
+        Workspace interrupted = *window.store.workspace();
+        const Person person = window.store.people().first();
+        Operation feedback(interrupted.ownerId, window.store.productionId(), person.id, "feedback",
+                           person.id);
+        feedback.state = Delivery::attention;
+        feedback.writeStarted = true;
+        interrupted.operations.append(feedback);
+        window.store.setWorkspace(interrupted);
+        window.store.setScreen(Screen::uploads);
+        window.page.settle();
+        QVERIFY(window.page.click(window.find("resolve-" + feedback.id)));
+        window.measureWithRing("The resolve sheet");
+        window.escape();
+
+        window.store.setError(QStringLiteral("Something went wrong."));
+        QTRY_VERIFY(window.find("alertOk"));
+        window.measure("The alert");
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QTRY_VERIFY(!window.store.error());
+        QVERIFY2(window.shortfalls.isEmpty(), qPrintable(window.report()));
+    }
+
+    void reminderResult_data() { addPalettes(); }
+
+    // After "Send", the sheet shows its result with the choices it was sent with, held.
+    void reminderResult() {
+        useDesktop();
+        const WorkspaceFixture::FixedClock clock;
+        Window window(true);
+        window.harness.service.on("POST", "/api/session-sheets/checkin-reminders",
+                                  FakeDudidirService::dropped());
+        window.store.setScreen(Screen::roster);
+        window.page.settle();
+        QVERIFY(window.page.click(window.find("remindTalent")));
+        window.page.settle();
+        QVERIFY(window.page.click(window.find("sendReminders")));
+        QTRY_VERIFY(window.find("reminderMessage"));
+        window.measure("The reminder sheet with its result");
+        QVERIFY2(window.shortfalls.isEmpty(), qPrintable(window.report()));
+    }
+
+    void signInAndPublicDisplays_data() { addPalettes(); }
+
+    void signInAndPublicDisplays() {
+        useDesktop();
+        Window window;
+        window.measureWithRing("The sign-in screen");
+        QVERIFY(window.page.click(window.find("emailButton")));
+        window.measure("The e-mail sign-in");
+        for (const QString mode : {"lobby", "kiosk"}) {
+            Workspace workspace = Workspace::rehearsalDay();
+            workspace.publicDisplay =
+                PublicDisplay{mode, workspace.days.first().productionId, workspace.days.first().date};
+            window.store.setWorkspace(workspace);
+            window.measure("The locked " + mode);
+        }
+        QCoro::Task<std::optional<QString>> asking =
+            window.store.ownerPrompt()->ask(QStringLiteral("Return to the private Voridez workspace"));
+        QTRY_VERIFY(window.find("ownerPassword"));
+        window.measure("The owner's password dialog");
+        QTest::keyClick(window.page.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!window.find("ownerPassword"));
+        QVERIFY2(window.shortfalls.isEmpty(), qPrintable(window.report()));
+    }
+};
+
+QTEST_MAIN(TstAppDrawnContrast)
+#include "tst_app_drawn_contrast.moc"
