@@ -4,6 +4,7 @@
 #include "RehearsalWindow.h"
 #include "ScreenReader.h"
 #include "StoreHarness.h"
+#include "TestSteps.h"
 #include "WorkspaceFixture.h"
 #include "platform/MovieFilePanel.h"
 #include "platform/OwnerPasswordPrompt.h"
@@ -126,7 +127,7 @@ private slots:
         Window window;
         window.openRehearsal();
         window.store.setScreen(Screen::Page(screen));
-        window.check(QTest::currentDataTag(), actions);
+        CHECKED(window.check(QTest::currentDataTag(), actions));
         window.page.shot(QStringLiteral("Accessible-") + QTest::currentDataTag());
     }
 
@@ -142,46 +143,46 @@ private slots:
         ScreenReader::Events events;
         window.store.setShowUpdates(true);
         QTRY_VERIFY(window.find("checkAgain") && window.find("checkAgain")->isEnabled());
-        window.check("The updates sheet", {"checkAgain", "done"});
+        CHECKED(window.check("The updates sheet", {"checkAgain", "done"}));
         // The check's answer replaces "Checking…" in place, and is heard as it comes.
         const QString answer = window.page.text("status");
         QVERIFY(!answer.isEmpty());
         QTRY_VERIFY2(events.announced().contains(answer), qPrintable(events.announced().join(" | ")));
-        escape();
+        CHECKED(escape());
 
         window.store.setScreen(Screen::roster);
         QVERIFY(window.page.settle());
         QVERIFY(window.page.click(window.find("scanCode")));
-        window.check("The scan sheet", {"codeField"});
+        CHECKED(window.check("The scan sheet", {"codeField"}));
         // A code's result is heard as it comes.
-        window.find("codeField")->forceActiveFocus();
+        FOUND(window.find("codeField"))->forceActiveFocus();
         for (const char key : QByteArrayLiteral("nonsense"))
             QTest::keyClick(window.page.window(), key);
         QTest::keyClick(window.page.window(), Qt::Key_Return);
         QTRY_VERIFY(window.find("scanMessage"));
-        window.check("The scan sheet with its result", {"codeField"});
+        CHECKED(window.check("The scan sheet with its result", {"codeField"}));
         QTRY_VERIFY2(events.announced().contains(window.page.text("scanMessage")),
                      qPrintable(events.announced().join(" | ")));
-        escape();
+        CHECKED(escape());
         QVERIFY(window.page.click(window.find("remindTalent")));
-        window.check("The reminder sheet", {});
-        escape();
+        CHECKED(window.check("The reminder sheet", {}));
+        CHECKED(escape());
         QVERIFY(window.page.click(window.find("showCode-*")));
-        window.check("The check-in code sheet", {});
-        escape();
+        CHECKED(window.check("The check-in code sheet", {}));
+        CHECKED(escape());
         // The pointer leaves the row's button, whose tooltip would otherwise open once its page is gone.
         QTest::mouseMove(window.page.window(), QPoint(-1, -1));
 
         window.store.setScreen(Screen::wrap);
         QVERIFY(window.page.settle());
         QVERIFY(window.page.click(window.find("exportReport")));
-        window.check("The report's save dialog", {"fileName", "fileDialogAccept"});
-        escape();
+        CHECKED(window.check("The report's save dialog", {"fileName", "fileDialogAccept"}));
+        CHECKED(escape());
 
         QCoro::Task<std::optional<QString>> choosing = window.store.filePanel()->chooseMovie();
         QTRY_VERIFY(window.find("fileEntries"));
-        window.check("The recording's open dialog", {"fileEntries"});
-        escape();
+        CHECKED(window.check("The recording's open dialog", {"fileEntries"}));
+        CHECKED(escape());
         QTRY_VERIFY(!window.store.filePanel()->isOpen());
 
         // An evaluation whose sending was cut off, resolved from the sync page.
@@ -196,12 +197,12 @@ private slots:
         window.store.setScreen(Screen::uploads);
         QVERIFY(window.page.settle());
         QVERIFY(window.page.click(window.find("resolve-" + feedback.id)));
-        window.check("The resolve sheet", {});
-        escape();
+        CHECKED(window.check("The resolve sheet", {}));
+        CHECKED(escape());
 
         window.store.setError(QStringLiteral("Something went wrong."));
         QTRY_VERIFY(window.find("alertOk"));
-        window.check("The alert", {"alertOk"});
+        CHECKED(window.check("The alert", {"alertOk"}));
         QTest::keyClick(window.page.window(), Qt::Key_Return);
         QTRY_VERIFY(!window.store.error());
     }
@@ -224,7 +225,7 @@ private slots:
             QStringLiteral("The connection closed before ORV replied. Try again. Delivery may be "
                            "incomplete; check with ORV before sending again.");
         QCOMPARE(window.page.text(window.find("reminderMessage")), result);
-        window.check("The reminder sheet with its result", {"closeReminders"});
+        CHECKED(window.check("The reminder sheet with its result", {"closeReminders"}));
         QTRY_COMPARE(events.announced(), QStringList{result});
         window.page.shot("Accessible-Reminder result");
     }
@@ -232,22 +233,23 @@ private slots:
     // The faces of the window without the workspace frame: sign-in, and the locked public displays.
     void signInAndPublicDisplays() {
         Window window;
-        window.check("The sign-in screen", {"googleButton", "emailButton", "rehearsalLink"});
+        CHECKED(window.check("The sign-in screen", {"googleButton", "emailButton", "rehearsalLink"}));
         QVERIFY(window.page.click(window.find("emailButton")));
-        window.check("The e-mail sign-in", {"emailField", "passwordField"});
+        CHECKED(window.check("The e-mail sign-in", {"emailField", "passwordField"}));
 
         for (const QString mode : {"lobby", "kiosk"}) {
             Workspace workspace = Workspace::rehearsalDay();
             workspace.publicDisplay =
                 PublicDisplay{mode, workspace.days.first().productionId, workspace.days.first().date};
             window.store.setWorkspace(workspace);
-            window.check("The locked " + mode, mode == "kiosk" ? QStringList{"staffUnlock", "nameSearch"}
-                                                               : QStringList{"staffUnlock"});
+            CHECKED(window.check("The locked " + mode, mode == "kiosk"
+                                                           ? QStringList{"staffUnlock", "nameSearch"}
+                                                           : QStringList{"staffUnlock"}));
         }
         QCoro::Task<std::optional<QString>> asking =
             window.store.ownerPrompt()->ask(QStringLiteral("Return to the private Voridez workspace"));
         QTRY_VERIFY(window.find("ownerPassword"));
-        window.check("The owner's password dialog", {"ownerPassword"});
+        CHECKED(window.check("The owner's password dialog", {"ownerPassword"}));
         QTest::keyClick(window.page.window(), Qt::Key_Escape);
         QTRY_VERIFY(!window.find("ownerPassword"));
     }

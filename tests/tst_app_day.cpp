@@ -11,6 +11,7 @@
 #include "QmlPage.h"
 #include "ShownCode.h"
 #include "StoreHarness.h"
+#include "TestSteps.h"
 #include "platform/Camera.h"
 #include "shell/DudidirApp.h"
 
@@ -467,7 +468,7 @@ private slots:
         QVERIFY(click("recordTake"));
         QTRY_VERIFY_WITH_TIMEOUT(shows("recordTitle"), patience);
 
-        if (!find("slates")->property("checked").toBool())
+        if (!FOUND(find("slates"))->property("checked").toBool())
             QVERIFY(click("slates"));
         QVERIFY(store().includeRecordingSlates());
         const qsizetype takes = store().workspace()->takes.size();
@@ -559,7 +560,7 @@ private slots:
         QCOMPARE(text("fileName"), room.fileName);
         // The proposed name typed again into the dialog's name field, and saved with its button.
         const QString copy = m_files.filePath(room.fileName);
-        find("fileName")->setProperty("text", QString());
+        FOUND(find("fileName"))->setProperty("text", QString());
         QVERIFY(type("fileName", room.fileName));
         shot("save-copy-dialog");
         QVERIFY(click("fileDialogAccept"));

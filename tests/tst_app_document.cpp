@@ -1,6 +1,7 @@
 #include "MediaFixtures.h"
 #include "QmlPage.h"
 #include "StoreHarness.h"
+#include "TestSteps.h"
 #include "Text.h"
 #include "WorkspaceFixture.h"
 #include "platform/PdfPageProvider.h"
@@ -206,7 +207,7 @@ private slots:
         QCOMPARE(loader->failure(), QString());
         QCOMPARE(loader->title(), QStringLiteral("Scene 1"));
         QCOMPARE(loader->pageCount(), 3);
-        QCOMPARE(scene.page.find(QStringLiteral("documentTitle"))->property("text").toString(),
+        QCOMPARE(FOUND(scene.page.find(QStringLiteral("documentTitle")))->property("text").toString(),
                  QStringLiteral("Scene 1"));
 
         // The surface shows the copy with all its pages.
@@ -258,7 +259,8 @@ private slots:
         QCOMPARE(loader->source(), QUrl());
         QVERIFY(StoreHarness::plainCopies().isEmpty());
         QVERIFY(scene.page.settle());
-        QCOMPARE(scene.page.find(QStringLiteral("documentFailure"))->property("text").toString(), damaged);
+        QCOMPARE(FOUND(scene.page.find(QStringLiteral("documentFailure")))->property("text").toString(),
+                 damaged);
         QVERIFY(!scene.page.find(QStringLiteral("pdfSurface")));
         // The failure stays in the view: the store's alert is not troubled.
         QCOMPARE(scene.store->error(), std::nullopt);

@@ -5,6 +5,7 @@
 #include "QmlPage.h"
 #include "RehearsalWindow.h"
 #include "StoreHarness.h"
+#include "TestSteps.h"
 #include "WorkspaceFixture.h"
 #include "platform/MovieFilePanel.h"
 #include "platform/OwnerPasswordPrompt.h"
@@ -122,7 +123,7 @@ private slots:
         window.page.settle();
         QVERIFY(window.page.click(window.find("scanCode")));
         window.measure("The scan sheet");
-        window.find("codeField")->forceActiveFocus();
+        FOUND(window.find("codeField"))->forceActiveFocus();
         window.type("nonsense");
         QTest::keyClick(window.page.window(), Qt::Key_Return);
         QTRY_VERIFY(window.find("scanMessage"));

@@ -2,6 +2,7 @@
 #include "QmlPage.h"
 #include "ScratchDataHome.h"
 #include "StoreHarness.h"
+#include "TestSteps.h"
 #include "platform/DesktopDialogs.h"
 #include "platform/DialogFolders.h"
 #include "platform/FileChooser.h"
@@ -52,13 +53,14 @@ struct Home {
     }
 };
 
-// A second file system for the dialogs to reach, as a memory card is: a small tmpfs that the test mounts
-// where the machine lets it (as root), else a plain folder outside home. Either way it sits beside the test's
-// home folder, one folder up from it.
+// A second file system for the dialogs to reach, as a memory card or a disk is: a small tmpfs that the test
+// mounts in `parent` where the machine lets it (as root), else a plain folder there.
 struct SecondVolume {
-    QTemporaryDir folder{QDir::tempPath() + "/Card-XXXXXX"};
+    QTemporaryDir folder;
     bool mounted = false;
 
+    explicit SecondVolume(const QString &parent)
+        : folder(parent + "/Card-XXXXXX") {}
     ~SecondVolume() { unmount(); }
 
     QString path(const QString &name = {}) const {
@@ -281,26 +283,66 @@ private slots:
         QCOMPARE(chooser.folder(), home.path("A-folder"));
     }
 
-    // The places: home, the standard folders that are not home, the computer's top, then the volumes a
-    // person keeps files on, by title. The system's own file systems, volumes that are not ready, the top
-    // and what holds home are left out; a read-only volume says so; of two mounts on one folder the later
-    // one counts.
+    // Which mounts are places: cards and disks below /media and below the user's own /run/media folder, and
+    // file systems mounted inside home, outside hidden folders. Every other mount is the computer's.
+    void isPlace_data() {
+        QTest::addColumn<QString>("root");
+        QTest::addColumn<bool>("place");
+        QTest::newRow("a card below /media") << "/media/ada/EOS_DIGITAL" << true;
+        QTest::newRow("a disk straight below /media") << "/media/cdrom" << true;
+        QTest::newRow("an untidy path below /media") << "/media//ada/./CARD/" << true;
+        QTest::newRow("/media itself") << "/media" << false;
+        QTest::newRow("a name that starts like /media") << "/mediashare/CARD" << false;
+        QTest::newRow("the user's own below /run/media") << "/run/media/ada/5E1A-22F0" << true;
+        QTest::newRow("the user's folder of /run/media") << "/run/media/ada" << false;
+        QTest::newRow("another user's card") << "/run/media/bob/CARD" << false;
+        QTest::newRow("a user whose name starts like ours") << "/run/media/adam/CARD" << false;
+        QTest::newRow("a phone inside home") << "/home/ada/phone" << true;
+        QTest::newRow("a share deep inside home") << "/home/ada/Work/share" << true;
+        QTest::newRow("home itself") << "/home/ada" << false;
+        QTest::newRow("another home") << "/home/adam/phone" << false;
+        QTest::newRow("a container's layers in a hidden folder")
+            << "/home/ada/.local/share/containers/storage/overlay/1f/merged" << false;
+        QTest::newRow("a hidden folder below /media") << "/media/ada/.snapshot" << false;
+        QTest::newRow("a path that climbs out of /media") << "/media/../etc" << false;
+        QTest::newRow("a disk on /mnt") << "/mnt/archive" << false;
+        QTest::newRow("a server's folder") << "/srv/takes" << false;
+        QTest::newRow("a program's read-only image") << "/opt/python" << false;
+        QTest::newRow("a system image") << "/snap/core/1" << false;
+        QTest::newRow("the top") << "/" << false;
+        QTest::newRow("the boot partition") << "/boot/efi" << false;
+        QTest::newRow("the user's runtime folder") << "/run/user/1000/gvfs" << false;
+        QTest::newRow("the temporary folder") << "/tmp" << false;
+        QTest::newRow("nothing") << "" << false;
+    }
+
+    void isPlace() {
+        QFETCH(QString, root);
+        QFETCH(bool, place);
+        QCOMPARE(FileDialogLogic::isPlace(root, "/home/ada", "ada"), place);
+        QCOMPARE(FileDialogLogic::isPlace(root, "/home/ada/", "ada"), place);
+    }
+
+    // The places: home, the standard folders that are not home, the computer's top, then the volumes that
+    // are places, by title. Volumes that are not ready, the kernel's file systems and what holds home are
+    // left out; a read-only volume says so; of two mounts on one folder the later one counts.
     void places_data() {
+        QTest::addColumn<QString>("home");
         QTest::addColumn<QList<Volume>>("volumes");
-        QTest::addColumn<QStringList>("shown");
-        const QStringList fixed{"Home|/home/ada|house|", "Documents|/home/ada/Documents|doc.text|",
-                                "Videos|/home/ada/Videos|film|", "Computer|/|desktopcomputer|"};
-        QTest::newRow("nothing mounted") << QList<Volume>{} << fixed;
+        QTest::addColumn<QStringList>("drives");
+        QTest::newRow("nothing mounted") << "/home/ada" << QList<Volume>{} << QStringList{};
         QTest::newRow("cards and disks, by title")
+            << "/home/ada"
             << QList<Volume>{{"/media/ada/EOS_DIGITAL", "EOS_DIGITAL", "vfat", true, false},
                              {"/run/media/ada/5E1A-22F0", "", "exfat", true, false},
-                             {"/mnt/archive", "Archive", "ext4", true, true},
-                             {"/srv/takes", "", "xfs", true, false}}
-            << fixed + QStringList{"5E1A-22F0|/run/media/ada/5E1A-22F0|externaldrive|",
-                                   "Archive|/mnt/archive|externaldrive|Read-only",
-                                   "EOS_DIGITAL|/media/ada/EOS_DIGITAL|externaldrive|",
-                                   "takes|/srv/takes|externaldrive|"};
-        QTest::newRow("the system's own, left out")
+                             {"/media/ada/archive", "Archive", "ext4", true, true},
+                             {"/home/ada/takes", "", "fuse.sshfs", true, false}}
+            << QStringList{"5E1A-22F0|/run/media/ada/5E1A-22F0|externaldrive|",
+                           "Archive|/media/ada/archive|externaldrive|Read-only",
+                           "EOS_DIGITAL|/media/ada/EOS_DIGITAL|externaldrive|",
+                           "takes|/home/ada/takes|externaldrive|"};
+        QTest::newRow("mounts elsewhere, left out")
+            << "/home/ada"
             << QList<Volume>{{"/", "", "ext4", true, false},
                              {"/boot/efi", "", "vfat", true, false},
                              {"/run/user/1000", "", "tmpfs", true, false},
@@ -309,29 +351,43 @@ private slots:
                              {"/proc", "", "proc", true, false},
                              {"/var/lib/docker", "", "ext4", true, false},
                              {"/snap/core/1", "", "squashfs", true, true},
+                             {"/opt/python", "python", "squashfs", true, true},
+                             {"/mnt/archive", "Archive", "ext4", true, true},
+                             {"/run/media/bob/CARD", "CARD", "vfat", true, false},
                              {"/home", "", "ext4", true, false},
                              {"/home/ada", "", "btrfs", true, false},
+                             {"/home/ada/.cache/doc", "", "fuse.portal", true, false},
                              {"/media/ada/fs", "", "autofs", true, false}}
-            << fixed;
+            << QStringList{};
         QTest::newRow("a card not ready, a folder mounted twice, a mount in home")
+            << "/home/ada"
             << QList<Volume>{{"/media/ada/CARD", "CARD", "vfat", false, false},
-                             {"/mnt/share", "old", "nfs", true, false},
-                             {"/mnt/share/", "Share", "nfs4", true, true},
+                             {"/media/share", "old", "nfs", true, false},
+                             {"/media/share/", "Share", "nfs4", true, true},
                              {"/home/ada/phone", "", "fuse.sshfs", true, false}}
-            << fixed + QStringList{"phone|/home/ada/phone|externaldrive|",
-                                   "Share|/mnt/share|externaldrive|Read-only"};
+            << QStringList{"phone|/home/ada/phone|externaldrive|",
+                           "Share|/media/share|externaldrive|Read-only"};
+        QTest::newRow("home on a disk below /media")
+            << "/media/disk/ada"
+            << QList<Volume>{{"/media/disk", "Disk", "ext4", true, false},
+                             {"/media/disk/ada/phone", "", "fuse.sshfs", true, false}}
+            << QStringList{"phone|/media/disk/ada/phone|externaldrive|"};
     }
 
     void places() {
+        QFETCH(QString, home);
         QFETCH(QList<Volume>, volumes);
-        QFETCH(QStringList, shown);
+        QFETCH(QStringList, drives);
         const QList<std::pair<QString, QString>> standard{
-            {"/home/ada/Documents", "doc.text"}, {"/home/ada", "display.2"}, {"/home/ada/Videos/", "film"}};
-        QCOMPARE(described(FileDialogLogic::places("/home/ada", standard, volumes)), shown);
+            {home + "/Documents", "doc.text"}, {home, "display.2"}, {home + "/Videos/", "film"}};
+        const QStringList fixed{"Home|" + home + "|house|", "Documents|" + home + "/Documents|doc.text|",
+                                "Videos|" + home + "/Videos|film|", "Computer|/|desktopcomputer|"};
+        QCOMPARE(described(FileDialogLogic::places(home, "ada", standard, volumes)), fixed + drives);
     }
 
     // The folder shown, as the folders that lead to it from the top of its place: "Home" below the home
-    // folder, a volume's title below its folder, "Computer" elsewhere; never a path as its title.
+    // folder, a volume's title below its folder, "Computer" elsewhere (on a mount that is not a place too);
+    // never a path as its title.
     void breadcrumb_data() {
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("home");
@@ -366,6 +422,10 @@ private slots:
         QTest::newRow("above a card") << "/media/ada"
                                       << "/home/ada" << QStringList{"Computer", "media", "ada"}
                                       << QStringList{"/", "/media", "/media/ada"};
+        QTest::newRow("on a mount that is not a place")
+            << "/mnt/archive/2025"
+            << "/home/ada" << QStringList{"Computer", "mnt", "archive", "2025"}
+            << QStringList{"/", "/mnt", "/mnt/archive", "/mnt/archive/2025"};
         QTest::newRow("a volume mounted in home") << "/home/ada/phone/DCIM"
                                                   << "/home/ada" << QStringList{"phone", "DCIM"}
                                                   << QStringList{"/home/ada/phone", "/home/ada/phone/DCIM"};
@@ -380,9 +440,10 @@ private slots:
         for (qsizetype at = 0; at < titles.size(); ++at)
             expected.append({titles.at(at), paths.at(at)});
         const QList<Place> places =
-            FileDialogLogic::places(home, {{home + "/Documents", "doc.text"}},
+            FileDialogLogic::places(home, "ada", {{home + "/Documents", "doc.text"}},
                                     {{"/media/ada/EOS_DIGITAL", "EOS_DIGITAL", "vfat", true, false},
-                                     {"/home/ada/phone", "", "fuse.sshfs", true, false}});
+                                     {"/home/ada/phone", "", "fuse.sshfs", true, false},
+                                     {"/mnt/archive", "Archive", "ext4", true, true}});
         QCOMPARE(FileDialogLogic::breadcrumb(folder, places), expected);
     }
 
@@ -629,16 +690,19 @@ private slots:
     }
 
     // Through the window's own dialog a person reaches a take on another file system, or in a folder outside
-    // home, and the import is handed that file: by the places column, by going up from the movies folder, and
-    // by typing its path, from the top or from home. A card put in while the dialog is open appears among the
-    // places, and goes when it is taken out. The next import starts in the card's folder; a copy is saved
-    // where copies go, not there.
+    // home, and the import is handed that file: by the places column (a volume mounted inside home is a
+    // place), from the computer's top (a volume mounted elsewhere is not a place but is still reached), by
+    // going up from the movies folder, and by typing its path, from the top or from home. A volume mounted
+    // while the dialog is open appears among the places, and goes when it is unmounted. The next import
+    // starts in the volume's folder; a copy is saved where copies go, not there.
     void reachingAnotherVolume_data() {
         QTest::addColumn<QString>("way");
         // What typed in the list starts a location.
         QTest::addColumn<QString>("key");
         QTest::newRow("by its place") << "place"
                                       << "";
+        QTest::newRow("from the computer") << "computer"
+                                           << "";
         QTest::newRow("by going up") << "up"
                                      << "";
         QTest::newRow("by typing its path") << "typing"
@@ -652,41 +716,51 @@ private slots:
         QFETCH(QString, key);
         QVERIFY(!DesktopDialogs::native()); // the offscreen platform has none
         const Home home({"Videos/", "Videos/audition.mov", "Documents/"});
-        SecondVolume card;
+        // Inside home for its place; else beside home, one folder up from it, where it is no place.
+        SecondVolume card(way == "place" ? home.path() : QDir::tempPath());
         QVERIFY(card.folder.isValid());
         Window window;
         QCoro::Task<std::optional<QString>> choosing = window.store.filePanel()->chooseMovie();
         QTRY_VERIFY(window.shows("fileEntries"));
+        // The places column lays out its rows past the current one at the next frame.
+        QVERIFY(window.page.settle());
         QVERIFY(window.shows("crumb:Videos"));
         QVERIFY(window.shows("place:" + home.path()));
         QVERIFY(window.shows("place:/"));
         QCOMPARE(window.text("fileKind"), "Movies: MP4, M4V, MOV, QuickTime");
         QCOMPARE(window.icon("fileEntry:audition.mov"), SymbolIcons().source("doc").toString());
 
-        if (way == "place" && card.mount()) {
-            // Put in while the dialog is open, the card is a place; taken out, it goes.
+        if (way == "place") {
+            if (!card.mount()) {
+                QVERIFY(window.click("fileDialogCancel"));
+                QCOMPARE(runTask(std::move(choosing)), std::nullopt);
+                QSKIP("Only a mounted file system is a place, and this machine does not let the test mount "
+                      "one");
+            }
+            // Mounted while the dialog is open, the volume is a place; unmounted, it goes.
             QTRY_VERIFY(window.shows("place:" + card.path()));
             QCOMPARE(window.icon("place:" + card.path()), SymbolIcons().source("externaldrive").toString());
             card.unmount();
             QTRY_VERIFY(!window.page.find("place:" + card.path()));
             QVERIFY(card.mount());
             QTRY_VERIFY(window.shows("place:" + card.path()));
-        } else if (way != "place") {
+        } else {
             card.mount();
         }
         card.fill();
 
         const QString take = card.path("DCIM/take.MOV");
         if (way == "place") {
-            if (card.mounted) {
-                window.page.shot("FileDialogPlaces");
-                QVERIFY(window.clickPlace(card.path()));
-            } else {
-                // Without a mount, the folder beside home is reached from the computer's top.
-                QVERIFY(window.clickPlace("/"));
-                for (const QString &name : card.path().split('/', Qt::SkipEmptyParts))
-                    QVERIFY2(window.clickEntry(name), qPrintable(name));
-            }
+            window.page.shot("FileDialogPlaces");
+            QVERIFY(window.clickPlace(card.path()));
+            QVERIFY(window.click("fileEntry:DCIM"));
+        } else if (way == "computer") {
+            // A volume mounted outside home is none of the places: it is reached from the computer's top.
+            QVERIFY(window.page.settle());
+            QVERIFY(!window.page.find("place:" + card.path()));
+            QVERIFY(window.clickPlace("/"));
+            for (const QString &name : card.path().split('/', Qt::SkipEmptyParts))
+                QVERIFY2(window.clickEntry(name), qPrintable(name));
             QVERIFY(window.click("fileEntry:DCIM"));
         } else if (way == "up") {
             QVERIFY(window.click("folderUp"));
@@ -699,10 +773,10 @@ private slots:
         } else {
             // "/" or "~" typed in the list starts a location; a path with nothing there says so and goes
             // nowhere. The card is beside home, one folder up from it.
-            QVERIFY(window.item("fileEntries")->hasActiveFocus());
+            QVERIFY(FOUND(window.item("fileEntries"))->hasActiveFocus());
             window.type(key);
             QVERIFY(window.shows("location"));
-            QVERIFY(window.item("location")->hasActiveFocus());
+            QVERIFY(FOUND(window.item("location"))->hasActiveFocus());
             QCOMPARE(window.text("location"), key);
             window.type((key == "~" ? "/../" + card.title() : card.path().mid(1)) + "/DCMI");
             QTest::keyClick(window.page.window(), Qt::Key_Return);
@@ -741,10 +815,9 @@ private slots:
             QTest::keyClick(window.page.window(), Qt::Key_Return);
         }
         if (way != "typing") {
-            // On the card, the breadcrumb starts at the card; a folder beside home is on the way from the
-            // computer's top.
+            // On a volume that is a place, the breadcrumb starts at the volume; elsewhere at the computer.
             QVERIFY(window.shows("crumb:" + card.title()));
-            QCOMPARE(window.shows("crumb:Computer"), !card.mounted);
+            QCOMPARE(window.shows("crumb:Computer"), way != "place");
             QVERIFY(window.shows("crumb:DCIM"));
             QVERIFY(!window.page.find("fileEntry:notes.txt"));
             QVERIFY(window.click("fileEntry:take.MOV"));
@@ -791,11 +864,11 @@ private slots:
 
         const QString gone = "This folder is no longer there. The disk it was on may have been removed.";
         QVERIFY(QDir(home.path("Videos/old")).removeRecursively());
-        QVERIFY(QMetaObject::invokeMethod(window.page.window()
-                                              ->findChild<QObject *>("fallbackFileDialog")
-                                              ->property("chooser")
-                                              .value<QObject *>(),
-                                          "refresh"));
+        QVERIFY(
+            QMetaObject::invokeMethod(FOUND(window.page.window()->findChild<QObject *>("fallbackFileDialog"))
+                                          ->property("chooser")
+                                          .value<QObject *>(),
+                                      "refresh"));
         window.page.settle();
         QVERIFY(window.shows("emptyFolder"));
         QCOMPARE(window.text("emptyFolder"), gone);

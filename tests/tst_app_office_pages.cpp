@@ -4,6 +4,7 @@
 #include "MediaFixtures.h"
 #include "QmlPage.h"
 #include "StoreHarness.h"
+#include "TestSteps.h"
 #include "Text.h"
 #include "store/LocalDocumentLoader.h"
 
@@ -145,7 +146,7 @@ private slots:
 
         // Every operation of the workspace's productions, each with its state; the one of a production that
         // is no longer there is left out.
-        QVERIFY(!page.find("nothingWaiting")->isVisible());
+        QVERIFY(!FOUND(page.find("nothingWaiting"))->isVisible());
         QVERIFY(!page.find("operation-" + gone.id));
         QCOMPARE(page.text("operationTitle-" + pending.id), "Nadia Okafor · Check-in");
         QCOMPARE(page.text("operationProduction-" + pending.id), "The Quiet Harbour");
@@ -154,22 +155,22 @@ private slots:
         QCOMPARE(page.text("operationBadge-" + accepted.id), "Accepted by ORV");
         QCOMPARE(page.text("operationBadge-" + refused.id), "Needs attention");
         QCOMPARE(page.text("operationMessage-" + refused.id), "ORV refused this change.");
-        QVERIFY(page.find("verify-" + refused.id)->isVisible());
-        QVERIFY(page.find("verify-" + evaluation.id)->isVisible());
-        QVERIFY(!page.find("verify-" + pending.id)->isVisible());
-        QVERIFY(!page.find("verify-" + accepted.id)->isVisible());
+        QVERIFY(FOUND(page.find("verify-" + refused.id))->isVisible());
+        QVERIFY(FOUND(page.find("verify-" + evaluation.id))->isVisible());
+        QVERIFY(!FOUND(page.find("verify-" + pending.id))->isVisible());
+        QVERIFY(!FOUND(page.find("verify-" + accepted.id))->isVisible());
         // Interrupted evaluations and uploads may be resolved; other work only verified again.
         QCOMPARE(page.text("resolve-" + evaluation.id),
                  "Resolve interrupted evaluation for Jonas Berg · Evaluation…");
         QCOMPARE(page.text("resolve-" + upload.id),
                  "Resolve interrupted recording upload for Sam Whitley · Recording…");
         QVERIFY(!page.find("resolve-" + refused.id));
-        QVERIFY(page.find("profileDraft")->isVisible());
+        QVERIFY(FOUND(page.find("profileDraft"))->isVisible());
         QCOMPARE(page.text("syncNow"), "Sync with ORV");
-        QVERIFY(page.find("syncNow")->isEnabled());
+        QVERIFY(FOUND(page.find("syncNow"))->isEnabled());
         // Each message is as tall as its own lines, whatever width an earlier layout pass gave it.
         for (const Operation &shown : {pending, sending, evaluation, upload, refused, accepted}) {
-            const QQuickItem *message = page.find("operationMessage-" + shown.id);
+            const QQuickItem *message = FOUND(page.find("operationMessage-" + shown.id));
             QCOMPARE(message->height(), message->implicitHeight());
         }
         page.shot("Sync");
@@ -177,9 +178,9 @@ private slots:
         // Paused, nothing syncs; verifying and resolving stay.
         QVERIFY(page.click(page.find("pauseSync")));
         QVERIFY(store.pauseSync());
-        QVERIFY(!page.find("syncNow")->isEnabled());
-        QVERIFY(page.find("verify-" + refused.id)->isEnabled());
-        QVERIFY(page.find("resolve-" + upload.id)->isEnabled());
+        QVERIFY(!FOUND(page.find("syncNow"))->isEnabled());
+        QVERIFY(FOUND(page.find("verify-" + refused.id))->isEnabled());
+        QVERIFY(FOUND(page.find("resolve-" + upload.id))->isEnabled());
         QVERIFY(page.click(page.find("pauseSync")));
         QVERIFY(!store.pauseSync());
 
@@ -187,9 +188,9 @@ private slots:
         store.setSyncing(true);
         QVERIFY(page.settle());
         QCOMPARE(page.text("syncNow"), "Reconciling…");
-        QVERIFY(!page.find("syncNow")->isEnabled());
-        QVERIFY(!page.find("verify-" + refused.id)->isEnabled());
-        QVERIFY(!page.find("resolve-" + upload.id)->isEnabled());
+        QVERIFY(!FOUND(page.find("syncNow"))->isEnabled());
+        QVERIFY(!FOUND(page.find("verify-" + refused.id))->isEnabled());
+        QVERIFY(!FOUND(page.find("resolve-" + upload.id))->isEnabled());
         store.setSyncing(false);
         QVERIFY(page.settle());
 
@@ -198,7 +199,7 @@ private slots:
         QCOMPARE(at.saved(refused.id).state, Delivery::pending);
         QCOMPARE(at.saved(refused.id).message, "Queued for verification");
         QCOMPARE(page.text("operationBadge-" + refused.id), "On this device");
-        QVERIFY(!page.find("verify-" + refused.id)->isVisible());
+        QVERIFY(!FOUND(page.find("verify-" + refused.id))->isVisible());
 
         // "Review draft" opens the profile.
         QVERIFY(page.click(page.find("reviewDraft")));
@@ -209,8 +210,8 @@ private slots:
         Opened at;
         QVERIFY(at.open(day(), Screen::uploads));
         QmlPage &page = at.page;
-        QVERIFY(page.find("nothingWaiting")->isVisible());
-        QVERIFY(!page.find("profileDraft")->isVisible());
+        QVERIFY(FOUND(page.find("nothingWaiting"))->isVisible());
+        QVERIFY(!FOUND(page.find("profileDraft"))->isVisible());
     }
 
     void resolveEvaluation() {
@@ -235,12 +236,12 @@ private slots:
         QVERIFY(page.click(page.find("resolve-" + evaluation.id)));
         QVERIFY(QTest::qWaitFor(
             [&] { return page.find("useSelected") && page.find("useSelected")->isVisible(); }, 10000));
-        QQuickItem *picker = page.find("matchingSave");
+        QQuickItem *picker = FOUND(page.find("matchingSave"));
         QCOMPARE(picker->property("count").toInt(), 3);
-        QVERIFY(!page.find("noMatch")->isVisible());
+        QVERIFY(!FOUND(page.find("noMatch"))->isVisible());
         // Nothing chosen yet: matching waits.
-        QVERIFY(!page.find("useSelected")->isEnabled());
-        QVERIFY(page.find("sendSeparate")->isEnabled());
+        QVERIFY(!FOUND(page.find("useSelected"))->isEnabled());
+        QVERIFY(FOUND(page.find("sendSeparate"))->isEnabled());
         QStringList labels;
         for (int index = 0; index < 3; ++index) {
             QString label;
@@ -255,7 +256,7 @@ private slots:
         picker->setProperty("currentIndex", 1);
         QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 1));
         QVERIFY(page.settle());
-        QVERIFY(page.find("useSelected")->isEnabled());
+        QVERIFY(FOUND(page.find("useSelected"))->isEnabled());
         QVERIFY(page.click(page.find("useSelected")));
         QVERIFY(QTest::qWaitFor([&] { return !page.find("useSelected"); }, 10000));
         const Operation &matched = at.saved(evaluation.id);
@@ -278,7 +279,7 @@ private slots:
         QVERIFY(page.click(page.find("resolve-" + evaluation.id)));
         QVERIFY(QTest::qWaitFor([&] { return page.find("noMatch") && page.find("noMatch")->isVisible(); },
                                 10000));
-        QVERIFY(!page.find("useSelected")->isVisible());
+        QVERIFY(!FOUND(page.find("useSelected"))->isVisible());
 
         // Confirmed while a sync runs, the store refuses and the sheet says so; nothing changes.
         store.setSyncing(true);
@@ -286,7 +287,7 @@ private slots:
         QVERIFY(page.click(page.find("queueSeparate")));
         QVERIFY(QTest::qWaitFor([&] { return page.text("resolveProblem") == "Wait for sync to finish."; },
                                 10000));
-        QVERIFY(page.find("resolveProblem")->isVisible());
+        QVERIFY(FOUND(page.find("resolveProblem"))->isVisible());
         QCOMPARE(at.saved(evaluation.id).state, Delivery::attention);
         store.setSyncing(false);
 
@@ -314,8 +315,8 @@ private slots:
         QVERIFY(page.click(page.find("resolve-" + upload.id)));
         QVERIFY(QTest::qWaitFor(
             [&] { return page.find("sendSeparate") && page.find("sendSeparate")->isEnabled(); }, 10000));
-        QVERIFY(!page.find("noMatch")->isVisible());
-        QVERIFY(!page.find("useSelected")->isVisible());
+        QVERIFY(!FOUND(page.find("noMatch"))->isVisible());
+        QVERIFY(!FOUND(page.find("useSelected"))->isVisible());
         QVERIFY(at.harness.service.requests("GET", "/api/auditions/a-done").isEmpty());
 
         // "Cancel" in the warning keeps the sheet; "Cancel" in the sheet closes it without a change.
@@ -352,7 +353,7 @@ private slots:
         QCOMPARE(page.text("profileEmail"), "mara.lind@example.org");
         QCOMPARE(page.text("environment"), "ORV");
         QCOMPARE(page.text("profileStatus"), "Draft saved locally · not yet accepted by ORV");
-        QCOMPARE(page.find("profilePortrait")->property("initials").toString(), "ML");
+        QCOMPARE(FOUND(page.find("profilePortrait"))->property("initials").toString(), "ML");
         page.shot("Profile");
 
         // Reset shows the saved profile; the draft stays.
@@ -379,13 +380,13 @@ private slots:
         // Busy: no save; recording, busy or syncing: no sign-out.
         store.setBusy(true);
         QVERIFY(page.settle());
-        QVERIFY(!page.find("saveProfile")->isEnabled());
-        QVERIFY(!page.find("signOut")->isEnabled());
+        QVERIFY(!FOUND(page.find("saveProfile"))->isEnabled());
+        QVERIFY(!FOUND(page.find("signOut"))->isEnabled());
         store.setBusy(false);
         store.setSyncing(true);
         QVERIFY(page.settle());
-        QVERIFY(page.find("saveProfile")->isEnabled());
-        QVERIFY(!page.find("signOut")->isEnabled());
+        QVERIFY(FOUND(page.find("saveProfile"))->isEnabled());
+        QVERIFY(!FOUND(page.find("signOut"))->isEnabled());
         store.setSyncing(false);
         QVERIFY(page.settle());
 
@@ -415,7 +416,7 @@ private slots:
         QmlPage &page = at.page;
         QCOMPARE(page.text("pageTitle"), "Selects");
 
-        QVERIFY(!page.find("noShortlist")->isVisible());
+        QVERIFY(!FOUND(page.find("noShortlist"))->isVisible());
         QVERIFY(page.find("row-a-room"));
         QVERIFY(page.find("row-a-done"));
         QVERIFY(!page.find("row-a-waiting"));
@@ -476,7 +477,7 @@ private slots:
         QCOMPARE(page.text("arrivalCount-In room"), "1");
         QCOMPARE(page.text("arrivalCount-Done"), "1");
         QCOMPARE(page.text("arrivalCount-No-show"), "1");
-        QCOMPARE(page.find("arrivalBar-In room")->property("position").toDouble(), 1.0 / 6);
+        QCOMPARE(FOUND(page.find("arrivalBar-In room"))->property("position").toDouble(), 1.0 / 6);
         QCOMPARE(page.text("roleName-0"), "Captain Hale");
         QCOMPARE(page.text("roleCount-0"), "2 talent");
         QCOMPARE(page.text("roleName-2"), "Mira");
@@ -514,17 +515,17 @@ private slots:
         for (const char *state : {"Scheduled", "Checked in", "In room", "Done", "No-show"})
             QCOMPARE(page.text(QString("arrivalCount-") + state), "0");
         QVERIFY(!page.find("role-0"));
-        QVERIFY(page.find("exportReport")->isEnabled());
+        QVERIFY(FOUND(page.find("exportReport"))->isEnabled());
 
         store.setScreen(Screen::wrap);
         QVERIFY(page.settle());
         QCOMPARE(metric(page, "finished"), "0/0");
         store.setScreen(Screen::selects);
         QVERIFY(page.settle());
-        QVERIFY(page.find("noShortlist")->isVisible());
+        QVERIFY(FOUND(page.find("noShortlist"))->isVisible());
         store.setScreen(Screen::script);
         QVERIFY(page.settle());
-        QVERIFY(page.find("noSides")->isVisible());
+        QVERIFY(FOUND(page.find("noSides"))->isVisible());
     }
 
     void script() {
@@ -567,25 +568,25 @@ private slots:
         };
 
         // Nothing chosen: the empty state, no documents, no reader.
-        QVERIFY(page.find("noSides")->isVisible());
-        QVERIFY(!page.find("sides")->isVisible());
-        QVERIFY(!page.find("openReader")->isEnabled());
+        QVERIFY(FOUND(page.find("noSides"))->isVisible());
+        QVERIFY(!FOUND(page.find("sides"))->isVisible());
+        QVERIFY(!FOUND(page.find("openReader"))->isEnabled());
         QVERIFY(!page.find("documentContent"));
-        QCOMPARE(page.find("talentPicker")->property("currentIndex").toInt(), 0);
-        QCOMPARE(page.find("talentPicker")->property("count").toInt(), 7);
+        QCOMPARE(FOUND(page.find("talentPicker"))->property("currentIndex").toInt(), 0);
+        QCOMPARE(FOUND(page.find("talentPicker"))->property("count").toInt(), 7);
 
         // Chosen in the picker, the store's selection follows: the sides, and each saved PDF opened from its
         // own plain copy.
-        QQuickItem *picker = page.find("talentPicker");
+        QQuickItem *picker = FOUND(page.find("talentPicker"));
         picker->setProperty("currentIndex", 3);
         QMetaObject::invokeMethod(picker, "activated", Q_ARG(int, 3));
         QVERIFY(page.settle());
         QCOMPARE(store.selectedPersonId(), "a-room");
-        QVERIFY(page.find("sides")->isVisible());
-        QVERIFY(page.find("sidesText")->property("text").toString().startsWith("MIRA: You kept"));
-        QCOMPARE(page.find("sidesText")->property("font").value<QFont>().pixelSize(), 21);
+        QVERIFY(FOUND(page.find("sides"))->isVisible());
+        QVERIFY(FOUND(page.find("sidesText"))->property("text").toString().startsWith("MIRA: You kept"));
+        QCOMPARE(FOUND(page.find("sidesText"))->property("font").value<QFont>().pixelSize(), 21);
         // The sides are set in the serif face here, in the reader's window and beside the camera alike.
-        QCOMPARE(QFontInfo(page.find("sidesText")->property("font").value<QFont>()).family(),
+        QCOMPARE(QFontInfo(FOUND(page.find("sidesText"))->property("font").value<QFont>()).family(),
                  QStringLiteral("EB Garamond 12"));
         for (const auto &[id, title] :
              {std::pair{scene4, "Mira — scene 4"}, std::pair{scene9, "Mira — scene 9"}}) {
@@ -596,9 +597,9 @@ private slots:
             QCOMPARE(loader->title(), QString::fromUtf8(title));
         }
         QCOMPARE(copies().size(), 2);
-        QQuickItem *first = page.find("document-" + scene4);
+        QQuickItem *first = FOUND(page.find("document-" + scene4));
         QVERIFY(QTest::qWaitFor([&] { return QmlPage::pdfPagesDrawn(first) > 0; }, 30000));
-        QVERIFY(page.find("openReader")->isEnabled());
+        QVERIFY(FOUND(page.find("openReader"))->isEnabled());
         page.shot("Script");
 
         // A change elsewhere in the workspace leaves the open documents as they are.
@@ -609,17 +610,17 @@ private slots:
         QCOMPARE(copies().size(), 2);
 
         // The slider sets the sides' size in whole points.
-        QQuickItem *size = page.find("textSize");
+        QQuickItem *size = FOUND(page.find("textSize"));
         size->setProperty("value", 30);
         QMetaObject::invokeMethod(size, "moved");
         QVERIFY(page.settle());
-        QCOMPARE(page.find("sidesText")->property("font").value<QFont>().pixelSize(), 30);
+        QCOMPARE(FOUND(page.find("sidesText"))->property("font").value<QFont>().pixelSize(), 30);
 
         // The reader's window opens for the same talent.
         QVERIFY(page.click(page.find("openReader")));
         QPointer<QWindow> reader = store.readerWindow();
         QVERIFY(reader && reader->isVisible());
-        QCOMPARE(reader->findChild<QQuickItem *>("readerSubtitle")->property("text").toString(),
+        QCOMPARE(FOUND(reader->findChild<QQuickItem *>("readerSubtitle"))->property("text").toString(),
                  "Lena Ortiz · Mira");
 
         // Documents but no sides: the empty state above the documents; Lena's copies are gone with their
@@ -627,7 +628,7 @@ private slots:
         store.setSelectedPersonId(QStringLiteral("a-waiting"));
         QVERIFY(page.settle());
         QVERIFY(!store.readerWindow());
-        QVERIFY(page.find("noSides")->isVisible());
+        QVERIFY(FOUND(page.find("noSides"))->isVisible());
         QVERIFY(!page.find("document-" + scene4));
         QVERIFY(!page.find("document-" + scene9));
         const LocalDocumentLoader *hale = loaded(scene2);
@@ -639,9 +640,9 @@ private slots:
         // Another day without the selected talent: nothing shows, and the selection is kept.
         store.setDate(QStringLiteral("2026-03-05"));
         QVERIFY(page.settle());
-        QVERIFY(page.find("noSides")->isVisible());
+        QVERIFY(FOUND(page.find("noSides"))->isVisible());
         QVERIFY(!page.find("document-" + scene2));
-        QVERIFY(!page.find("openReader")->isEnabled());
+        QVERIFY(!FOUND(page.find("openReader"))->isEnabled());
         QCOMPARE(store.selectedPersonId(), "a-waiting");
         QVERIFY(copies().isEmpty());
         QVERIFY(QTest::qWaitFor([&] { return !reader; }));

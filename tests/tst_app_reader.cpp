@@ -2,6 +2,7 @@
 #include "MediaFixtures.h"
 #include "QmlPage.h"
 #include "StoreHarness.h"
+#include "TestSteps.h"
 #include "Text.h"
 #include "WorkspaceFixture.h"
 #include "platform/ReaderScroller.h"
@@ -165,8 +166,9 @@ private slots:
         QCOMPARE(shown.scroller->timer().interval(), 1000 / 30);
         QVERIFY(shown.scroller->timer().isActive());
         QVERIFY(shown.limit() > 1000);
-        QCOMPARE(page.find(QStringLiteral("readerTextSides"))->property("font").value<QFont>().pixelSize(),
-                 30);
+        QCOMPARE(
+            FOUND(page.find(QStringLiteral("readerTextSides")))->property("font").value<QFont>().pixelSize(),
+            30);
 
         // Standing still, whatever the timer does.
         for (int i = 0; i < 5; ++i)
@@ -204,7 +206,7 @@ private slots:
         shown.scroller->tick();
         QCOMPARE(shown.position(), shown.limit());
         // In the serif face of the script page.
-        QCOMPARE(QFontInfo(page.find("readerTextSides")->property("font").value<QFont>()).family(),
+        QCOMPARE(QFontInfo(FOUND(page.find("readerTextSides"))->property("font").value<QFont>()).family(),
                  QStringLiteral("EB Garamond 12"));
         page.shot(QStringLiteral("ReaderText"));
     }
@@ -226,7 +228,7 @@ private slots:
         // New text replaces the old, and the place is kept as far as the new text allows.
         shown.item->setProperty("text", QStringLiteral("Short sides."));
         QVERIFY(page.settle());
-        auto *sides = page.find(QStringLiteral("readerTextSides"));
+        auto *sides = FOUND(page.find(QStringLiteral("readerTextSides")));
         QCOMPARE(sides->property("text").toString(), QStringLiteral("Short sides."));
         shown.item->setProperty("pointsPerSecond", 30);
         shown.scroller->tick();
@@ -390,17 +392,20 @@ private slots:
         QCOMPARE(scene.text(QStringLiteral("readerFootnote")),
                  QStringLiteral("Saved sides · available offline"));
         QCOMPARE(scene.text(QStringLiteral("speedLabel")), QStringLiteral("35 pt/s"));
-        QCOMPARE(scene.find(QStringLiteral("readerText"))->property("text").toString(), sides);
-        QCOMPARE(scene.find(QStringLiteral("readerText"))->property("size").toDouble(), 30.0);
+        QCOMPARE(FOUND(scene.find(QStringLiteral("readerText")))->property("text").toString(), sides);
+        QCOMPARE(FOUND(scene.find(QStringLiteral("readerText")))->property("size").toDouble(), 30.0);
         QVERIFY(!scene.find(QStringLiteral("noTextSides")));
 
         // Auto-scroll runs the text at the chosen speed, and pauses again.
-        QCOMPARE(scene.find(QStringLiteral("readerText"))->property("pointsPerSecond").toDouble(), 0.0);
+        QCOMPARE(FOUND(scene.find(QStringLiteral("readerText")))->property("pointsPerSecond").toDouble(),
+                 0.0);
         QVERIFY(scene.click(QStringLiteral("autoScroll")));
         QCOMPARE(scene.text(QStringLiteral("autoScroll")), QStringLiteral("Pause scrolling"));
-        QCOMPARE(scene.find(QStringLiteral("readerText"))->property("pointsPerSecond").toDouble(), 35.0);
+        QCOMPARE(FOUND(scene.find(QStringLiteral("readerText")))->property("pointsPerSecond").toDouble(),
+                 35.0);
         QVERIFY(scene.click(QStringLiteral("autoScroll")));
-        QCOMPARE(scene.find(QStringLiteral("readerText"))->property("pointsPerSecond").toDouble(), 0.0);
+        QCOMPARE(FOUND(scene.find(QStringLiteral("readerText")))->property("pointsPerSecond").toDouble(),
+                 0.0);
 
         // While the store records, the reader is told where the recording goes on.
         scene.store->setIsRecording(true);
@@ -428,20 +433,21 @@ private slots:
         scene.store->openReaderWindow();
         QVERIFY(scene.reader());
         QVERIFY(scene.page->settle());
-        scene.find(QStringLiteral("textSize"))->setProperty("value", 40);
+        FOUND(scene.find(QStringLiteral("textSize")))->setProperty("value", 40);
         QMetaObject::invokeMethod(scene.find(QStringLiteral("textSize")), "moved");
         QVERIFY(scene.click(QStringLiteral("autoScroll")));
-        QCOMPARE(scene.find(QStringLiteral("readerText"))->property("pointsPerSecond").toDouble(), 35.0);
+        QCOMPARE(FOUND(scene.find(QStringLiteral("readerText")))->property("pointsPerSecond").toDouble(),
+                 35.0);
 
         // The saved PDF: scrolling stops and the text size is left alone.
-        QQuickItem *script = scene.find(QStringLiteral("script"));
+        QQuickItem *script = FOUND(scene.find(QStringLiteral("script")));
         QCOMPARE(script->property("count").toInt(), 2);
         script->setProperty("currentIndex", 1);
         QMetaObject::invokeMethod(script, "activated", Q_ARG(int, 1));
         QVERIFY(scene.page->settle());
         QVERIFY(!scene.find(QStringLiteral("readerText")));
         QVERIFY(scene.find(QStringLiteral("readerDocument")));
-        QVERIFY(!scene.find(QStringLiteral("textSize"))->isEnabled());
+        QVERIFY(!FOUND(scene.find(QStringLiteral("textSize")))->isEnabled());
         auto *loader = scene.reader()->findChild<LocalDocumentLoader *>();
         QVERIFY(loader);
         QVERIFY(QTest::qWaitFor([&] { return !loader->loading(); }, 30000));
@@ -456,9 +462,10 @@ private slots:
         QMetaObject::invokeMethod(script, "activated", Q_ARG(int, 0));
         QVERIFY(scene.page->settle());
         QVERIFY(scene.find(QStringLiteral("readerText")));
-        QCOMPARE(scene.find(QStringLiteral("readerText"))->property("size").toDouble(), 40.0);
-        QCOMPARE(scene.find(QStringLiteral("readerText"))->property("pointsPerSecond").toDouble(), 0.0);
-        QVERIFY(scene.find(QStringLiteral("textSize"))->isEnabled());
+        QCOMPARE(FOUND(scene.find(QStringLiteral("readerText")))->property("size").toDouble(), 40.0);
+        QCOMPARE(FOUND(scene.find(QStringLiteral("readerText")))->property("pointsPerSecond").toDouble(),
+                 0.0);
+        QVERIFY(FOUND(scene.find(QStringLiteral("textSize")))->isEnabled());
         QVERIFY(!QFile::exists(copy));
     }
 
@@ -469,7 +476,7 @@ private slots:
         QVERIFY(scene.page->settle());
         QVERIFY(scene.find(QStringLiteral("noTextSides")));
         QVERIFY(!scene.find(QStringLiteral("readerText")));
-        QCOMPARE(scene.find(QStringLiteral("noTextSides"))->property("title").toString(),
+        QCOMPARE(FOUND(scene.find(QStringLiteral("noTextSides")))->property("title").toString(),
                  QStringLiteral("No text sides saved"));
     }
 
@@ -550,7 +557,7 @@ private slots:
         const QRect onSecond = ReaderWindow::centred(QSize(720, 820).grownBy(frame), secondScreen);
         QCOMPARE(onSecond.height(), 700);
         QCOMPARE(window->frameGeometry(), onSecond);
-        QVERIFY(scene.find(QStringLiteral("moveToNextScreen"))->isEnabled());
+        QVERIFY(FOUND(scene.find(QStringLiteral("moveToNextScreen")))->isEnabled());
 
         // And back, at the size it has now.
         QVERIFY(scene.click(QStringLiteral("moveToNextScreen")));

@@ -6,6 +6,7 @@
 #include "QmlPage.h"
 #include "RecordingSlates.h"
 #include "StoreHarness.h"
+#include "TestSteps.h"
 #include "TestSupport.h"
 #include "VideoFrames.h"
 #include "WorkspaceFixture.h"
@@ -441,7 +442,8 @@ private slots:
                  QStringLiteral("No sides are saved for this role."));
         // In the serif face of the script page.
         QCOMPARE(
-            QFontInfo(scene.page.find(QStringLiteral("sidesText"))->property("font").value<QFont>()).family(),
+            QFontInfo(FOUND(scene.page.find(QStringLiteral("sidesText")))->property("font").value<QFont>())
+                .family(),
             QStringLiteral("EB Garamond 12"));
         QVERIFY(scene.page.click(scene.page.find(QStringLiteral("toggleSides"))));
         QVERIFY(!scene.shown(QStringLiteral("sides")));

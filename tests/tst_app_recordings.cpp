@@ -3,6 +3,7 @@
 #include "MediaFixtures.h"
 #include "QmlPage.h"
 #include "StoreHarness.h"
+#include "TestSteps.h"
 #include "TestSupport.h"
 #include "Text.h"
 #include "shell/DudidirApp.h"
@@ -345,7 +346,7 @@ private slots:
         QmlPage page;
         QVERIFY(page.load(QStringLiteral("ScreenView")));
 
-        QVERIFY(!page.find("noTakes")->isVisible());
+        QVERIFY(!FOUND(page.find("noTakes"))->isVisible());
         QVERIFY(!page.find("take-" + idOther));
         // Most recent first: C, B, A along the row.
         QQuickItem *a = page.find("take-" + idA);
@@ -360,7 +361,7 @@ private slots:
         QCOMPARE(page.text("status-" + idB), QStringLiteral("Accepted by ORV"));
         QCOMPARE(page.text("status-" + idA), QStringLiteral("Saved on this computer"));
         for (const QString &id : {idA, idB, idC})
-            QVERIFY(page.find("thumbnail-" + id)->property("loaded").toBool());
+            QVERIFY(FOUND(page.find("thumbnail-" + id))->property("loaded").toBool());
 
         // Two boxes ticked open the comparison; a third is refused and stays off.
         QQuickItem *open = page.find("openComparison");
@@ -372,27 +373,28 @@ private slots:
         QVERIFY(page.click(page.find("compare-" + idA)));
         QCOMPARE(store.error(), std::optional<QString>("Choose up to two takes for comparison."));
         QCOMPARE(store.comparison(), (QSet<QString>{idC, idB}));
-        QVERIFY(!page.find("compare-" + idA)->property("checked").toBool());
+        QVERIFY(!FOUND(page.find("compare-" + idA))->property("checked").toBool());
         store.setError(std::nullopt);
         QVERIFY(page.click(page.find("compare-" + idB)));
         QVERIFY(!open->isEnabled());
         QVERIFY(page.click(page.find("compare-" + idA)));
         QCOMPARE(store.comparison(), (QSet<QString>{idC, idA}));
-        QVERIFY(page.find("compare-" + idA)->property("checked").toBool());
-        QVERIFY(!page.find("compare-" + idB)->property("checked").toBool());
+        QVERIFY(FOUND(page.find("compare-" + idA))->property("checked").toBool());
+        QVERIFY(!FOUND(page.find("compare-" + idB))->property("checked").toBool());
 
         // The star marks a favourite; the play button chooses the take for the player above the cards.
-        QCOMPARE(page.find("favoriteSymbol-" + idA)->property("symbol").toString(), QStringLiteral("star"));
+        QCOMPARE(FOUND(page.find("favoriteSymbol-" + idA))->property("symbol").toString(),
+                 QStringLiteral("star"));
         QVERIFY(page.click(page.find("favorite-" + idA)));
         QVERIFY(store.workspace()->takes[0].favorite);
         QVERIFY(page.settle());
-        QCOMPARE(page.find("favoriteSymbol-" + idA)->property("symbol").toString(),
+        QCOMPARE(FOUND(page.find("favoriteSymbol-" + idA))->property("symbol").toString(),
                  QStringLiteral("star.fill"));
-        QVERIFY(!page.find("playerCard")->isVisible());
+        QVERIFY(!FOUND(page.find("playerCard"))->isVisible());
         page.shot(QStringLiteral("Recordings"));
         QVERIFY(page.click(page.find("play-" + idB)));
         QCOMPARE(store.selectedTakeId(), std::optional(idB));
-        QVERIFY(page.find("playerCard")->isVisible());
+        QVERIFY(FOUND(page.find("playerCard"))->isVisible());
         QQuickItem *player = page.find("player");
         QVERIFY(player);
         QCOMPARE(player->property("take").toMap().value("id").toString(), idB);
@@ -425,10 +427,10 @@ private slots:
         QmlPage page;
         QVERIFY(page.load(QStringLiteral("ScreenView")));
 
-        QVERIFY(page.find("noTakes")->isVisible());
-        QVERIFY(!page.find("takeCards")->isVisible());
-        QVERIFY(!page.find("openComparison")->isVisible());
-        QQuickItem *empty = page.find("noTakesState");
+        QVERIFY(FOUND(page.find("noTakes"))->isVisible());
+        QVERIFY(!FOUND(page.find("takeCards"))->isVisible());
+        QVERIFY(!FOUND(page.find("openComparison"))->isVisible());
+        QQuickItem *empty = FOUND(page.find("noTakesState"));
         QCOMPARE(empty->property("title").toString(), QStringLiteral("The first take is yours"));
         QCOMPARE(
             empty->property("detail").toString(),

@@ -3,6 +3,7 @@
 #include "PlaybackSettling.h"
 #include "QmlPage.h"
 #include "StoreHarness.h"
+#include "TestSteps.h"
 #include "Text.h"
 #include "WorkspaceFixture.h"
 #include "platform/ReviewPlayback.h"
@@ -60,8 +61,7 @@ struct ReviewScene {
         return page.load(QStringLiteral("LocalPlayer"), {{QStringLiteral("take"), RecordVariant::map(take)}});
     }
 
-    QString text(const QString &name) const { return page.find(name)->property("text").toString(); }
-    bool enabled(const QString &name) const { return page.find(name)->isEnabled(); }
+    QString text(const QString &name) const { return page.text(name); }
 };
 
 LocalPlayerLoader *loaderOf(QQuickItem *view) {
@@ -109,13 +109,13 @@ private slots:
         QCOMPARE(scene.text("talentName"), QStringLiteral("Mara Quist"));
         QCOMPARE(scene.text("takeCaption"), QStringLiteral("Lead · Take 1 · 00:02"));
         QCOMPARE(scene.text("total"), QStringLiteral("00:02"));
-        QVERIFY(!scene.page.find("playerLoading")->isVisible());
+        QVERIFY(!FOUND(scene.page.find("playerLoading"))->isVisible());
 
         // The bar drives the model.
         QVERIFY(scene.page.click(scene.page.find("playPause")));
         QVERIFY(settlesPlaying(*playback, true, patience));
         QVERIFY(scene.page.settle());
-        QCOMPARE(scene.page.find("playPause")->property("title").toString(), QStringLiteral("Pause"));
+        QCOMPARE(FOUND(scene.page.find("playPause"))->property("title").toString(), QStringLiteral("Pause"));
         QVERIFY(scene.page.click(scene.page.find("playPause")));
         QVERIFY(settlesPlaying(*playback, false, patience));
         QVERIFY(scene.page.click(scene.page.find("back5")));
@@ -175,12 +175,12 @@ private slots:
         const QString refused = DudidirError::scope().errorDescription();
         QCOMPARE(loader->failure(), refused);
         QCOMPARE(scene.text("playerFailure"), refused);
-        QVERIFY(scene.page.find("playerFailure")->isVisible());
-        QVERIFY(!scene.page.find("playerLoading")->isVisible());
+        QVERIFY(FOUND(scene.page.find("playerFailure"))->isVisible());
+        QVERIFY(!FOUND(scene.page.find("playerLoading"))->isVisible());
         // The bar stays off; the take's own buttons work.
-        QVERIFY(!scene.enabled("playPause"));
-        QVERIFY(!scene.enabled("position"));
-        QVERIFY(scene.enabled("favorite"));
+        QVERIFY(!FOUND(scene.page.find("playPause"))->isEnabled());
+        QVERIFY(!FOUND(scene.page.find("position"))->isEnabled());
+        QVERIFY(FOUND(scene.page.find("favorite"))->isEnabled());
         QVERIFY(StoreHarness::plainCopies().isEmpty());
         QCOMPARE(scene.store->error(), std::nullopt);
         scene.page.shot(QStringLiteral("LocalPlayerRefused"));
@@ -221,27 +221,28 @@ private slots:
         scene.store->setComparison({scene.takes[0].id, scene.takes[2].id});
         QQuickItem *compare = scene.page.load(QStringLiteral("CompareView"));
         QVERIFY(compare);
-        auto *left = compare->findChild<ReviewPlayback *>(QStringLiteral("leftPlayback"));
-        auto *right = compare->findChild<ReviewPlayback *>(QStringLiteral("rightPlayback"));
+        auto *left = FOUND(compare->findChild<ReviewPlayback *>(QStringLiteral("leftPlayback")));
+        auto *right = FOUND(compare->findChild<ReviewPlayback *>(QStringLiteral("rightPlayback")));
         QVERIFY(QTest::qWaitFor([&] { return left->ready() && right->ready(); }, patience));
         QVERIFY(scene.page.settle());
         QCOMPARE(scene.store->comparison(), (QSet<QString>{scene.takes[0].id, scene.takes[2].id}));
         QCOMPARE(StoreHarness::plainCopies().size(), 2);
-        QCOMPARE(scene.page.find("leftPicker")->property("currentText").toString(),
+        QCOMPARE(FOUND(scene.page.find("leftPicker"))->property("currentText").toString(),
                  QStringLiteral("Mara Quist · Take 1"));
-        QCOMPARE(scene.page.find("rightPicker")->property("currentText").toString(),
+        QCOMPARE(FOUND(scene.page.find("rightPicker"))->property("currentText").toString(),
                  QStringLiteral("Mara Quist · Take 3"));
         // The right picker does not offer the left take.
-        QCOMPARE(scene.page.find("rightPicker")->property("count").toInt(), 3);
+        QCOMPARE(FOUND(scene.page.find("rightPicker"))->property("count").toInt(), 3);
         // On coming on screen the left player is the one heard.
         QVERIFY(!left->muted());
         QVERIFY(right->muted());
         QVERIFY(left->player()->audioOutput() && !left->player()->audioOutput()->isMuted());
         QVERIFY(right->player()->audioOutput()->isMuted());
         // The middle of each player's picture, not of the player with its controls under it.
-        QVERIFY(showsPicture(scene.page, scene.page.find("leftPlayer")->findChild<QQuickItem *>("videoBox")));
-        QVERIFY(
-            showsPicture(scene.page, scene.page.find("rightPlayer")->findChild<QQuickItem *>("videoBox")));
+        QVERIFY(showsPicture(scene.page,
+                             FOUND(scene.page.find("leftPlayer"))->findChild<QQuickItem *>("videoBox")));
+        QVERIFY(showsPicture(scene.page,
+                             FOUND(scene.page.find("rightPlayer"))->findChild<QQuickItem *>("videoBox")));
         scene.page.shot(QStringLiteral("Compare"));
 
         // Played, then restarted together: both paused at their start.
@@ -288,7 +289,7 @@ private slots:
         QVERIFY(scene.page.settle());
         QVERIFY(!scene.page.find("leftPlayer"));
         QCOMPARE(scene.store->comparison(), QSet<QString>{scene.takes[2].id});
-        QVERIFY(!scene.enabled("playBoth"));
+        QVERIFY(!FOUND(scene.page.find("playBoth"))->isEnabled());
         QCOMPARE(StoreHarness::plainCopies().size(), 1);
 
         // Leaving the page removes every copy; the comparison stays for the next visit.

@@ -4,6 +4,7 @@
 #include "QmlPage.h"
 #include "ShownCode.h"
 #include "StoreHarness.h"
+#include "TestSteps.h"
 #include "TestSupport.h"
 
 #include <QQuickItem>
@@ -100,8 +101,8 @@ private slots:
         QCOMPARE(page.text("roomStatus"), "Local rehearsal · changes stay here");
         for (int i = 0; i < 8; ++i)
             QVERIFY(shown(page.find(QStringLiteral("row-rehearsal-%1").arg(i))));
-        QVERIFY(page.find("scanCode")->isEnabled());
-        QVERIFY(page.find("remindTalent")->isEnabled());
+        QVERIFY(FOUND(page.find("scanCode"))->isEnabled());
+        QVERIFY(FOUND(page.find("remindTalent"))->isEnabled());
         QVERIFY(!shown(page.find("noTalent")));
         QVERIFY(!shown(page.find("readOnlyNotice")));
         // In the room, scanning a code leads; the header's "Open room" is not filled here.
@@ -145,7 +146,7 @@ private slots:
         QVERIFY(at.type("search", "zz"));
         QCOMPARE(store.query(), QStringLiteral("zz"));
         QVERIFY(shown(page.find("noTalent")));
-        QCOMPARE(QmlPage::text(page.find("noTalent")->findChild<QQuickItem *>("emptyDetail")),
+        QCOMPARE(QmlPage::text(FOUND(page.find("noTalent"))->findChild<QQuickItem *>("emptyDetail")),
                  "Try another search or status filter.");
 
         // A row's room action checks its person in, and the room follows.
@@ -157,8 +158,8 @@ private slots:
         // A take being recorded keeps the camera: no scanning, but reminders go on.
         store.setIsRecording(true);
         QVERIFY(page.settle());
-        QVERIFY(!page.find("scanCode")->isEnabled());
-        QVERIFY(page.find("remindTalent")->isEnabled());
+        QVERIFY(!FOUND(page.find("scanCode"))->isEnabled());
+        QVERIFY(FOUND(page.find("remindTalent"))->isEnabled());
     }
 
     void rosterOfAViewOnlyProductionAndAnUnsavedDay() {
@@ -172,10 +173,10 @@ private slots:
                         Screen::sheet));
         QmlPage &page = at.page;
         QCOMPARE(page.text("pageTitle"), "Check-in sheet");
-        QVERIFY(!page.find("scanCode")->isEnabled());
-        QVERIFY(!page.find("remindTalent")->isEnabled());
+        QVERIFY(!FOUND(page.find("scanCode"))->isEnabled());
+        QVERIFY(!FOUND(page.find("remindTalent"))->isEnabled());
         QVERIFY(shown(page.find("readOnlyNotice")));
-        QCOMPARE(QmlPage::text(page.find("noTalent")->findChild<QQuickItem *>("emptyDetail")),
+        QCOMPARE(QmlPage::text(FOUND(page.find("noTalent"))->findChild<QQuickItem *>("emptyDetail")),
                  "Save this session while connected to load its roster.");
     }
 
@@ -193,11 +194,11 @@ private slots:
                                   "✓ Tom is checked in · saved on this computer. Ready for the next code.",
                                   patience);
         QCOMPARE(personOf(store, "rehearsal-3").arrival(), Arrival::waiting);
-        QVERIFY(!page.find("checkInWithCode")->isEnabled());
+        QVERIFY(!FOUND(page.find("checkInWithCode"))->isEnabled());
         page.shot("ScanCheckIn");
 
         QVERIFY(at.type("codeField", CheckInCode::desk(production, "rehearsal-4")));
-        QVERIFY(page.find("checkInWithCode")->isEnabled());
+        QVERIFY(FOUND(page.find("checkInWithCode"))->isEnabled());
         QTest::keyClick(page.window(), Qt::Key_Return);
         QVERIFY(page.settle());
         QCOMPARE(page.text("scanMessage"),
@@ -239,8 +240,8 @@ private slots:
         QVERIFY(page.click(page.find("sendReminders")));
         QTRY_COMPARE_WITH_TIMEOUT(page.text("reminderMessage"), "3 reminders are on their way.", patience);
         QCOMPARE(page.text("closeReminders"), "Done");
-        QVERIFY(!page.find("sendReminders")->isEnabled());
-        QVERIFY(!page.find("candidates")->isEnabled());
+        QVERIFY(!FOUND(page.find("sendReminders"))->isEnabled());
+        QVERIFY(!FOUND(page.find("candidates"))->isEnabled());
         const QList<FakeDudidirService::Request> sent = at.harness.service.requests("POST", remindersPath);
         QCOMPARE(sent.size(), 1);
         QCOMPARE(sent.first().json().value("auditionIds").toVariant().toStringList(),
@@ -255,7 +256,7 @@ private slots:
         QmlPage &page = at.page;
         QVERIFY(page.click(page.find("remindTalent")));
         QVERIFY(shown(page.find("rehearsalNote")));
-        QVERIFY(!page.find("sendReminders")->isEnabled());
+        QVERIFY(!FOUND(page.find("sendReminders"))->isEnabled());
     }
 
     void talent() {
@@ -275,14 +276,14 @@ private slots:
         QCOMPARE(page.text("location"), "Studio A");
         QCOMPARE(page.text("roomAction-checkIn"), "Check in");
         QCOMPARE(page.text("roomAction-noShow"), "Mark no-show");
-        QVERIFY(page.find("recordTake")->isEnabled());
+        QVERIFY(FOUND(page.find("recordTake"))->isEnabled());
 
         // One filled button: recording leads until the evaluation may be saved, then saving it does; chosen
         // strengths are tinted, not filled.
         QCOMPARE(page.filledButtons(), QStringList{"recordTake"});
 
         // An evaluation: four stars, notes, two strengths, saved on this device.
-        QVERIFY(!page.find("saveEvaluation")->isEnabled());
+        QVERIFY(!FOUND(page.find("saveEvaluation"))->isEnabled());
         QVERIFY(page.click(page.find("star-4")));
         QCOMPARE(page.text("ratingCaption"), "4 of 5");
         QVERIFY(at.type("notes", "Warm, precise and unhurried."));
@@ -299,10 +300,10 @@ private slots:
         page.shot("Talent");
 
         // Too long notes: counted as people read them, and the form refuses to save.
-        page.find("notes")->setProperty("text", QString(QStringLiteral("🎭")).repeated(5001));
+        FOUND(page.find("notes"))->setProperty("text", QString(QStringLiteral("🎭")).repeated(5001));
         QVERIFY(page.settle());
         QCOMPARE(page.text("notesCounter"), "5001 / 5,000");
-        QVERIFY(!page.find("saveEvaluation")->isEnabled());
+        QVERIFY(!FOUND(page.find("saveEvaluation"))->isEnabled());
         QCOMPARE(page.filledButtons(), QStringList{"recordTake"});
 
         // Room actions move the person on.
@@ -326,7 +327,7 @@ private slots:
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
         QCOMPARE(page.text("pageTitle"), "Self check-in");
-        QVERIFY(page.find("scanMyCode")->isEnabled());
+        QVERIFY(FOUND(page.find("scanMyCode"))->isEnabled());
         QVERIFY(shown(page.find("startKiosk")));
         // The guest's action is the filled one; starting the locked display is for staff, tinted.
         QCOMPARE(page.filledButtons(), QStringList{"scanMyCode"});

@@ -2,6 +2,7 @@
 #include <gio/gio.h>
 
 #include "QmlPage.h"
+#include "TestSteps.h"
 #include "shell/AltKey.h"
 #include "shell/ReducedMotion.h"
 
@@ -141,8 +142,8 @@ private slots:
         QmlPage page;
         QQuickItem *artwork = page.load("SignInArtwork");
         QVERIFY(artwork);
-        QVERIFY(!artwork->findChild<QObject *>("floatAnimation")->property("running").toBool());
-        QCOMPARE(page.find("frontCard")->property("offset").toDouble(), 5.0);
+        QVERIFY(!FOUND(artwork->findChild<QObject *>("floatAnimation"))->property("running").toBool());
+        QCOMPARE(FOUND(page.find("frontCard"))->property("offset").toDouble(), 5.0);
         QVERIFY(!artwork->property("floating").toBool());
     }
 };

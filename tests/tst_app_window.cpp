@@ -7,6 +7,7 @@
 #include "NativeUpdateClient.h"
 #include "QmlPage.h"
 #include "StoreHarness.h"
+#include "TestSteps.h"
 #include "WorkspaceFixture.h"
 #include "platform/DesktopDialogs.h"
 #include "platform/MovieFilePanel.h"
@@ -210,11 +211,11 @@ private slots:
         // The e-mail form: a password of one space is something typed.
         QVERIFY(window.page.click(window.item("emailButton")));
         QVERIFY(window.shows("emailForm"));
-        QVERIFY(window.item("emailField")->hasActiveFocus());
+        QVERIFY(FOUND(window.item("emailField"))->hasActiveFocus());
         window.type(window.item("emailField"), "casting@example.com");
-        QVERIFY(!window.item("submitEmail")->isEnabled());
+        QVERIFY(!FOUND(window.item("submitEmail"))->isEnabled());
         window.type(window.item("passwordField"), " ");
-        QVERIFY(window.item("submitEmail")->isEnabled());
+        QVERIFY(FOUND(window.item("submitEmail"))->isEnabled());
         QVERIFY(window.page.click(window.item("emailButton")));
         QVERIFY(!window.shows("emailForm"));
     }
@@ -234,8 +235,8 @@ private slots:
         QCOMPARE(window.harness.service.requests("POST", "/api/auth/login").size(), 1);
         QCOMPARE(window.harness.service.requests("POST", "/api/auth/login").first().json().value("email"),
                  "casting@example.com");
-        QCOMPARE(window.item("emailField")->property("text").toString(), "casting@example.com");
-        QCOMPARE(window.item("passwordField")->property("text").toString(), QString());
+        QCOMPARE(FOUND(window.item("emailField"))->property("text").toString(), "casting@example.com");
+        QCOMPARE(FOUND(window.item("passwordField"))->property("text").toString(), QString());
         window.page.shot("SignInRefused");
 
         // OK clears the error; the alert comes back with the next one, which Return dismisses.
@@ -258,10 +259,10 @@ private slots:
         QVERIFY(!window.shows("ssoButton"));
         QVERIFY(!window.shows("googleButton"));
         QVERIFY(window.shows("codeField"));
-        QVERIFY(!window.item("submitCode")->isEnabled());
+        QVERIFY(!FOUND(window.item("submitCode"))->isEnabled());
         window.type(window.item("codeField"), "123456");
-        QVERIFY(window.item("submitCode")->isEnabled());
-        QVERIFY(window.item("restartSignIn")->isEnabled());
+        QVERIFY(FOUND(window.item("submitCode"))->isEnabled());
+        QVERIFY(FOUND(window.item("restartSignIn"))->isEnabled());
 
         window.store.setBusy(true);
         window.page.settle();
@@ -269,9 +270,9 @@ private slots:
         window.store.setSignInStatus(QStringLiteral("Verifying sign-in…"));
         window.page.settle();
         QVERIFY(window.shows("progressLine"));
-        QVERIFY(!window.item("submitCode")->isEnabled());
-        QVERIFY(!window.item("restartSignIn")->isEnabled());
-        QVERIFY(!window.item("rehearsalLink")->isEnabled());
+        QVERIFY(!FOUND(window.item("submitCode"))->isEnabled());
+        QVERIFY(!FOUND(window.item("restartSignIn"))->isEnabled());
+        QVERIFY(!FOUND(window.item("rehearsalLink"))->isEnabled());
 
         window.store.setBusy(false);
         window.store.setSignInStatus(std::nullopt);
@@ -282,7 +283,7 @@ private slots:
         QVERIFY(window.shows("browserCancel"));
         window.store.setIsRecording(true);
         window.page.settle();
-        QVERIFY(!window.item("rehearsalLink")->isEnabled());
+        QVERIFY(!FOUND(window.item("rehearsalLink"))->isEnabled());
     }
 
     void workspaceFrame() {
@@ -290,16 +291,17 @@ private slots:
         window.openRehearsal();
         QVERIFY(!window.shows("googleButton"));
         QVERIFY(window.shows("signOut"));
-        QVERIFY(window.item("signOut")->isEnabled());
+        QVERIFY(FOUND(window.item("signOut"))->isEnabled());
         QCOMPARE(window.text("pageTitle"), "Your casting day");
         QCOMPARE(window.text("footerTitle"), "Local rehearsal");
         QCOMPARE(window.text("footerDetail"), "Fictional data · stays on this computer");
         QCOMPARE(window.text("notice"), "Saved locally · ready for the room");
         QCOMPARE(window.text("storage"), "Device storage");
         QVERIFY(!window.shows("working"));
-        QCOMPARE(window.item("productionPicker")->property("currentText").toString(),
+        QCOMPARE(FOUND(window.item("productionPicker"))->property("currentText").toString(),
                  window.store.production()->name);
-        const auto *arrow = window.item("productionPicker")->property("indicator").value<QQuickItem *>();
+        const auto *arrow =
+            FOUND(window.item("productionPicker"))->property("indicator").value<QQuickItem *>();
         QVERIFY(arrow && arrow->isVisible());
         QCOMPARE(QSizeF(arrow->implicitWidth(), arrow->implicitHeight()), QSizeF(10, 6));
         window.page.shot("Workspace");
@@ -322,19 +324,19 @@ private slots:
         window.store.setSyncing(true);
         window.page.settle();
         QVERIFY(window.shows("working"));
-        QVERIFY(!window.item("signOut")->isEnabled());
-        QVERIFY(window.item("productionPicker")->isEnabled());
+        QVERIFY(!FOUND(window.item("signOut"))->isEnabled());
+        QVERIFY(FOUND(window.item("productionPicker"))->isEnabled());
         window.store.setSyncing(false);
         window.store.setBusy(true);
         window.page.settle();
-        QVERIFY(!window.item("signOut")->isEnabled());
+        QVERIFY(!FOUND(window.item("signOut"))->isEnabled());
         window.store.setBusy(false);
         window.page.settle();
-        QVERIFY(window.item("signOut")->isEnabled());
+        QVERIFY(FOUND(window.item("signOut"))->isEnabled());
         window.store.setIsRecording(true);
         window.page.settle();
         for (const char *name : {"signOut", "productionPicker", "storage", "profile", "pages"})
-            QVERIFY2(!window.item(name)->isEnabled(), name);
+            QVERIFY2(!FOUND(window.item(name))->isEnabled(), name);
         window.store.setIsRecording(false);
 
         window.store.setNotice(QStringLiteral("Ada Lovelace · saved on this device"));
@@ -363,7 +365,7 @@ private slots:
         QVERIFY(chrome.contains(signOut));
         QCOMPARE(scene(window.item("face")).top(), chrome.bottom());
 
-        QQuickItem *menus = window.item("menus");
+        QQuickItem *menus = FOUND(window.item("menus"));
         QQuickItem *file = nullptr;
         QVERIFY(QMetaObject::invokeMethod(menus, "itemAt", Q_RETURN_ARG(QQuickItem *, file), Q_ARG(int, 0)));
         QVERIFY(file);
@@ -443,7 +445,7 @@ private slots:
         shown->resize(shown->minimumSize());
         QTRY_COMPARE(shown->size(), shown->minimumSize());
         QVERIFY(window.page.settle());
-        QCOMPARE(window.item("face")->size(), QSizeF(RootViewLogic::contentMinimum()));
+        QCOMPARE(FOUND(window.item("face"))->size(), QSizeF(RootViewLogic::contentMinimum()));
         window.page.shot("LeastWindow");
 
         const QRectF footer = scene(window.item("footerTitle")).united(scene(window.item("footerDetail")));
@@ -457,7 +459,7 @@ private slots:
         QVERIFY(frame);
         QVERIFY(frame->clip());
         for (const char *bar : {"workspaceBar", "statusStrip"}) {
-            QQuickItem *item = window.item(bar);
+            QQuickItem *item = FOUND(window.item(bar));
             QCOMPARE(item->property("color").value<QColor>().alpha(), 255);
             QVERIFY2(!scene(item).intersects(scene(frame)), bar);
         }
@@ -465,7 +467,7 @@ private slots:
         QCOMPARE(cutNames(window.page), QStringList());
         QVERIFY(scene(window.item("row-rehearsal-1")).contains(scene(window.item("showCode-rehearsal-1"))));
 
-        QQuickItem *list = window.item("pages");
+        QQuickItem *list = FOUND(window.item("pages"));
         const QRectF inSight = list->mapRectToScene(list->boundingRect());
         for (const QVariant &entry : RootViewLogic().sidebar()) {
             const QVariantMap row = entry.toMap();
@@ -541,10 +543,10 @@ private slots:
         QVERIFY(!window.page.find("crumb:" + home.path()));
         QCOMPARE(window.text("fileName"), window.store.reportFileName());
         const QString suggested = window.store.reportFileName();
-        QCOMPARE(window.item("fileName")->property("selectedText").toString(),
+        QCOMPARE(FOUND(window.item("fileName"))->property("selectedText").toString(),
                  suggested.left(suggested.lastIndexOf('.')));
         QCOMPARE(window.text("fileDialogAccept"), "Save");
-        QVERIFY(window.item("fileDialogAccept")->isEnabled());
+        QVERIFY(FOUND(window.item("fileDialogAccept"))->isEnabled());
         QCOMPARE(window.shows("emptyFolder"), documents);
         window.page.shot(documents ? "SaveDialog" : "SaveDialogAtHome");
 
@@ -606,7 +608,7 @@ private slots:
         QVERIFY(!window.shows("fileName"));
         QVERIFY(!window.page.find("fileEntry:notes.txt"));
         QCOMPARE(window.text("fileDialogAccept"), "Open");
-        QVERIFY(!window.item("fileDialogAccept")->isEnabled());
+        QVERIFY(!FOUND(window.item("fileDialogAccept"))->isEnabled());
         QVERIFY(window.page.click(window.item("fileEntry:audition.MOV")));
         QVERIFY(window.page.click(window.item("fileDialogAccept")));
         QCOMPARE(runTask(std::move(choosing)), std::optional(home.filePath("Videos/audition.MOV")));
@@ -756,7 +758,7 @@ private slots:
         QTRY_VERIFY(!window.shows("alertMessage"));
         QVERIFY(window.page.click(window.item("staffUnlock")));
         QTRY_VERIFY(window.shows("ownerPassword"));
-        QCOMPARE(window.item("ownerPassword")->property("text").toString(), QString());
+        QCOMPARE(FOUND(window.item("ownerPassword"))->property("text").toString(), QString());
         window.type(window.item("ownerPassword"), "ownersecret");
         QTest::keyClick(window.page.window(), Qt::Key_Return);
         QTRY_VERIFY(window.shows("statusStrip"));

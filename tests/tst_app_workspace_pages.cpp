@@ -2,6 +2,7 @@
 #include "EnglishLocale.h"
 #include "QmlPage.h"
 #include "StoreHarness.h"
+#include "TestSteps.h"
 #include "platform/QRFrames.h"
 #include "shell/LabelFormat.h"
 
@@ -95,12 +96,12 @@ private slots:
         QCOMPARE(store.productionId(), rehearsalProduction);
         QCOMPARE(text(page.find("pageTitle")), "Your casting day");
         QCOMPARE(text(page.find("pageSubtitle")), calendarLabel(store.date()) + " · The Quiet Harbour");
-        QCOMPARE(text(page.find("scheduled")->findChild<QQuickItem *>("metricValue")), "8");
-        QCOMPARE(text(page.find("waiting")->findChild<QQuickItem *>("metricValue")), "2");
-        QCOMPARE(text(page.find("completed")->findChild<QQuickItem *>("metricValue")), "1");
-        QCOMPARE(text(page.find("localTakes")->findChild<QQuickItem *>("metricValue")), "0");
+        QCOMPARE(text(FOUND(page.find("scheduled"))->findChild<QQuickItem *>("metricValue")), "8");
+        QCOMPARE(text(FOUND(page.find("waiting"))->findChild<QQuickItem *>("metricValue")), "2");
+        QCOMPARE(text(FOUND(page.find("completed"))->findChild<QQuickItem *>("metricValue")), "1");
+        QCOMPARE(text(FOUND(page.find("localTakes"))->findChild<QQuickItem *>("metricValue")), "0");
         QCOMPARE(text(page.find("inRoomName")), "Lena Ortiz");
-        QVERIFY(page.find("openRecording")->isEnabled());
+        QVERIFY(FOUND(page.find("openRecording"))->isEnabled());
 
         // The first six of the roster, each with its state and next action.
         QVERIFY(page.find("row-rehearsal-5"));
@@ -111,11 +112,11 @@ private slots:
         QCOMPARE(text(page.find("roomAction-rehearsal-1")), "Call into room");
         QCOMPARE(badge(page, "rehearsal-3"), "Scheduled");
         QCOMPARE(text(page.find("roomAction-rehearsal-3")), "Check in");
-        QVERIFY(page.find("showCode-rehearsal-3")->isVisible());
-        QVERIFY(page.find("prepareSession")->isEnabled());
-        QVERIFY(page.find("openRoom")->isEnabled());
-        QVERIFY(ready(page.find("row-rehearsal-2")->findChild<QQuickItem *>("portraitPhoto")));
-        QVERIFY(!page.find("row-rehearsal-3")->findChild<QQuickItem *>("portraitPhoto"));
+        QVERIFY(FOUND(page.find("showCode-rehearsal-3"))->isVisible());
+        QVERIFY(FOUND(page.find("prepareSession"))->isEnabled());
+        QVERIFY(FOUND(page.find("openRoom"))->isEnabled());
+        QVERIFY(ready(FOUND(page.find("row-rehearsal-2"))->findChild<QQuickItem *>("portraitPhoto")));
+        QVERIFY(!FOUND(page.find("row-rehearsal-3"))->findChild<QQuickItem *>("portraitPhoto"));
         // Today's page leads to the room; the card of the person in the room does not compete with it.
         QCOMPARE(page.filledButtons(), QStringList{"openRoom"});
         page.shot("Today");
@@ -131,12 +132,12 @@ private slots:
         Opened at;
         QVERIFY(at.open(rehearsal()));
         QmlPage &page = at.page;
-        QQuickItem *codeButton = page.find("showCode-rehearsal-3");
+        QQuickItem *codeButton = FOUND(page.find("showCode-rehearsal-3"));
 
         QVERIFY(page.click(page.find("roomAction-rehearsal-3")));
         QCOMPARE(badge(page, "rehearsal-3"), "Checked in");
         QCOMPARE(text(page.find("roomAction-rehearsal-3")), "Call into room");
-        QCOMPARE(text(page.find("waiting")->findChild<QQuickItem *>("metricValue")), "3");
+        QCOMPARE(text(FOUND(page.find("waiting"))->findChild<QQuickItem *>("metricValue")), "3");
         // The row was updated, not built again.
         QCOMPARE(page.find("showCode-rehearsal-3"), codeButton);
 
@@ -158,7 +159,7 @@ private slots:
         QmlPage &page = at.page;
 
         QVERIFY(page.click(page.find("showCode-rehearsal-3")));
-        QQuickItem *image = page.find("qrImage");
+        QQuickItem *image = FOUND(page.find("qrImage"));
         QVERIFY(ready(image));
         QCOMPARE(text(page.find("sheetTitle")), "Tom Fischer");
         QCOMPARE(text(page.find("copyCode")), "Copy desk code");
@@ -203,13 +204,13 @@ private slots:
             at.open(rehearsal([](Workspace &workspace) { workspace.productions.first().canEdit = false; })));
         QmlPage &page = at.page;
         for (const char *id : {"rehearsal-0", "rehearsal-1", "rehearsal-3"}) {
-            QVERIFY2(!page.find(QString("roomAction-") + id)->isEnabled(), id);
-            QVERIFY2(!page.find(QString("showCode-") + id)->isVisible(), id);
+            QVERIFY2(!FOUND(page.find(QString("roomAction-") + id))->isEnabled(), id);
+            QVERIFY2(!FOUND(page.find(QString("showCode-") + id))->isVisible(), id);
         }
-        QVERIFY(!page.find("openRecording")->isEnabled());
+        QVERIFY(!FOUND(page.find("openRecording"))->isEnabled());
         // Viewing stays: the header buttons and the way to a talent.
-        QVERIFY(page.find("openRoom")->isEnabled());
-        QVERIFY(page.find("openTalent-rehearsal-3")->isEnabled());
+        QVERIFY(FOUND(page.find("openRoom"))->isEnabled());
+        QVERIFY(FOUND(page.find("openTalent-rehearsal-3"))->isEnabled());
     }
 
     void frame() {
@@ -223,20 +224,20 @@ private slots:
         QCOMPARE(store.screen(), Screen::roster);
         QCOMPARE(text(page.find("pageTitle")), "Session room");
         QCOMPARE(text(page.find("pageSubtitle")), "8 talent · 3 roles · changes save on this device");
-        QVERIFY(page.find("openRoom")->isVisible());
+        QVERIFY(FOUND(page.find("openRoom"))->isVisible());
 
         store.setBusy(true);
         QVERIFY(page.settle());
         QCOMPARE(text(page.find("prepareSession")), "Preparing…");
-        QVERIFY(!page.find("prepareSession")->isEnabled());
-        QVERIFY(!page.find("openRoom")->isEnabled());
+        QVERIFY(!FOUND(page.find("prepareSession"))->isEnabled());
+        QVERIFY(!FOUND(page.find("openRoom"))->isEnabled());
         store.setBusy(false);
 
         store.setScreen(Screen::uploads);
         QVERIFY(page.settle());
         QCOMPARE(text(page.find("pageTitle")), "Sync & storage");
-        QVERIFY(!page.find("openRoom")->isVisible());
-        QVERIFY(!page.find("prepareSession")->isVisible());
+        QVERIFY(!FOUND(page.find("openRoom"))->isVisible());
+        QVERIFY(!FOUND(page.find("prepareSession"))->isVisible());
     }
 
     void productions() {
@@ -252,7 +253,7 @@ private slots:
         QmlPage &page = at.page;
         QCOMPARE(text(page.find("pageTitle")), "Productions");
         QCOMPARE(text(page.find("pageSubtitle")), "The Quiet Harbour");
-        QVERIFY(!page.find("noProductions")->isVisible());
+        QVERIFY(!FOUND(page.find("noProductions"))->isVisible());
         QVERIFY(page.find("production-north-light"));
         // One card's button is filled: the current production's.
         QCOMPARE(page.filledButtons(), QStringList{"openProduction-" + store.productionId()});
@@ -263,7 +264,7 @@ private slots:
         QCOMPARE(store.productionId(), "north-light");
         QCOMPARE(store.screen(), Screen::sessions);
         QCOMPARE(text(page.find("pageTitle")), "Sessions");
-        QVERIFY(page.find("noSessions")->isVisible());
+        QVERIFY(FOUND(page.find("noSessions"))->isVisible());
     }
 
     void noProductions() {
@@ -272,15 +273,15 @@ private slots:
         DudidirStore &store = *at.store;
         QmlPage &page = at.page;
         QCOMPARE(text(page.find("pageSubtitle")), calendarLabel(store.date()) + " · Choose a production");
-        QCOMPARE(text(page.find("scheduled")->findChild<QQuickItem *>("metricValue")), "0");
-        QVERIFY(!page.find("openRoom")->isEnabled());
-        QVERIFY(!page.find("prepareSession")->isEnabled());
-        QVERIFY(!page.find("inRoomName")->isVisible());
-        QVERIFY(page.find("readyForNext")->isVisible());
+        QCOMPARE(text(FOUND(page.find("scheduled"))->findChild<QQuickItem *>("metricValue")), "0");
+        QVERIFY(!FOUND(page.find("openRoom"))->isEnabled());
+        QVERIFY(!FOUND(page.find("prepareSession"))->isEnabled());
+        QVERIFY(!FOUND(page.find("inRoomName"))->isVisible());
+        QVERIFY(FOUND(page.find("readyForNext"))->isVisible());
 
         store.setScreen(Screen::productions);
         QVERIFY(page.settle());
-        QVERIFY(page.find("noProductions")->isVisible());
+        QVERIFY(FOUND(page.find("noProductions"))->isVisible());
         QCOMPARE(text(page.find("pageSubtitle")), "ORV Voridez");
     }
 
@@ -305,11 +306,11 @@ private slots:
         QCOMPARE(text(page.find("chosenDate")), calendarLabel(today));
         QCOMPARE(text(page.find("chosenDetail")), "8 talent · roster and sides available offline");
         QCOMPARE(text(page.find("prepareChosen")), "Open saved session");
-        QVERIFY(page.find("prepareChosen")->isEnabled());
+        QVERIFY(FOUND(page.find("prepareChosen"))->isEnabled());
         // A rehearsal neither refreshes nor prepares.
-        QVERIFY(!page.find("refreshSchedule")->isEnabled());
-        QVERIFY(!page.find("openDay-" + rehearsalProduction + ":" + later)->isEnabled());
-        QVERIFY(page.find("openDay-" + rehearsalProduction + ":" + today)->isEnabled());
+        QVERIFY(!FOUND(page.find("refreshSchedule"))->isEnabled());
+        QVERIFY(!FOUND(page.find("openDay-" + rehearsalProduction + ":" + later))->isEnabled());
+        QVERIFY(FOUND(page.find("openDay-" + rehearsalProduction + ":" + today))->isEnabled());
         QVERIFY(!page.find("day-elsewhere:" + key(today, 1)));
         page.shot("Sessions");
 
@@ -323,7 +324,7 @@ private slots:
         QVERIFY(store.comparison().isEmpty());
         QCOMPARE(text(page.find("chosenDetail")), "Save this session while connected to use it offsite.");
         QCOMPARE(text(page.find("prepareChosen")), "Prepare for offline");
-        QVERIFY(!page.find("prepareChosen")->isEnabled());
+        QVERIFY(!FOUND(page.find("prepareChosen"))->isEnabled());
 
         // "Open session" chooses that day and opens its room.
         store.setSelectedTakeId(QStringLiteral("take-1"));

@@ -175,6 +175,13 @@ int main(int argc, char *argv[]) {
     }
     qputenv("DISPLAY", display.toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
+    // The program, in a home of its own, and the test must draw with one palette: neither takes the theme of
+    // the desktop the run comes from (GTK's, or a KDE colour scheme read from the configuration folders),
+    // which the two could read differently.
+    for (const char *name :
+         {"QT_QPA_PLATFORMTHEME", "QT_STYLE_OVERRIDE", "GTK_THEME", "XDG_CURRENT_DESKTOP",
+          "XDG_SESSION_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION", "KDE_SESSION_VERSION"})
+        qunsetenv(name);
     QGuiApplication app(argc, argv);
     TstAppXvfb test;
     return QTest::qExec(&test, argc, argv);

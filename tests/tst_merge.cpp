@@ -1,3 +1,4 @@
+#include "TestSteps.h"
 #include "WorkspaceFixture.h"
 
 #include <QTest>
@@ -82,7 +83,7 @@ private slots:
         // Once accepted, the service's values win.
         w.operations.first().state = Delivery::accepted;
         w.mergePreparedDay(preparedDay({fromService}));
-        QCOMPARE(find(w, QStringLiteral("a-waiting"))->checkinTime, QString());
+        QCOMPARE(FOUND(find(w, QStringLiteral("a-waiting")))->checkinTime, QString());
     }
 
     void onlyAttendanceKeepsLocalAttendance() {
@@ -90,7 +91,7 @@ private slots:
         Workspace w = workspace();
         w.operations = {operation(QStringLiteral("a-waiting"), QStringLiteral("feedback"), now - 30)};
         w.mergePreparedDay(preparedDay({person(QStringLiteral("a-waiting"))}));
-        QCOMPARE(find(w, QStringLiteral("a-waiting"))->checkinTime, QString());
+        QCOMPARE(FOUND(find(w, QStringLiteral("a-waiting")))->checkinTime, QString());
     }
 
     void peopleWhoLeftTheRoster() {

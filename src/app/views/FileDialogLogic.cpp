@@ -3,12 +3,16 @@
 #include "platform/FileChooser.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 
 #include <algorithm>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,8 +26,8 @@ bool inside(const QString &path, const QString &folder) {
     return path == folder || path.startsWith(folder + QLatin1Char('/'));
 }
 
-// File systems of the kernel and the system's own folders: nothing a person keeps files on.
-bool systemVolume(const MountedVolumes::Volume &volume) {
+// File systems of the kernel: nothing a person keeps files on, wherever they are mounted.
+bool kernelFileSystem(const QString &type) {
     static const QSet<QString> kernelTypes{
         QStringLiteral("autofs"),   QStringLiteral("binfmt_misc"), QStringLiteral("bpf"),
         QStringLiteral("cgroup"),   QStringLiteral("cgroup2"),     QStringLiteral("configfs"),
@@ -32,19 +36,7 @@ bool systemVolume(const MountedVolumes::Volume &volume) {
         QStringLiteral("mqueue"),   QStringLiteral("nsfs"),        QStringLiteral("proc"),
         QStringLiteral("pstore"),   QStringLiteral("rpc_pipefs"),  QStringLiteral("securityfs"),
         QStringLiteral("sysfs"),    QStringLiteral("tracefs")};
-    static const QStringList systemFolders{
-        QStringLiteral("/boot"), QStringLiteral("/dev"), QStringLiteral("/efi"),  QStringLiteral("/etc"),
-        QStringLiteral("/proc"), QStringLiteral("/run"), QStringLiteral("/snap"), QStringLiteral("/sys"),
-        QStringLiteral("/usr"),  QStringLiteral("/var")};
-    if (kernelTypes.contains(volume.fileSystem))
-        return true;
-    const QString root = QDir::cleanPath(volume.root);
-    // Removable media are mounted below /run/media by some desktops; the rest of /run is the system's.
-    if (inside(root, QStringLiteral("/run/media")))
-        return false;
-    return root == QLatin1String("/tmp") ||
-           std::any_of(systemFolders.cbegin(), systemFolders.cend(),
-                       [&root](const QString &folder) { return inside(root, folder); });
+    return kernelTypes.contains(type);
 }
 
 QString extensionWord(const QString &extension) {
@@ -55,7 +47,20 @@ QString extensionWord(const QString &extension) {
 
 } // namespace
 
-QList<FileDialogLogic::Place> FileDialogLogic::places(const QString &home,
+bool FileDialogLogic::isPlace(const QString &root, const QString &home, const QString &user) {
+    const QString folder = QDir::cleanPath(root);
+    // A folder inside a hidden one is a program's own (a container's layers below ~/.local, say).
+    if (folder.contains(QLatin1String("/.")))
+        return false;
+    const QString homeFolder = QDir::cleanPath(home);
+    const auto below = [&folder](const QString &top) {
+        return top != topFolder && folder.startsWith(top + QLatin1Char('/'));
+    };
+    return below(QStringLiteral("/media")) ||
+           (!user.isEmpty() && below(QStringLiteral("/run/media/") + user)) || below(homeFolder);
+}
+
+QList<FileDialogLogic::Place> FileDialogLogic::places(const QString &home, const QString &user,
                                                       const QList<std::pair<QString, QString>> &standard,
                                                       const QList<MountedVolumes::Volume> &volumes) {
     const QString homeFolder = QDir::cleanPath(home);
@@ -74,8 +79,8 @@ QList<FileDialogLogic::Place> FileDialogLogic::places(const QString &home,
     QList<Place> drives;
     for (const MountedVolumes::Volume &volume : volumes) {
         const QString root = QDir::cleanPath(volume.root);
-        if (volume.root.isEmpty() || !volume.ready || root == topFolder || inside(homeFolder, root) ||
-            systemVolume(volume))
+        if (!volume.ready || inside(homeFolder, root) || kernelFileSystem(volume.fileSystem) ||
+            !isPlace(root, homeFolder, user))
             continue;
         const Place drive{volume.label.isEmpty() ? QFileInfo(root).fileName() : volume.label, root,
                           QStringLiteral("externaldrive"),
@@ -212,19 +217,23 @@ QList<FileDialogLogic::Place> FileDialogLogic::placesHere(const QVariantList &vo
         if (!path.isEmpty() && QFileInfo(path).isDir())
             folders.append({path, symbol});
     }
-    return places(QDir::homePath(), folders, MountedVolumes::fromVariant(volumes));
+    // The name udisks gives the folder of a card it mounts for this user.
+    const passwd *account = ::getpwuid(::geteuid());
+    const QString user = account ? QFile::decodeName(account->pw_name) : qEnvironmentVariable("USER");
+    return places(QDir::homePath(), user, folders, MountedVolumes::fromVariant(volumes));
 }
 
 QVariantList FileDialogLogic::places(const QVariantList &volumes) const {
     QVariantList shown;
     for (const Place &place : placesHere(volumes))
-        shown.append(QVariantMap{
-            {QStringLiteral("title"), place.title},
-            {QStringLiteral("path"), place.path},
-            {QStringLiteral("symbol"), place.symbol},
-            {QStringLiteral("detail"), place.detail},
-            {QStringLiteral("text"),
-             place.detail.isEmpty() ? place.title : place.title + QStringLiteral(" \u00B7 ") + place.detail}});
+        shown.append(
+            QVariantMap{{QStringLiteral("title"), place.title},
+                        {QStringLiteral("path"), place.path},
+                        {QStringLiteral("symbol"), place.symbol},
+                        {QStringLiteral("detail"), place.detail},
+                        {QStringLiteral("text"),
+                         place.detail.isEmpty() ? place.title
+                                                : place.title + QStringLiteral(" \u00B7 ") + place.detail}});
     return shown;
 }
 

@@ -63,10 +63,16 @@ public:
 
     using QObject::QObject;
 
+    // Whether a volume mounted on `root` is a place, as desktops' file choosers decide: a card or a disk
+    // mounted below /media or below /run/media/<user>, or a file system mounted inside the home folder (a
+    // phone, a share), unless it lies in a hidden folder. Anything else (the system's own mounts, a read-only
+    // image a program brings, a disk an administrator put on /mnt) is reached from the computer's top.
+    static bool isPlace(const QString &root, const QString &home, const QString &user);
     // Home, the standard folders given (path and symbol, in their order) that are not home itself, the
-    // computer's top, then the mounted volumes a person keeps files on, by title: a volume that is not ready
-    // is left out, as are the system's own file systems, the top and any that holds the home folder.
-    static QList<Place> places(const QString &home, const QList<std::pair<QString, QString>> &standard,
+    // computer's top, then the mounted volumes that are places for `user` (isPlace), by title: a volume that
+    // is not ready is left out, as are the kernel's file systems and any that holds the home folder.
+    static QList<Place> places(const QString &home, const QString &user,
+                               const QList<std::pair<QString, QString>> &standard,
                                const QList<MountedVolumes::Volume> &volumes);
     // The folders from the top of the place `folder` is in (the deepest top place that holds it: "Home", a
     // volume, else "Computer") down to `folder`, which comes last.

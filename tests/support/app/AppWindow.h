@@ -23,7 +23,8 @@ struct AppWindow {
 
     static DudidirStore &signedOut(StoreHarness &harness);
 
-    // The first item named `name`; null, with a warning that fails the running test, when there is none.
+    // The first item named `name`; null, with a warning that fails the running test, when there is none
+    // (FOUND stops the test function there).
     QQuickItem *item(const QString &name);
     bool shows(const QString &name);
     QString text(const QString &name);

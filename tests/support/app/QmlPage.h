@@ -51,7 +51,8 @@ public:
     QQuickWindow *window() const { return m_window; }
     QQuickItem *root() const { return m_root; }
 
-    // The first item below the window's content whose objectName is `name`; null when there is none.
+    // The first item below the window's content whose objectName is `name`; null when there is none (a test
+    // that uses the item at once takes it through FOUND, which stops the test there without one).
     QQuickItem *find(const QString &name) const;
     // The objectNames (or titles, when unnamed) of the buttons shown filled with the accent colour: the
     // style's primary buttons that are visible and enabled. A view shows one at most.

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Voridez
 
 // The application's own dialog to save or open a file, for desktops without a file dialog of their own: the
-// places it goes to at once (home, the standard folders, the computer, each mounted volume), the folder shown
+// places it goes to at once (home, the standard folders, the computer, each volume desktops list), the folder shown
 // with the folders that lead to it and the folder above it, its folders and the files of the wanted kind, the
 // name to save under, and the button that saves or opens. A folder is entered with one click; a file is
 // picked with one click and opened with two. A location can be typed (Ctrl+L, or "/" or "~" in the lists).
