@@ -849,7 +849,7 @@ private slots:
     // icons.
     void emptyAndMissingFolders() {
         const Home home({"Videos/", "Videos/old/", "Videos/old/notes.txt", "Videos/take.mp4"});
-        SecondVolume card;
+        SecondVolume card(QDir::tempPath());
         QVERIFY(card.folder.isValid());
         Window window;
         QCoro::Task<std::optional<QString>> choosing = window.store.filePanel()->chooseMovie();
