@@ -1,3 +1,4 @@
+#include "CheckInCode.h"
 #include "FakeDudidirService.h"
 #include "LoopbackTransport.h"
 #include "QmlPage.h"
@@ -161,6 +162,21 @@ private slots:
         QTest::keyClick(window.page.window(), Qt::Key_Return);
         QTRY_VERIFY(window.find("scanMessage"));
         CHECKED(window.check("The scan sheet with its result", {"codeField"}));
+        const QString first = window.page.text("scanMessage");
+        QTRY_VERIFY2(events.announced().contains(first), qPrintable(events.announced().join(" | ")));
+        // A second code's result replaces the first in place, and is heard as the first was: the code of
+        // someone who has already arrived.
+        const QList<Person> people = window.store.people();
+        const auto arrived = std::find_if(people.cbegin(), people.cend(), [](const Person &person) {
+            return person.isOnRoster() && person.arrival() != Arrival::scheduled;
+        });
+        QVERIFY(arrived != people.cend());
+        QTest::keyClick(window.page.window(), Qt::Key_A, Qt::ControlModifier);
+        for (const QChar key : CheckInCode::desk(window.store.productionId(), arrived->id))
+            QTest::keyClick(window.page.window(), key.toLatin1());
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QTRY_COMPARE(window.page.text("scanMessage"),
+                     QStringLiteral("This audition has already checked in or moved on."));
         QTRY_VERIFY2(events.announced().contains(window.page.text("scanMessage")),
                      qPrintable(events.announced().join(" | ")));
         CHECKED(escape());

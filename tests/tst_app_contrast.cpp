@@ -1,3 +1,4 @@
+#include "BrandTokens.h"
 #include "Contrast.h"
 #include "DesktopPalette.h"
 #include "shell/DudidirApp.h"
@@ -244,6 +245,9 @@ class TstAppContrast : public QObject {
 
     QHash<QString, QList<Pair>> m_pairs;
     QHash<QString, QStringList> m_unread;
+    // Per desktop, the colour Brand.tone() gives each name the screens' logic uses, and the tint it stands
+    // for.
+    QHash<QString, QList<std::pair<QString, std::pair<QColor, QColor>>>> m_tones;
 
     void readLook(const QString &desktop, const QPalette &palette, bool dark) {
         QGuiApplication::setPalette(palette);
@@ -253,6 +257,26 @@ class TstAppContrast : public QObject {
         QCOMPARE(look.isDark(), dark);
         m_pairs.insert(desktop, pairsOf(look));
         m_unread.insert(desktop, look.unread());
+
+        const BrandTokens::Appearance appearance = dark ? BrandTokens::Dark : BrandTokens::Light;
+        const struct {
+            const char *name;
+            QColor tint;
+        } expected[] = {
+            {"accent", BrandTokens::tint(BrandTokens::Accent, appearance)},
+            {"green", BrandTokens::tint(BrandTokens::Green, appearance)},
+            {"blue", BrandTokens::tint(BrandTokens::Blue, appearance)},
+            {"purple", BrandTokens::tint(BrandTokens::Purple, appearance)},
+            {"orange", BrandTokens::tint(BrandTokens::Amber, appearance)},
+            {"red", BrandTokens::tint(BrandTokens::Red, appearance)},
+            {"secondary", BrandTokens::quieter(palette.color(QPalette::WindowText), BrandTokens::Secondary)},
+            // A name the table does not know is drawn as the accent.
+            {"teal", BrandTokens::tint(BrandTokens::Accent, appearance)},
+            {"", BrandTokens::tint(BrandTokens::Accent, appearance)},
+        };
+        for (const auto &tone : expected)
+            m_tones[desktop].append({QString::fromLatin1(tone.name),
+                                     {look.call("tone", QString::fromLatin1(tone.name)), tone.tint}});
     }
 
 private slots:
@@ -302,6 +326,23 @@ private slots:
                                  .arg(front.name(), ground.name())
                                  .arg(ratio, 0, 'f', 2)
                                  .arg(least, 0, 'f', 1)));
+    }
+
+    // Badges, tiles and portraits are drawn in the tint of the tone name their logic chose, each its own.
+    void tones_data() {
+        QTest::addColumn<QColor>("drawn");
+        QTest::addColumn<QColor>("tint");
+        for (auto desktop = m_tones.cbegin(); desktop != m_tones.cend(); ++desktop) {
+            for (const auto &[name, colours] : desktop.value())
+                QTest::addRow("%s: \"%s\"", qPrintable(desktop.key()), qPrintable(name))
+                    << colours.first << colours.second;
+        }
+    }
+
+    void tones() {
+        QFETCH(QColor, drawn);
+        QFETCH(QColor, tint);
+        QCOMPARE(drawn.name(QColor::HexArgb), tint.name(QColor::HexArgb));
     }
 
     // A colour the style adds must be checked where it is drawn: every colour of Brand and TextStyle is read

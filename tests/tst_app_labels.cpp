@@ -9,11 +9,14 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTimeZone>
 
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 
@@ -157,35 +160,95 @@ private slots:
         QCOMPARE(::durationLabel(seconds), label);
     }
 
-    // Every symbol of the table has a glyph among the resources that draws: some of its pixels, all of them
-    // in the colour asked for, the rest transparent.
+    // Every symbol of the table has a glyph among the resources that draws: some of its pixels, every one its
+    // glyph covers fully in the colour asked for, its alpha too, and at least a fifth of the square left
+    // clear.
+    void everySymbolHasAGlyph_data() {
+        QTest::addColumn<QRgb>("colour");
+        QTest::newRow("opaque") << QRgb(0xff2b6b59);
+        // The quieter symbols are drawn in a translucent text colour.
+        QTest::newRow("translucent") << QRgb(0xae2b6b59);
+    }
+
     void everySymbolHasAGlyph() {
+        QFETCH(QRgb, colour);
         SymbolImageProvider provider;
-        const QColor green(0x2b, 0x6b, 0x59);
+        const QSize side(24, 24);
+        const QString address = QString::number(colour, 16) + QLatin1Char('/');
         QStringList broken;
         for (const auto &[symbol, glyph] : SymbolIcons::table()) {
             QSize size;
             const QImage image =
-                provider.requestImage(QStringLiteral("ff2b6b59/") + symbol, &size, QSize(24, 24))
-                    .convertToFormat(QImage::Format_ARGB32);
+                provider.requestImage(address + symbol, &size, side).convertToFormat(QImage::Format_ARGB32);
+            // Where the glyph covers a pixel fully, the pixel is the colour asked for.
+            const QImage coverage = SymbolImageProvider::glyph(SymbolIcons::file(symbol), side);
             int drawn = 0;
-            bool oneColour = true;
+            int clear = 0;
+            int full = 0;
+            QStringList wrong;
             for (int y = 0; y < image.height(); ++y) {
                 for (int x = 0; x < image.width(); ++x) {
                     const QRgb pixel = image.pixel(x, y);
-                    if (qAlpha(pixel) == 0)
+                    if (qAlpha(pixel) == 0) {
+                        ++clear;
                         continue;
+                    }
                     ++drawn;
-                    // Edges are partly covered: compare the colour at full coverage.
-                    if (qAlpha(pixel) == 255 && QColor::fromRgba(pixel) != green)
-                        oneColour = false;
+                    // Premultiplied, a translucent colour's channels may come back one step off.
+                    const auto near = [](int a, int b) { return std::abs(a - b) <= 2; };
+                    if (qAlpha(coverage.pixel(x, y)) != 255)
+                        continue;
+                    ++full;
+                    if ((qAlpha(pixel) != qAlpha(colour) || !near(qRed(pixel), qRed(colour)) ||
+                         !near(qGreen(pixel), qGreen(colour)) || !near(qBlue(pixel), qBlue(colour))) &&
+                        wrong.isEmpty())
+                        wrong << QString::number(pixel, 16);
                 }
             }
-            if (size != QSize(24, 24) || drawn < 12 || !oneColour)
-                broken << symbol + " → " + glyph;
+            if (size != side || drawn < 12 || full == 0 || clear < side.width() * side.height() / 5 ||
+                !wrong.isEmpty())
+                broken << QStringLiteral("%1 → %2 (%3 drawn, %4 fully, %5 clear%6)")
+                              .arg(symbol, glyph)
+                              .arg(drawn)
+                              .arg(full)
+                              .arg(clear)
+                              .arg(wrong.isEmpty() ? QString()
+                                                   : QStringLiteral(", a pixel ") + wrong.first());
         }
         QVERIFY2(broken.isEmpty(), qPrintable(broken.join(", ")));
         QVERIFY(SymbolIcons::table().size() > 70);
+    }
+
+    // Each symbol is its own glyph, as its file draws it, whichever glyph of its size was drawn before.
+    void glyphsAreDrawnEachFromItsOwnFile() {
+        SymbolImageProvider provider;
+        // A side no other test asks for, so that both are drawn here.
+        const QSize side(37, 37);
+        QList<QImage> images;
+        for (const QString symbol : {"lock.shield", "qrcode.viewfinder"}) {
+            QSvgRenderer svg(SymbolIcons::file(symbol));
+            QVERIFY(svg.isValid());
+            QCOMPARE(svg.defaultSize().width(), svg.defaultSize().height());
+            QImage direct(side, QImage::Format_ARGB32_Premultiplied);
+            direct.fill(Qt::transparent);
+            {
+                QPainter painter(&direct);
+                painter.setRenderHint(QPainter::Antialiasing);
+                svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(side)));
+            }
+            const QImage drawn = provider.requestImage(QStringLiteral("ff000000/") + symbol, nullptr, side);
+            QCOMPARE(drawn.size(), side);
+            int differing = 0;
+            for (int y = 0; y < side.height(); ++y) {
+                for (int x = 0; x < side.width(); ++x)
+                    differing += qAlpha(drawn.pixel(x, y)) != qAlpha(direct.pixel(x, y));
+            }
+            QVERIFY2(
+                differing == 0,
+                qPrintable(QStringLiteral("%1: %2 pixels unlike its file's").arg(symbol).arg(differing)));
+            images << drawn;
+        }
+        QVERIFY(images[0] != images[1]);
     }
 
     // Every symbol the screens name, in their QML and in the logic behind them, is in the table: a name that

@@ -3,6 +3,8 @@
 #include "platform/OwnerPasswordPrompt.h"
 #include "platform/PamOwnerAuthentication.h"
 
+#include "TestSupport.h"
+
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
@@ -11,13 +13,43 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 
 namespace {
 
 const QString service = QStringLiteral("voridez-test");
 const QString password = QStringLiteral("correct horse ✓");
+
+// How long one PAM transaction may take. pam_matrix answers at once; a transaction that does not end (a
+// conversation asked something it waits for, a call bound to the wrong function of the library) would
+// otherwise hang the test until the run's watchdog.
+constexpr int pamPatience = 60'000;
+
+[[noreturn]] void neverEnded(const char *what) {
+    // Its thread is stuck inside PAM and would keep the process from ending: the test ends here, saying so.
+    qFatal("%s did not end within %d s", what, pamPatience / 1000);
+    std::abort();
+}
+
+// `call` (a PAM transaction of the test's own) on a thread of its own, given pamPatience to end.
+template <typename Call> auto bounded(const char *what, Call call) {
+    auto ending = std::async(std::launch::async, std::move(call));
+    if (ending.wait_for(std::chrono::milliseconds(pamPatience)) != std::future_status::ready)
+        neverEnded(what);
+    return ending.get();
+}
+
+// The owner's authentication run to its end, given pamPatience.
+bool finished(QCoro::Task<bool> task) {
+    try {
+        return runTask(std::move(task), pamPatience);
+    } catch (const WaitTimedOut &) {
+        neverEnded("The owner's authentication");
+    }
+}
 
 void writeFile(const QString &path, const QByteArray &content) {
     QFile file(path);
@@ -32,7 +64,7 @@ bool authenticateAnswering(PamOwnerAuthentication &authentication, OwnerPassword
         if (prompt.isOpen())
             answer();
     });
-    const bool completed = QCoro::waitFor(authentication.authenticate(QStringLiteral("Reason")));
+    const bool completed = finished(authentication.authenticate(QStringLiteral("Reason")));
     QObject::disconnect(&prompt, &OwnerPasswordPrompt::openChanged, &prompt, nullptr);
     return completed;
 }
@@ -105,9 +137,13 @@ void TestOwnerAuthentication::serviceName() {
 
 void TestOwnerAuthentication::available() {
     OwnerPasswordPrompt prompt;
-    QVERIFY(PamOwnerAuthentication(prompt, service).isAvailable());
+    const auto starts = [&prompt](const QString &name) {
+        return bounded("Starting PAM",
+                       [&prompt, name] { return PamOwnerAuthentication(prompt, name).isAvailable(); });
+    };
+    QVERIFY(starts(service));
     // Neither a file of its own nor a default service: PAM cannot start it.
-    QVERIFY(!PamOwnerAuthentication(prompt, QStringLiteral("voridez-missing")).isAvailable());
+    QVERIFY(!starts(QStringLiteral("voridez-missing")));
 }
 
 void TestOwnerAuthentication::check_data() {
@@ -133,9 +169,13 @@ void TestOwnerAuthentication::check() {
     QFETCH(QString, user);
     QFETCH(QString, typed);
     QFETCH(bool, completed);
-    QCOMPARE(PamOwnerAuthentication::check(service, user, typed.toUtf8()), completed);
+    const auto check = [&](const QString &name) {
+        return bounded("The password's check",
+                       [&] { return PamOwnerAuthentication::check(name, user, typed.toUtf8()); });
+    };
+    QCOMPARE(check(service), completed);
     // A service PAM cannot start never completes.
-    QVERIFY(!PamOwnerAuthentication::check(QStringLiteral("voridez-missing"), user, typed.toUtf8()));
+    QVERIFY(!check(QStringLiteral("voridez-missing")));
 }
 
 void TestOwnerAuthentication::askedThroughTheDialog() {
@@ -171,11 +211,11 @@ void TestOwnerAuthentication::oneQuestionAtATime() {
     QCoro::Task<bool> first = authentication.authenticate(QStringLiteral("First"));
     QVERIFY(prompt.isOpen());
     // A second question while the first is open is not completed, and leaves the first one open.
-    QVERIFY(!QCoro::waitFor(authentication.authenticate(QStringLiteral("Second"))));
+    QVERIFY(!finished(authentication.authenticate(QStringLiteral("Second"))));
     QVERIFY(prompt.isOpen());
     QCOMPARE(prompt.reason(), QStringLiteral("First"));
     prompt.submit(password);
-    QVERIFY(QCoro::waitFor(first));
+    QVERIFY(finished(std::move(first)));
 
     // A dialog that goes away answers an open question as cancelled.
     auto gone = std::make_unique<OwnerPasswordPrompt>();
@@ -183,7 +223,7 @@ void TestOwnerAuthentication::oneQuestionAtATime() {
     QCoro::Task<bool> waiting = orphan.authenticate(QStringLiteral("Reason"));
     QVERIFY(gone->isOpen());
     gone.reset();
-    QVERIFY(!QCoro::waitFor(waiting));
+    QVERIFY(!finished(std::move(waiting)));
 }
 
 int main(int argc, char *argv[]) {

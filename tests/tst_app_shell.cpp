@@ -4,7 +4,9 @@
 #include "QmlPage.h"
 #include "TestSteps.h"
 #include "shell/AltKey.h"
+#include "shell/BrandImages.h"
 #include "shell/ReducedMotion.h"
+#include "shell/WindowLoad.h"
 
 #include <QCoreApplication>
 #include <QFocusEvent>
@@ -27,8 +29,8 @@ void setDesktopAnimations(bool enabled) {
 
 } // namespace
 
-// The shell: what the program loads to start, its fonts, and the sign-in artwork whose motion follows the
-// desktop.
+// The shell: what the program loads to start, its fonts, the logos it scales ahead, and the sign-in artwork
+// whose motion follows the desktop.
 class TstAppShell : public QObject {
     Q_OBJECT
 
@@ -64,6 +66,19 @@ private slots:
 
     // Whether Alt is held after an event: its own press and release decide, whatever modifiers they carry;
     // any other key tells by its modifiers; losing the focus lets go of it; other events leave it.
+    // The start scales the light and the dark logo to the same size, and each is kept under its own name: a
+    // dark window shows the dark one.
+    void brandImagesAreScaledEachByItsName() {
+        const QSize bounds = WindowLoad::openingMark;
+        const QImage light = BrandImages::scaled(BrandImages::lightName, bounds);
+        const QImage dark = BrandImages::scaled(BrandImages::darkName, bounds);
+        QVERIFY(!light.isNull());
+        QVERIFY(dark != light);
+        QCOMPARE(dark, BrandImages::dark().scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        QCOMPARE(BrandImages::scaled(BrandImages::lightName, bounds),
+                 BrandImages::light().scaled(bounds, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    }
+
     void altKey_data() {
         QTest::addColumn<bool>("before");
         QTest::addColumn<int>("type");

@@ -4,6 +4,7 @@
 
 #include "Crypto.h"
 #include "PasskeyProof.h"
+#include "TestSupport.h"
 #include "platform/SecurityKey.h"
 
 #include <QList>
@@ -50,7 +51,7 @@ public:
             if (!m_answers.isEmpty())
                 return m_answers.takeFirst();
         }
-        m_release.acquire();
+        awaitRelease(m_release, "The security key's question");
         QMutexLocker lock(&m_mutex);
         return m_late ? *m_late : answer(Result::Outcome::cancelled);
     }

@@ -1,5 +1,7 @@
 #include "HeldCopy.h"
 
+#include "TestSupport.h"
+
 #include <QFileInfo>
 
 HeldCopy::HeldCopy(QString root)
@@ -8,7 +10,7 @@ HeldCopy::HeldCopy(QString root)
         const QFileInfo file(step.path);
         if (step.kind == Posix::DurableStep::Kind::fileSynced && file.path() == m_root &&
             file.fileName().startsWith(QLatin1String("playback-")) && !m_reached.exchange(true))
-            m_gate.acquire();
+            awaitRelease(m_gate, "The held copy");
     }) {
     Posix::observeDurableSteps(&m_observer);
 }

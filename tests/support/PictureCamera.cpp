@@ -2,6 +2,7 @@
 
 #include "MediaError.h"
 #include "MediaSources.h"
+#include "TestSupport.h"
 
 #include <QCoroFuture>
 
@@ -52,7 +53,7 @@ GstElement *PictureCamera::makeSource() {
     ++sourcesMade;
     if (gate) {
         entered.release();
-        gate->acquire();
+        awaitRelease(*gate, "The camera's opening");
     }
     if (missing)
         return nullptr;

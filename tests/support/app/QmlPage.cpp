@@ -231,7 +231,11 @@ bool QmlPage::settle() {
         // One frame, so that what bindings changed is laid out and drawn.
         QSignalSpy drawn(m_window.data(), &QQuickWindow::frameSwapped);
         m_window->update();
-        drawn.wait(2000);
+        if (!drawn.wait(30'000)) {
+            reportWarnings();
+            QTest::qFail("The window drew no frame within 30 s.", __FILE__, __LINE__);
+            return false;
+        }
     }
     return reportWarnings();
 }

@@ -64,7 +64,8 @@ public:
     static QString text(const QQuickItem *item);
     // Clicks the middle of a visible, enabled item; false (and nothing clicked) otherwise.
     bool click(QQuickItem *item);
-    // Lets pending events, bindings and a frame run; false when a QML warning came meanwhile.
+    // Lets pending events, bindings and a frame run; false (and the test failed) when a QML warning came
+    // meanwhile or the window drew no frame.
     bool settle();
     // Renders the window, saves it as screenshots/<name>.png and returns the picture.
     QImage shot(const QString &name);
