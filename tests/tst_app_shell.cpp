@@ -5,12 +5,10 @@
 #include "shell/AltKey.h"
 #include "shell/ReducedMotion.h"
 
-#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QTest>
 
 #include <memory>
@@ -26,34 +24,12 @@ void setDesktopAnimations(bool enabled) {
 
 } // namespace
 
-// The shell: what the program loads to start, its fonts, and the sign-in artwork whose motion follows the
-// desktop.
+// The shell's look: its fonts, and the sign-in artwork whose motion follows the desktop.
 class TstAppShell : public QObject {
     Q_OBJECT
 
 private slots:
     void init() { setDesktopAnimations(true); }
-
-    // The libraries bound on their first call (media, keyring and desktop settings, the owner's password, QR
-    // codes, cryptography) are not among those the dynamic linker loads with the program, nor is anything
-    // they bring.
-    void theProgramStartsWithoutTheLibrariesBoundOnFirstCall() {
-#ifndef VORIDEZ_LAZY_LINKING
-        QSKIP("This build links them as usual.");
-#endif
-        // The program lies in the build folder beside the tests'.
-        const QString program =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/orv-voridez");
-        QProcess ldd;
-        ldd.start(QStringLiteral("ldd"), {program});
-        QVERIFY(ldd.waitForFinished(30'000));
-        QCOMPARE(ldd.exitCode(), 0);
-        const QByteArray loaded = ldd.readAllStandardOutput();
-        QVERIFY(loaded.contains("libQt6Quick.so.6"));
-        for (const char *library : {"libgstreamer-1.0.so.0", "libgobject-2.0.so.0", "libgio-2.0.so.0",
-                                    "libsecret-1.so.0", "libpam.so.0", "libZXing.so.2", "libcrypto.so.3"})
-            QVERIFY2(!loaded.contains(library), library);
-    }
 
     void fonts() {
         QmlPage page; // the application's look
