@@ -8,15 +8,17 @@
 #include "shell/ReducedMotion.h"
 #include "shell/WindowLoad.h"
 
-#include <QCoreApplication>
+#include <QFile>
 #include <QFocusEvent>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QTest>
 
+#include <cstring>
+#include <elf.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -27,35 +29,76 @@ void setDesktopAnimations(bool enabled) {
     g_object_unref(settings);
 }
 
+// How a 64-bit ELF file asks the dynamic linker to load it.
+struct Loading {
+    // Every symbol is bound before the file's code runs (DF_BIND_NOW, DF_1_NOW or DT_BIND_NOW).
+    bool bindNow = false;
+    // A segment is made read-only once relocated (PT_GNU_RELRO).
+    bool relro = false;
+};
+
+// The entry at `index` of a table of `size`-byte entries from `offset` in `file`, when it lies there.
+template <class Entry>
+bool entryAt(const QByteArray &file, quint64 offset, quint64 size, quint64 index, Entry &out) {
+    const quint64 at = offset + index * size;
+    if (size < sizeof(Entry) || at > quint64(file.size()) || quint64(file.size()) - at < sizeof(Entry))
+        return false;
+    std::memcpy(&out, file.constData() + at, sizeof(Entry));
+    return true;
+}
+
+std::optional<Loading> loadingOf(const QString &path) {
+    QFile elf(path);
+    if (!elf.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray file = elf.readAll();
+    Elf64_Ehdr header{};
+    if (!entryAt(file, 0, sizeof header, 0, header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+        header.e_ident[EI_CLASS] != ELFCLASS64)
+        return std::nullopt;
+    Loading loading;
+    for (quint64 i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment{};
+        if (!entryAt(file, header.e_phoff, header.e_phentsize, i, segment))
+            return std::nullopt;
+        loading.relro = loading.relro || segment.p_type == PT_GNU_RELRO;
+        if (segment.p_type != PT_DYNAMIC)
+            continue;
+        Elf64_Dyn entry{};
+        for (quint64 j = 0; entryAt(file, segment.p_offset, sizeof entry, j, entry) && entry.d_tag != DT_NULL;
+             ++j) {
+            loading.bindNow = loading.bindNow || entry.d_tag == DT_BIND_NOW ||
+                              (entry.d_tag == DT_FLAGS && (entry.d_un.d_val & DF_BIND_NOW)) ||
+                              (entry.d_tag == DT_FLAGS_1 && (entry.d_un.d_val & DF_1_NOW));
+        }
+    }
+    return loading;
+}
+
 } // namespace
 
-// The shell: what the program loads to start, its fonts, the logos it scales ahead, and the sign-in artwork
-// whose motion follows the desktop.
+// The shell: how the program is linked, its fonts, the logos it scales ahead, and the sign-in artwork whose
+// motion follows the desktop.
 class TstAppShell : public QObject {
     Q_OBJECT
 
 private slots:
     void init() { setDesktopAnimations(true); }
 
-    // The libraries bound on their first call (media, keyring and desktop settings, the owner's password, QR
-    // codes, cryptography) are not among those the dynamic linker loads with the program, nor is anything
-    // they bring.
-    void theProgramStartsWithoutTheLibrariesBoundOnFirstCall() {
-#ifndef VORIDEZ_LAZY_LINKING
-        QSKIP("This build links them as usual.");
-#endif
-        // The program lies in the build folder beside the tests'.
-        const QString program =
-            QCoreApplication::applicationDirPath() + QStringLiteral("/../src/app/orv-voridez");
-        QProcess ldd;
-        ldd.start(QStringLiteral("ldd"), {program});
-        QVERIFY(ldd.waitForFinished(30'000));
-        QCOMPARE(ldd.exitCode(), 0);
-        const QByteArray loaded = ldd.readAllStandardOutput();
-        QVERIFY(loaded.contains("libQt6Quick.so.6"));
-        for (const char *library : {"libgstreamer-1.0.so.0", "libgobject-2.0.so.0", "libgio-2.0.so.0",
-                                    "libsecret-1.so.0", "libpam.so.0", "libZXing.so.2", "libcrypto.so.3"})
-            QVERIFY2(!loaded.contains(library), library);
+    // Where the build links with Debian's hardening (-z relro -z now, as the ci build does), the program and
+    // the application's own libraries are bound whole when they are loaded, so that a library or function
+    // that is missing stops the start rather than a call later in the day, and their relocated pointers are
+    // read-only from then on. VORIDEZ_LINKED_FILES names them, separated by colons.
+    void theProgramIsBoundWholeAtLoadWithReadOnlyRelocations() {
+        const QString files = qEnvironmentVariable("VORIDEZ_LINKED_FILES");
+        if (files.isEmpty())
+            QSKIP("This build does not link with -z relro -z now.");
+        for (const QString &path : files.split(QLatin1Char(':'))) {
+            const std::optional<Loading> loading = loadingOf(path);
+            QVERIFY2(loading, qPrintable(path + QStringLiteral(" is not a 64-bit ELF file")));
+            QVERIFY2(loading->bindNow, qPrintable(path + QStringLiteral(" is bound lazily")));
+            QVERIFY2(loading->relro, qPrintable(path + QStringLiteral(" has no read-only relocations")));
+        }
     }
 
     void fonts() {

@@ -622,22 +622,18 @@ private slots:
     // build finds any byte of it outside the list's block).
     void aGrowingListTellsOnlyTheRoomItHasLeft() {
         static qsizetype told = 0;
-        static qsizetype elements = 0;
         told = 0;
-        elements = 0;
         const Workspace workspace = largeWorkspace();
-        const JsonReader::MemoryHooks hooks{[] { ++elements; },
-                                            [](char *from, qsizetype bytes) {
-                                                QVERIFY(bytes > 0);
-                                                std::memset(from, 0xA5, size_t(bytes));
-                                                ++told;
-                                            }};
+        const JsonReader::MemoryHooks hooks{[](char *from, qsizetype bytes) {
+            QVERIFY(bytes > 0);
+            std::memset(from, 0xA5, size_t(bytes));
+            ++told;
+        }};
         const std::optional<Workspace> decoded =
             Json::decodeDirectly<Workspace>(Json::encode(workspace), hooks);
         QVERIFY(decoded);
         QCOMPARE(*decoded, workspace);
         QVERIFY(told > 0);
-        QVERIFY(elements >= workspace.takes.size());
     }
 
     // Short values read once are shared by the records that repeat them; text that only looks alike (another

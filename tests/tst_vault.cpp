@@ -22,15 +22,11 @@
 
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -118,29 +114,6 @@ bool refused(const std::function<void()> &call) {
 
 // The child side of the crash test: saves ever newer documents until it is killed, and says so once the
 // first save is complete.
-// Reserves the heap's top on the calling thread, then fills 8 MiB of small blocks; the page faults that took.
-long faultsFillingAReservedHeap() {
-    constexpr std::size_t block = 1024;
-    constexpr std::size_t count = (8 << 20) / block;
-    std::vector<char *> blocks;
-    blocks.reserve(count);
-    const auto faults = [] {
-        struct rusage usage {};
-        ::getrusage(RUSAGE_THREAD, &usage);
-        return usage.ru_minflt;
-    };
-    Posix::reserveHeapTop(12 << 20);
-    const long before = faults();
-    for (std::size_t i = 0; i < count; ++i) {
-        blocks.push_back(static_cast<char *>(std::malloc(block)));
-        std::memset(blocks.back(), 1, block);
-    }
-    const long taken = faults() - before;
-    for (char *each : blocks)
-        std::free(each);
-    return taken;
-}
-
 int saveUntilKilled(const QString &root, const QByteArray &key) {
     const Vault vault(owner, root, key);
     vault.save(generation(1));
@@ -959,47 +932,10 @@ private slots:
         QCOMPARE(output.close(), 0);
         QCOMPARE(fileBytes(target), "head|" + bytes);
     }
-
-    // After the heap's top is reserved, the thread's small blocks up to that much come from pages that are in
-    // already: filling them costs no page fault. Without the reservation each fresh page faults once. A
-    // thread of its own starts a heap of its own. Each runs in a fresh process, whose heaps no test has used
-    // before.
-    void reservedHeapTopTouchesNoFreshPage_data() {
-        QTest::addColumn<QString>("thread");
-        QTest::newRow("the main thread") << "main";
-        QTest::newRow("a thread of its own") << "own";
-    }
-    void reservedHeapTopTouchesNoFreshPage() {
-#ifdef __SANITIZE_ADDRESS__
-        QSKIP("Under the sanitizer's allocator the heap is not malloc's.");
-#endif
-        QFETCH(QString, thread);
-        QProcess fresh;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VORIDEZ_HEAP_TOP_THREAD"), thread);
-        fresh.setProcessEnvironment(environment);
-        fresh.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(fresh.waitForFinished(30'000));
-        QCOMPARE(fresh.exitCode(), 0);
-        bool read = false;
-        const long taken = fresh.readAllStandardOutput().trimmed().toLong(&read);
-        QVERIFY(read);
-        // 2,048 fresh pages were filled; a few faults remain for the list of blocks and the counters.
-        QVERIFY2(taken < 64, qPrintable(QString::number(taken)));
-    }
 };
 
 int main(int argc, char **argv) {
     QCoreApplication application(argc, argv);
-    if (qEnvironmentVariableIsSet("VORIDEZ_HEAP_TOP_THREAD")) {
-        long taken = -1;
-        if (qEnvironmentVariable("VORIDEZ_HEAP_TOP_THREAD") == QStringLiteral("own"))
-            std::thread([&taken] { taken = faultsFillingAReservedHeap(); }).join();
-        else
-            taken = faultsFillingAReservedHeap();
-        std::printf("%ld\n", taken);
-        return 0;
-    }
     if (qEnvironmentVariableIsSet("VORIDEZ_SAVE_LOOP_ROOT"))
         return saveUntilKilled(qEnvironmentVariable("VORIDEZ_SAVE_LOOP_ROOT"),
                                QByteArray::fromHex(qgetenv("VORIDEZ_SAVE_LOOP_KEY")));

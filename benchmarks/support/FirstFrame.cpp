@@ -1,5 +1,7 @@
 #include "FirstFrame.h"
 
+#include "PeakMemory.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -23,7 +25,9 @@ int FirstFrame::report(QQuickWindow *window) {
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [] {
-            std::printf("%lld\n", static_cast<long long>(now()));
+            const qint64 shown = now();
+            std::printf("%lld %lld\n", static_cast<long long>(shown),
+                        static_cast<long long>(PeakMemory::peak()));
             std::fflush(stdout);
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

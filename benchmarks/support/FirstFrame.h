@@ -11,7 +11,8 @@ namespace FirstFrame {
 
 // Nanoseconds on the monotonic clock.
 qint64 now();
-// Once `window` has swapped its first frame, prints now() on its own line and leaves the event loop with 0;
+// Once `window` has swapped its first frame, prints now() and the process's peak resident bytes until then on
+// a line of their own and leaves the event loop with 0;
 // without a frame within a minute, leaves it with 2. Returns 0, or 1 at once when there is no window (then
 // nothing will leave the event loop: do not run it).
 int report(QQuickWindow *window);

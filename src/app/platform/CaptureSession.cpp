@@ -89,7 +89,7 @@ GstBusSyncReply onMessage(GstBus *, GstMessage *message, gpointer data) {
         const GstStructure *structure = gst_message_get_structure(message);
         GstMessage *inner = nullptr;
         if (structure && gst_structure_has_name(structure, "GstBinForwarded") &&
-            gst_structure_get(structure, "message", gst_message_get_type(), &inner, nullptr) && inner) {
+            gst_structure_get(structure, "message", GST_TYPE_MESSAGE, &inner, nullptr) && inner) {
             const int take = takeOf(GST_MESSAGE_SRC(message));
             if (GST_MESSAGE_TYPE(inner) == GST_MESSAGE_EOS && take)
                 events.takeEnded(take, std::nullopt);

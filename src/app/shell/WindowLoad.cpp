@@ -2,7 +2,6 @@
 
 #include "BrandImages.h"
 #include "DudidirApp.h"
-#include "Posix.h"
 #include "WindowFonts.h"
 #include "WindowSymbols.h"
 #include "store/DudidirStore.h"
@@ -27,11 +26,6 @@ QUrl moduleFile(const char *name) {
 }
 
 const char *const mainFile = "Main.qml";
-
-// About what reopening the workspace, making the workspace window and drawing its first frame allocate on
-// this thread: some 5 MiB of objects and text layouts and the 5.4 MiB frame of a window of 1440 by 940, with
-// some to spare.
-constexpr std::size_t windowHeapRoom = 20 << 20;
 
 } // namespace
 
@@ -66,11 +60,8 @@ WindowLoad::~WindowLoad() {
 void WindowLoad::read(DudidirStore &store) {
     // This thread answers the loader thread rather than read the workspace: the loader would wait for it.
     std::future<SavedWorkspace> saved = DudidirStore::readSavedAside();
-    // While the loader thread works this thread is free. The heap's room for making the window and drawing
-    // it is faulted in at once meanwhile (on a virtual machine, faulting in its pages one by one costs about
-    // a tenth of the start), while the fonts are still being added; then the window's faces are loaded, so
-    // that making the window finds them.
-    Posix::reserveHeapTop(windowHeapRoom);
+    // While the loader thread works this thread is free: once the fonts are in, the window's faces are
+    // loaded, so that making the window finds them.
     m_fonts.waitForFinished();
     WindowFonts::prepare();
     // A synchronous load of what is being read asynchronously waits for the loader thread to finish it,

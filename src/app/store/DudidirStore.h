@@ -237,8 +237,7 @@ public:
     // reads the workspace this way while its own thread serves the loader of the window. Without `openVault`,
     // each owner's own vault.
     static SavedWorkspace readSaved(const std::function<Vault(const QString &owner)> &openVault = {});
-    // readSaved on a thread of its own, with the thread's heap given room for the workspace's records first,
-    // faulted in at once: how the program reads the workspace at its start.
+    // readSaved on a thread of its own: how the program reads the workspace at its start.
     static std::future<SavedWorkspace> readSavedAside();
     // The other half: takes what readSaved found (a failure reaches `handle`).
     void reopen(SavedWorkspace saved);

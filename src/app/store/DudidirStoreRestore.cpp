@@ -2,7 +2,6 @@
 
 #include "AlertText.h"
 #include "Clock.h"
-#include "Posix.h"
 #include "Secrets.h"
 
 #include <QStringDecoder>
@@ -11,8 +10,6 @@ namespace {
 
 constexpr double offlineWindow = 259200;
 constexpr double clockTolerance = 120;
-// About what reading the records of a day of 10,000 people takes.
-constexpr std::size_t readingHeapRoom = 16 << 20;
 
 // Whether a saved workspace may open without the network: never once revoked; a rehearsal always; otherwise
 // only within 72 hours of its last verification and when the clock has not gone back behind its last opening.
@@ -62,12 +59,7 @@ SavedWorkspace DudidirStore::readSaved(const std::function<Vault(const QString &
 }
 
 std::future<SavedWorkspace> DudidirStore::readSavedAside() {
-    return std::async(std::launch::async, [] {
-        // A fresh thread starts a heap of its own, which reading the records of a day of thousands would
-        // otherwise fault in page by page.
-        Posix::reserveHeapTop(readingHeapRoom);
-        return readSaved();
-    });
+    return std::async(std::launch::async, [] { return readSaved(); });
 }
 
 void DudidirStore::reopen(SavedWorkspace found) {

@@ -182,8 +182,6 @@ bool JsonReader::nextKey(QByteArrayView &key) {
 }
 
 bool JsonReader::nextElement() {
-    if (m_hooks.nextElement)
-        m_hooks.nextElement();
     return another(']');
 }
 

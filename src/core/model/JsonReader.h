@@ -14,12 +14,10 @@
 class JsonReader {
 public:
     struct Declined {};
-    // What the vault does about memory while thousands of records are read, each when given:
-    // `nextElement` is called as each element of a list is reached; `listGrew` when a list being read moved
-    // into a larger block, with the room past its elements (`bytes` from `from`), which its next elements
-    // fill.
+    // What the vault does about memory while thousands of records are read, when given: `listGrew` is
+    // called when a list being read moved into a larger block, with the room past its elements (`bytes` from
+    // `from`), which its next elements fill.
     struct MemoryHooks {
-        void (*nextElement)() = nullptr;
         void (*listGrew)(char *from, qsizetype bytes) = nullptr;
     };
 

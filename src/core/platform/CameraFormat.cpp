@@ -47,7 +47,7 @@ Candidate fixate(const GstStructure *offer) {
         gst_structure_set(candidate.format, "width", G_TYPE_INT, width, "height", G_TYPE_INT, height,
                           nullptr);
     if (rateN > 0 && rateD > 0)
-        gst_structure_set(candidate.format, "framerate", gst_fraction_get_type(), rateN, rateD, nullptr);
+        gst_structure_set(candidate.format, "framerate", GST_TYPE_FRACTION, rateN, rateD, nullptr);
     if (const char *pixels = gst_structure_get_string(offer, "format"))
         gst_structure_set(candidate.format, "format", G_TYPE_STRING, pixels, nullptr);
     gst_structure_free(format);

@@ -104,10 +104,10 @@ GstElement *MediaSources::makePictureSource(const QImage &picture) {
         throw MediaError(QStringLiteral("GStreamer could not link a picture to its freeze element."));
     }
 
-    GstCaps *caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBx", "width", G_TYPE_INT,
-                                        frame.width(), "height", G_TYPE_INT, frame.height(),
-                                        "pixel-aspect-ratio", gst_fraction_get_type(), 1, 1, "framerate",
-                                        gst_fraction_get_type(), 0, 1, nullptr);
+    GstCaps *caps =
+        gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBx", "width", G_TYPE_INT,
+                            frame.width(), "height", G_TYPE_INT, frame.height(), "pixel-aspect-ratio",
+                            GST_TYPE_FRACTION, 1, 1, "framerate", GST_TYPE_FRACTION, 0, 1, nullptr);
     g_object_set(feed, "caps", caps, "format", GST_FORMAT_TIME, nullptr);
     gst_caps_unref(caps);
     g_object_set(freeze, "is-live", TRUE, nullptr);

@@ -10,7 +10,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -186,32 +185,6 @@ void prefault(char *data, qsizetype size) {
     Q_UNUSED(data);
     Q_UNUSED(size);
 #endif
-}
-
-void prefaultHeapGrowth() {
-    // Where the last call left the heap's end; racing calls at worst fault in a range twice, which is
-    // harmless.
-    static std::atomic<std::uintptr_t> done{0};
-    const auto end = std::uintptr_t(::sbrk(0));
-    std::uintptr_t from = done.load(std::memory_order_relaxed);
-    if (end == from || !done.compare_exchange_strong(from, end, std::memory_order_relaxed))
-        return;
-    // The first call, and any after the heap shrank, only note where it ends.
-    if (from != 0 && end > from)
-        prefault(reinterpret_cast<char *>(from), qsizetype(end - from));
-}
-
-void reserveHeapTop(std::size_t room) {
-    // A block above malloc's threshold is mapped apart, and freeing it raises the threshold to its size; a
-    // block of the room then comes from the top of this thread's heap, which it extends where it has to, and
-    // goes back to that top when freed, faulted in. The pointer goes through a volatile so that the compiler
-    // keeps the calls.
-    void *volatile block = std::malloc(room + (1 << 20));
-    std::free(block);
-    block = std::malloc(room);
-    if (block)
-        prefault(static_cast<char *>(block), qsizetype(room));
-    std::free(block);
 }
 
 void reserveFaulted(QByteArray &buffer, qsizetype size) {

@@ -63,16 +63,6 @@ bool syncFolder(const QString &folder);
 // machines each costs microseconds), a buffer of megabytes touched page by page costs more than the work done
 // in it; nothing changes where the kernel cannot do this.
 void prefault(char *data, qsizetype size);
-// Faults in, with one call, what the process's heap has grown by since the last call. Reading a large
-// document into records fills the heap with small blocks page after page; called between records, this saves
-// a fault for nearly every page.
-void prefaultHeapGrowth();
-// Leaves at least `room` bytes (at most 30 MiB) free at the top of the calling thread's heap, faulted in with
-// one call, so that the thread's next allocations up to that much touch no fresh page: for a piece of work
-// that is about to allocate megabytes of small blocks. It takes the room as malloc would after a block that
-// size was freed: its threshold for mapping a block apart rises to the room and its threshold for giving the
-// heap back to twice that, which keeps the room until the heap shrinks.
-void reserveHeapTop(std::size_t room);
 // Makes room for `size` bytes in `buffer` with some to spare, faulting in fresh memory at once; what it held
 // may be lost.
 void reserveFaulted(QByteArray &buffer, qsizetype size);

@@ -61,8 +61,8 @@ void encodeInto(MediaPipeline &media, const QImage &image, const QString &file,
     GstElement *source = media.add("appsrc");
     GstCaps *caps =
         gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "RGBx", "width", G_TYPE_INT, width,
-                            "height", G_TYPE_INT, height, "framerate", gst_fraction_get_type(),
-                            framesPerSecond, 1, "pixel-aspect-ratio", gst_fraction_get_type(), 1, 1, nullptr);
+                            "height", G_TYPE_INT, height, "framerate", GST_TYPE_FRACTION, framesPerSecond, 1,
+                            "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
     g_object_set(source, "caps", caps, "format", GST_FORMAT_TIME, "max-buffers", guint64(4), "block", FALSE,
                  nullptr);
     gst_caps_unref(caps);
