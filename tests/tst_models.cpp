@@ -617,25 +617,6 @@ private slots:
         }
     }
 
-    // The room a growing list is said to have past its elements is the list's own and holds none of them:
-    // scribbled over whole as soon as it is told of, every record still reads back exactly (and the sanitizer
-    // build finds any byte of it outside the list's block).
-    void aGrowingListTellsOnlyTheRoomItHasLeft() {
-        static qsizetype told = 0;
-        told = 0;
-        const Workspace workspace = largeWorkspace();
-        const JsonReader::MemoryHooks hooks{[](char *from, qsizetype bytes) {
-            QVERIFY(bytes > 0);
-            std::memset(from, 0xA5, size_t(bytes));
-            ++told;
-        }};
-        const std::optional<Workspace> decoded =
-            Json::decodeDirectly<Workspace>(Json::encode(workspace), hooks);
-        QVERIFY(decoded);
-        QCOMPARE(*decoded, workspace);
-        QVERIFY(told > 0);
-    }
-
     // Short values read once are shared by the records that repeat them; text that only looks alike (another
     // value in the same place of the reader's table, a longer text, an empty one) is never taken for them.
     void repeatedShortValuesReadBackExactly() {

@@ -117,12 +117,8 @@ void appendUtf8(QByteArray &out, char32_t code) {
 } // namespace
 
 JsonReader::JsonReader(QByteArrayView text)
-    : JsonReader(text, MemoryHooks{}) {}
-
-JsonReader::JsonReader(QByteArrayView text, MemoryHooks hooks)
     : m_at(text.data())
-    , m_end(text.data() + text.size())
-    , m_hooks(hooks) {}
+    , m_end(text.data() + text.size()) {}
 
 void JsonReader::decline() {
     throw Declined{};

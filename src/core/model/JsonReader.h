@@ -14,15 +14,7 @@
 class JsonReader {
 public:
     struct Declined {};
-    // What the vault does about memory while thousands of records are read, when given: `listGrew` is
-    // called when a list being read moved into a larger block, with the room past its elements (`bytes` from
-    // `from`), which its next elements fill.
-    struct MemoryHooks {
-        void (*listGrew)(char *from, qsizetype bytes) = nullptr;
-    };
-
     explicit JsonReader(QByteArrayView text);
-    JsonReader(QByteArrayView text, MemoryHooks hooks);
 
     // Opens the object or array that comes next.
     void beginObject();
@@ -32,12 +24,6 @@ public:
     bool nextKey(QByteArrayView &key);
     // Whether another element of the open array follows; false, with the array closed, at its end.
     bool nextElement();
-    // Tells the hook that a list grew into a block of `capacity` elements of `size` bytes at `data`, of
-    // which `count` are read.
-    void listGrew(void *data, qsizetype count, qsizetype capacity, qsizetype size) const {
-        if (m_hooks.listGrew && capacity > count)
-            m_hooks.listGrew(static_cast<char *>(data) + count * size, (capacity - count) * size);
-    }
 
     // Reads `null` if it comes next.
     bool null();
@@ -77,7 +63,6 @@ private:
 
     const char *m_at;
     const char *m_end;
-    MemoryHooks m_hooks;
     // Whether the object or array just opened has had no key or element yet.
     bool m_opened = false;
     // The unescaped text of the last string that held escapes.

@@ -282,10 +282,7 @@ template <class T> void parse(JsonReader &r, QList<T> &out) {
     while (r.nextElement()) {
         T value{};
         parse(r, value);
-        const qsizetype room = list.capacity();
         list.append(std::move(value));
-        if (list.capacity() != room)
-            r.listGrew(list.data(), list.size(), list.capacity(), qsizetype(sizeof(T)));
     }
     out = std::move(list);
 }
@@ -410,10 +407,9 @@ void encodeInto(const R &record, QByteArray &buffer, JsonWriter::Slashes slashes
 
 // The record in `bytes` read straight from the text; nothing where the text is not in the form the reader
 // takes or the record would not decode.
-template <Record R>
-std::optional<R> decodeDirectly(QByteArrayView bytes, JsonReader::MemoryHooks hooks = {}) {
+template <Record R> std::optional<R> decodeDirectly(QByteArrayView bytes) {
     try {
-        JsonReader reader(bytes, hooks);
+        JsonReader reader(bytes);
         R record{};
         parse(reader, record);
         reader.finish();
@@ -437,9 +433,8 @@ template <Record R> R decodeThroughDocument(QByteArrayView bytes) {
     return record;
 }
 
-// `hooks`: see JsonReader.
-template <Record R> R decode(QByteArrayView bytes, JsonReader::MemoryHooks hooks = {}) {
-    if (std::optional<R> record = decodeDirectly<R>(bytes, hooks))
+template <Record R> R decode(QByteArrayView bytes) {
+    if (std::optional<R> record = decodeDirectly<R>(bytes))
         return std::move(*record);
     return decodeThroughDocument<R>(bytes);
 }

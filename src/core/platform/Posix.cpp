@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -170,31 +169,6 @@ bool syncFolder(const QString &folder) {
     return true;
 }
 
-void prefault(char *data, qsizetype size) {
-#ifdef MADV_POPULATE_WRITE
-    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const auto first = (std::uintptr_t(data) + page - 1) & ~(page - 1);
-    const auto last = (std::uintptr_t(data) + std::uintptr_t(size)) & ~(page - 1);
-    // Whole pages inside the buffer only; a kernel without the call leaves them to fault one by one. A
-    // megabyte at a time: the call holds the process's memory map while it works, and the other threads
-    // (mapping libraries, growing their heaps) would wait for the whole buffer.
-    constexpr std::uintptr_t step = 1 << 20;
-    for (std::uintptr_t at = first; at < last; at += step)
-        ::madvise(reinterpret_cast<void *>(at), std::min(step, last - at), MADV_POPULATE_WRITE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(size);
-#endif
-}
-
-void reserveFaulted(QByteArray &buffer, qsizetype size) {
-    if (buffer.capacity() >= size)
-        return;
-    buffer.clear();
-    buffer.reserve(size + size / 16);
-    prefault(buffer.data(), buffer.capacity());
-}
-
 void readFile(const QString &path, QByteArray &out, qint64 limit) {
     FileDescriptor file(Posix::open(path, O_RDONLY));
     if (!file.isOpen())
@@ -204,7 +178,12 @@ void readFile(const QString &path, QByteArray &out, qint64 limit) {
         throw FileError(errno, "stat", path);
     if (info.st_size > limit)
         throw FileError(EFBIG, "read", path);
-    reserveFaulted(out, qsizetype(info.st_size));
+    // Some room to spare: the caller's next write into the same buffer (a workspace sealed again) is
+    // usually a little longer than what was read.
+    if (out.capacity() < qsizetype(info.st_size)) {
+        out.clear();
+        out.reserve(qsizetype(info.st_size) + qsizetype(info.st_size) / 16);
+    }
     out.resize(qsizetype(info.st_size));
     const qsizetype got = readFull(file.get(), out.data(), out.size());
     if (got < 0)

@@ -59,15 +59,7 @@ void moveToNewName(const QString &from, const QString &to);
 // stands in it is in place already. false with errno set when the folder was opened but its sync failed.
 bool syncFolder(const QString &folder);
 
-// Faults in the pages of `size` bytes from `data` in one call. Where page faults are slow (in virtual
-// machines each costs microseconds), a buffer of megabytes touched page by page costs more than the work done
-// in it; nothing changes where the kernel cannot do this.
-void prefault(char *data, qsizetype size);
-// Makes room for `size` bytes in `buffer` with some to spare, faulting in fresh memory at once; what it held
-// may be lost.
-void reserveFaulted(QByteArray &buffer, qsizetype size);
-
-// Reads a whole file into `out` (resized, its memory faulted in at once where it grows). A file longer than
+// Reads a whole file into `out` (resized). A file longer than
 // `limit` fails with EFBIG before anything is read.
 void readFile(const QString &path, QByteArray &out, qint64 limit);
 QByteArray readFile(const QString &path, qint64 limit);

@@ -246,8 +246,7 @@ std::optional<Workspace> Vault::load() const {
     Posix::readFile(path, m_boxBuffer, unlimited);
     const QByteArrayView plain = Crypto::openInPlace(m_key, m_boxBuffer.data(), m_boxBuffer.size(),
                                                      associated(QStringLiteral("workspace")));
-    // The room a long list grows into is faulted in at once.
-    Workspace workspace = Json::decode<Workspace>(plain, {&Posix::prefault});
+    Workspace workspace = Json::decode<Workspace>(plain);
     if (workspace.ownerId != m_owner || workspace.version != 1)
         throw DudidirError::scope();
     // Only the value changes; the file keeps its states until the next save.
