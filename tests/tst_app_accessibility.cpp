@@ -202,17 +202,8 @@ private slots:
         QTRY_VERIFY(!window.store.filePanel()->isOpen());
 
         // An evaluation whose sending was cut off, resolved from the sync page.
-        Workspace interrupted = *window.store.workspace();
-        const Person person = window.store.people().first();
-        Operation feedback(interrupted.ownerId, window.store.productionId(), person.id, "feedback",
-                           person.id);
-        feedback.state = Delivery::attention;
-        feedback.writeStarted = true;
-        interrupted.operations.append(feedback);
-        window.store.setWorkspace(interrupted);
-        window.store.setScreen(Screen::uploads);
-        QVERIFY(window.page.settle());
-        QVERIFY(window.page.click(window.find("resolve-" + feedback.id)));
+        const QString interrupted = window.showInterruptedDelivery();
+        QVERIFY(window.page.click(window.find("resolve-" + interrupted)));
         CHECKED(window.check("The resolve sheet", {}));
         CHECKED(escape());
 

@@ -168,17 +168,8 @@ private slots:
         window.escape();
         QTRY_VERIFY(!window.store.filePanel()->isOpen());
 
-        Workspace interrupted = *window.store.workspace();
-        const Person person = window.store.people().first();
-        Operation feedback(interrupted.ownerId, window.store.productionId(), person.id, "feedback",
-                           person.id);
-        feedback.state = Delivery::attention;
-        feedback.writeStarted = true;
-        interrupted.operations.append(feedback);
-        window.store.setWorkspace(interrupted);
-        window.store.setScreen(Screen::uploads);
-        window.page.settle();
-        QVERIFY(window.page.click(window.find("resolve-" + feedback.id)));
+        const QString interrupted = window.showInterruptedDelivery();
+        QVERIFY(window.page.click(window.find("resolve-" + interrupted)));
         window.measureWithRing("The resolve sheet");
         window.escape();
 

@@ -2,6 +2,7 @@
 
 #include "PictureCamera.h"
 #include "WorkspaceFixture.h"
+#include "store/Screen.h"
 
 namespace {
 
@@ -27,6 +28,19 @@ void RehearsalWindow::openRehearsal() {
     store.setWorkspace(rehearsal);
     store.setSelectedPersonId(store.people().first().id);
     page.settle();
+}
+
+QString RehearsalWindow::showInterruptedDelivery() {
+    Workspace interrupted = *store.workspace();
+    const Person person = store.people().first();
+    Operation feedback(interrupted.ownerId, store.productionId(), person.id, "feedback", person.id);
+    feedback.state = Delivery::attention;
+    feedback.writeStarted = true;
+    interrupted.operations.append(feedback);
+    store.setWorkspace(interrupted);
+    store.setScreen(Screen::uploads);
+    page.settle();
+    return feedback.id;
 }
 
 QQuickItem *RehearsalWindow::find(const QString &name) const {

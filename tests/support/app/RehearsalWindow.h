@@ -13,6 +13,10 @@ struct RehearsalWindow : AppWindow {
     // Opens the fictional day of the rehearsal with its first person chosen.
     void openRehearsal();
 
+    // Adds an evaluation whose sending was cut off for the first person and shows the sync page, where it
+    // waits to be resolved; its operation's id.
+    QString showInterruptedDelivery();
+
     // The first shown item whose objectName is `name`, or starts with it when it ends in "*".
     QQuickItem *find(const QString &name) const;
 };
