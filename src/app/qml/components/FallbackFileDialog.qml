@@ -284,6 +284,12 @@ Dialog {
                     highlighted: modelData.path === chooser.folder
                     Accessible.name: text
                     onClicked: chooser.goTo(modelData.path)
+
+                    // The list has the keyboard, not its entries: the entry the arrows move is ringed.
+                    FocusRing {
+                        shown: place.ListView.isCurrentItem && placeList.activeFocus
+                        offset: -1
+                    }
                 }
             }
 
@@ -302,7 +308,8 @@ Dialog {
                     model: chooser.entries
                     boundsBehavior: Flickable.StopAtBounds
                     keyNavigationEnabled: true
-                    activeFocusOnTab: true
+                    // An empty folder has no entry to move to, nor any to ring: Tab passes it by.
+                    activeFocusOnTab: count > 0
                     ScrollBar.vertical: ScrollBar {}
                     Keys.onPressed: event => dialog.startsLocation(event)
 
@@ -330,6 +337,11 @@ Dialog {
                                 chooser.name = modelData.name
                                 dialog.take()
                             }
+                        }
+
+                        FocusRing {
+                            shown: entry.ListView.isCurrentItem && entries.activeFocus
+                            offset: -1
                         }
                     }
                 }
