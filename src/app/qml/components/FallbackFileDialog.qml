@@ -308,10 +308,16 @@ Dialog {
                     model: chooser.entries
                     boundsBehavior: Flickable.StopAtBounds
                     keyNavigationEnabled: true
-                    // An empty folder has no entry to move to, nor any to ring: Tab passes it by.
-                    activeFocusOnTab: count > 0
+                    activeFocusOnTab: true
                     ScrollBar.vertical: ScrollBar {}
                     Keys.onPressed: event => dialog.startsLocation(event)
+
+                    // An empty folder has no entry to ring: the list itself is ringed, inside its frame.
+                    FocusRing {
+                        parent: entries
+                        shown: entries.activeFocus && entries.count === 0
+                        offset: -1
+                    }
 
                     delegate: ItemDelegate {
                         id: entry
