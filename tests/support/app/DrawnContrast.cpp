@@ -85,6 +85,22 @@ QString nameOf(const QQuickItem *control) {
     return QString::fromLatin1(control->metaObject()->className());
 }
 
+// The style's ring shown in `control` or in one of its parts.
+QQuickItem *shownRing(const QQuickItem *control) {
+    QList<QQuickItem *> all = control->childItems();
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        QQuickItem *item = all[at];
+        if (!item->isVisible())
+            continue;
+        if (QString::fromLatin1(item->metaObject()->className()).startsWith("FocusRing"))
+            return item;
+        // Not into the controls it holds: their rings are their own.
+        if (!item->inherits("QQuickControl"))
+            all += item->childItems();
+    }
+    return nullptr;
+}
+
 QQuickItem *part(const QQuickItem *control, const char *name) {
     auto *item = control->property(name).value<QQuickItem *>();
     return item && item->isVisible() && item->opacity() > 0 ? item : nullptr;
@@ -130,10 +146,14 @@ public:
             this->item(child);
     }
 
-    // The ring of the control that has the keyboard: the outline of its background, box or handle drawn at
-    // the ring's width.
+    // The ring of the control that has the keyboard, where it is the outline of its background, box or handle
+    // drawn at the ring's width (a field's). The style's own ring, drawn apart from the control, lies on
+    // whatever surrounds it, which no one colour stands for: FocusShown measures it against the pixels it
+    // covers.
     void ring(QQuickItem *focused) {
         for (QQuickItem *control = focused; control; control = control->parentItem()) {
+            if (shownRing(control))
+                return;
             for (const char *name : {"background", "indicator", "handle"}) {
                 QQuickItem *shape = part(control, name);
                 const auto *border = shape ? shape->property("border").value<QObject *>() : nullptr;
@@ -248,8 +268,8 @@ QImage drawnWithout(QQuickWindow *window, const QList<Measured> &all, int upToLa
         }
     }
     const QImage image = window->grabWindow().convertToFormat(QImage::Format_RGB32);
-    // Backwards: an item hidden twice (a switch's track that also bears the keyboard's ring) gets back what it
-    // had before the first.
+    // Backwards: an item hidden twice (a switch's track that also bears the keyboard's ring) gets back what
+    // it had before the first.
     for (auto undo = restore.crbegin(); undo != restore.crend(); ++undo) {
         const auto &[item, value] = *undo;
         if (value.metaType() == QMetaType::fromType<QColor>())

@@ -108,6 +108,13 @@ Button {
                                                                                             : TextStyle.tertiary
                         font.weight: day.model.today || day.chosen ? Font.DemiBold : Font.Normal
                     }
+
+                    // Close around the day: the grid leaves little room between days.
+                    FocusRing {
+                        shown: day.visualFocus
+                        offset: 2
+                        itemRadius: Brand.controlRadius - 1
+                    }
                 }
             }
         }

@@ -284,6 +284,12 @@ Dialog {
                     highlighted: modelData.path === chooser.folder
                     Accessible.name: text
                     onClicked: chooser.goTo(modelData.path)
+
+                    // The list has the keyboard, not its entries: the entry the arrows move is ringed.
+                    FocusRing {
+                        shown: place.ListView.isCurrentItem && placeList.activeFocus
+                        offset: -1
+                    }
                 }
             }
 
@@ -305,6 +311,13 @@ Dialog {
                     activeFocusOnTab: true
                     ScrollBar.vertical: ScrollBar {}
                     Keys.onPressed: event => dialog.startsLocation(event)
+
+                    // An empty folder has no entry to ring: the list itself is ringed, inside its frame.
+                    FocusRing {
+                        parent: entries
+                        shown: entries.activeFocus && entries.count === 0
+                        offset: -1
+                    }
 
                     delegate: ItemDelegate {
                         id: entry
@@ -330,6 +343,11 @@ Dialog {
                                 chooser.name = modelData.name
                                 dialog.take()
                             }
+                        }
+
+                        FocusRing {
+                            shown: entry.ListView.isCurrentItem && entries.activeFocus
+                            offset: -1
                         }
                     }
                 }

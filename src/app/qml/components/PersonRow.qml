@@ -39,6 +39,8 @@ Item {
             }
 
             AbstractButton {
+                id: openTalent
+
                 objectName: "openTalent-" + (row.person?.id ?? "")
                 Layout.fillWidth: true
                 Accessible.name: row.shown.name
@@ -76,6 +78,13 @@ Item {
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
+                }
+
+                // Around the name and role, which the row leaves room for above and below.
+                FocusRing {
+                    shown: openTalent.visualFocus
+                    offset: 3
+                    itemRadius: 4
                 }
             }
         }

@@ -24,4 +24,9 @@ AbstractButton {
         opacity: link.enabled ? 1 : 0.45
         verticalAlignment: Text.AlignVCenter
     }
+
+    FocusRing {
+        shown: link.visualFocus
+        itemRadius: 3
+    }
 }

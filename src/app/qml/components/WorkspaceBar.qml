@@ -76,5 +76,10 @@ RowLayout {
                 color: Brand.accentTint
             }
         }
+
+        FocusRing {
+            shown: profile.visualFocus
+            itemRadius: 8
+        }
     }
 }

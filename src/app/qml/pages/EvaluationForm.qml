@@ -73,6 +73,12 @@ ColumnLayout {
                             size: 27
                             color: star.lit ? Brand.accentTint : TextStyle.secondary
                         }
+
+                        FocusRing {
+                            shown: star.visualFocus
+                            offset: 3
+                            itemRadius: 5
+                        }
                     }
                 }
                 Label {

@@ -134,6 +134,11 @@ ColumnLayout {
                         color: TextStyle.secondary
                     }
                 }
+
+                FocusRing {
+                    shown: result.visualFocus
+                    itemRadius: 12
+                }
             }
         }
     }

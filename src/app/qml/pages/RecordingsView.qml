@@ -97,6 +97,8 @@ ColumnLayout {
                     spacing: 15
 
                     AbstractButton {
+                        id: play
+
                         objectName: "play-" + card.shown.id
                         padding: 0
                         Layout.fillWidth: true
@@ -122,6 +124,11 @@ ColumnLayout {
                                 size: 36
                                 color: "white"
                             }
+                        }
+
+                        FocusRing {
+                            shown: play.visualFocus
+                            itemRadius: 10
                         }
                     }
 

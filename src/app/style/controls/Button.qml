@@ -52,17 +52,21 @@ T.Button {
         implicitWidth: Brand.controlHeight
         implicitHeight: control.size === "large" ? Brand.largeControlHeight : Brand.controlHeight
         radius: Brand.controlRadius
-        visible: !control.flat || control.down || control.chosen || control.role === "primary" || control.visualFocus
+        visible: !control.flat || control.down || control.chosen || control.role === "primary"
         color: control.filled
                ? (control.down ? Qt.darker(control.tint, 1.15) : control.hovered ? Qt.lighter(control.tint, 1.08)
                                                                                  : control.tint)
                : !control.enabled ? Brand.disabledSurface
                                   : control.chosen ? (control.down ? Brand.accentPressed : Brand.accentWash)
                                                    : control.down ? Brand.pressedSurface : Brand.surface
-        border.width: control.visualFocus ? Brand.focusWidth : control.filled ? 0 : 1
-        border.color: control.visualFocus ? (control.filled ? Qt.darker(control.tint, 1.3) : Brand.focusRing)
-                                          : control.chosen && control.enabled ? Brand.accentLine
-                                                                              : control.hovered ? Brand.lineHover
-                                                                                                : Brand.line
+        border.width: control.filled ? 0 : 1
+        border.color: control.chosen && control.enabled ? Brand.accentLine
+                                                        : control.hovered ? Brand.lineHover : Brand.line
+    }
+
+    // Outside the button, apart from its fill: a ring drawn on a primary button's fill would barely show.
+    FocusRing {
+        shown: control.visualFocus
+        itemRadius: Brand.controlRadius
     }
 }

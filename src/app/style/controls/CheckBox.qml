@@ -29,8 +29,13 @@ T.CheckBox {
         radius: 5
         color: marked ? (control.enabled ? Brand.accentTint : Brand.accentDisabled)
                       : control.enabled ? Brand.surface : Brand.disabledSurface
-        border.width: control.visualFocus ? Brand.focusWidth : marked ? 0 : 1
-        border.color: control.visualFocus ? Brand.focusRing : Brand.markLine
+        border.width: marked ? 0 : 1
+        border.color: Brand.markLine
+
+        // Around the box, on the ground: as its border it would share the tint of a checked box.
+        FocusRing {
+            shown: control.visualFocus && !control.text
+        }
 
         CheckMark {
             anchors.centerIn: parent
@@ -55,5 +60,13 @@ T.CheckBox {
         color: control.enabled ? TextStyle.text : TextStyle.disabled
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
+    }
+
+    // With a title, the ring goes round the mark and its title, inside the control's padding, as the desktops
+    // ring a labelled option; without one, round the mark alone.
+    FocusRing {
+        shown: control.visualFocus && control.text
+        offset: 0
+        itemRadius: Brand.controlRadius
     }
 }

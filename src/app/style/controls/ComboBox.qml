@@ -62,9 +62,12 @@ T.ComboBox {
         implicitHeight: Brand.controlHeight
         radius: Brand.controlRadius
         color: !control.enabled ? Brand.disabledSurface : control.down ? Brand.pressedSurface : Brand.surface
-        border.width: control.visualFocus || control.activeFocus && control.editable ? Brand.focusWidth : 1
-        border.color: control.visualFocus || control.activeFocus && control.editable
-                      ? Brand.focusRing : control.hovered ? Brand.lineHover : Brand.line
+        border.width: 1
+        border.color: control.hovered ? Brand.lineHover : Brand.line
+
+        FocusRing {
+            shown: control.visualFocus || control.activeFocus && control.editable
+        }
     }
 
     popup: T.Popup {

@@ -38,7 +38,13 @@ T.ItemDelegate {
         implicitWidth: 100
         implicitHeight: Brand.controlHeight - 4
         radius: Brand.controlRadius - 2
-        color: control.down ? Brand.accentPressed : control.highlighted || control.visualFocus || control.hovered
-                                                    ? Brand.accentWash : "transparent"
+        color: control.down ? Brand.accentPressed : control.highlighted || control.hovered ? Brand.accentWash
+                                                                                          : "transparent"
+
+        // Inside the entry, on its own ground: the list it lies in clips what passes its edges.
+        FocusRing {
+            shown: control.visualFocus
+            offset: -1
+        }
     }
 }

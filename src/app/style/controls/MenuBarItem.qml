@@ -30,5 +30,11 @@ T.MenuBarItem {
         implicitHeight: Brand.controlHeight - 8
         radius: Brand.controlRadius - 2
         color: control.down || control.highlighted ? Brand.accentWash : "transparent"
+
+        // Inside the title's field: the bar leaves no room around it.
+        FocusRing {
+            shown: control.visualFocus
+            offset: 0
+        }
     }
 }

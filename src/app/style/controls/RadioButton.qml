@@ -24,9 +24,13 @@ T.RadioButton {
         y: control.topPadding + (control.availableHeight - height) / 2
         radius: width / 2
         color: control.enabled ? Brand.surface : Brand.disabledSurface
-        border.width: control.visualFocus || control.checked ? Brand.focusWidth : 1
-        border.color: control.checked ? (control.enabled ? Brand.accentTint : Brand.accentDisabled)
-                                      : control.visualFocus ? Brand.focusRing : Brand.markLine
+        border.width: control.checked ? Brand.focusWidth : 1
+        border.color: control.checked ? (control.enabled ? Brand.accentTint : Brand.accentDisabled) : Brand.markLine
+
+        // Around the circle, on the ground: as its outline it would share the tint of a chosen button.
+        FocusRing {
+            shown: control.visualFocus && !control.text
+        }
 
         Rectangle {
             anchors.centerIn: parent
@@ -46,5 +50,13 @@ T.RadioButton {
         color: control.enabled ? TextStyle.text : TextStyle.disabled
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
+    }
+
+    // With a title, the ring goes round the mark and its title, inside the control's padding, as the desktops
+    // ring a labelled option; without one, round the mark alone.
+    FocusRing {
+        shown: control.visualFocus && control.text
+        offset: 0
+        itemRadius: Brand.controlRadius
     }
 }

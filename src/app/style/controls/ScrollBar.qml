@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Voridez.Brand
 
-// A slim rounded scroll bar that shows while its view moves or the pointer is over it.
+// A slim rounded scroll bar that shows while its view moves or the pointer is over it, or always when asked to;
+// never while its view has nothing to scroll: a full-length bar would say there is more than is shown.
 T.ScrollBar {
     id: control
 
@@ -25,7 +26,7 @@ T.ScrollBar {
 
         states: State {
             name: "active"
-            when: control.policy === T.ScrollBar.AlwaysOn || (control.active && control.size < 1.0)
+            when: (control.policy === T.ScrollBar.AlwaysOn || control.active) && control.size < 1.0
             PropertyChanges { control.contentItem.opacity: 1 }
         }
 

@@ -24,8 +24,12 @@ T.Slider {
         implicitHeight: 18
         radius: 9
         color: control.pressed ? Brand.pressedSurface : control.enabled ? Brand.surface : Brand.disabledSurface
-        border.width: control.visualFocus ? Brand.focusWidth : 1
-        border.color: control.visualFocus ? Brand.focusRing : Brand.markLine
+        border.width: 1
+        border.color: Brand.markLine
+
+        FocusRing {
+            shown: control.visualFocus
+        }
     }
 
     background: Rectangle {

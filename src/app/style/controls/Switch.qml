@@ -27,8 +27,13 @@ T.Switch {
         radius: height / 2
         color: control.checked ? (control.enabled ? Brand.accentTint : Brand.accentDisabled)
                                : control.enabled ? Brand.track : Brand.disabledSurface
-        border.width: control.visualFocus ? Brand.focusWidth : control.checked ? 0 : 1
-        border.color: control.visualFocus ? Brand.focusRing : Brand.markLine
+        border.width: control.checked ? 0 : 1
+        border.color: Brand.markLine
+
+        // Around the track, on the ground: on the track it would share the tint of a switch that is on.
+        FocusRing {
+            shown: control.visualFocus && !control.text
+        }
 
         Rectangle {
             x: Math.max(2, Math.min(parent.width - width - 2,
@@ -56,5 +61,13 @@ T.Switch {
         color: control.enabled ? TextStyle.text : TextStyle.disabled
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
+    }
+
+    // With a title, the ring goes round the mark and its title, inside the control's padding, as the desktops
+    // ring a labelled option; without one, round the mark alone.
+    FocusRing {
+        shown: control.visualFocus && control.text
+        offset: 0
+        itemRadius: Brand.controlRadius
     }
 }

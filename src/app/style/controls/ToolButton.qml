@@ -35,7 +35,10 @@ T.ToolButton {
         color: control.down ? Brand.pressedSurface
                             : control.checked ? Brand.accentWash
                                               : control.hovered && control.enabled ? Brand.hoverSurface : "transparent"
-        border.width: control.visualFocus ? Brand.focusWidth : 0
-        border.color: Brand.focusRing
+    }
+
+    FocusRing {
+        shown: control.visualFocus
+        itemRadius: Brand.controlRadius
     }
 }

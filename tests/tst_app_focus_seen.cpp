@@ -1,0 +1,236 @@
+#include "DesktopPalette.h"
+#include "FakeDudidirService.h"
+#include "FocusShown.h"
+#include "LoopbackTransport.h"
+#include "QmlPage.h"
+#include "RehearsalWindow.h"
+#include "ScreenReader.h"
+#include "TestSteps.h"
+#include "platform/MovieFilePanel.h"
+#include "platform/OwnerPasswordPrompt.h"
+#include "shell/UpdatesCheck.h"
+#include "store/Screen.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QQuickItem>
+#include <QTest>
+
+namespace {
+
+// The focused controls whose pictures are kept for a person to look at, each the first of its kind met.
+struct Kind {
+    const char *what;
+    bool (*is)(const QQuickItem *);
+};
+
+const Kind kinds[] = {
+    {"a switch that is on",
+     [](const QQuickItem *item) {
+         return item->inherits("QQuickSwitch") && item->property("checked").toBool();
+     }},
+    {"a check box", [](const QQuickItem *item) { return item->inherits("QQuickCheckBox"); }},
+    {"a primary button",
+     [](const QQuickItem *item) {
+         return item->inherits("QQuickButton") && item->property("role").toString() == "primary";
+     }},
+    {"a text link",
+     [](const QQuickItem *item) {
+         return QString::fromLatin1(item->metaObject()->className()).startsWith("TextLink");
+     }},
+    {"a person row", [](const QQuickItem *item) { return item->objectName().startsWith("openTalent-"); }},
+    {"a star", [](const QQuickItem *item) { return item->objectName().startsWith("star-"); }},
+};
+
+// The whole window on the row's desktop palette, its Tab stops walked scene by scene.
+struct Window : RehearsalWindow {
+    using RehearsalWindow::RehearsalWindow;
+
+    // The desktop palette's name, in the pictures' names.
+    QString desktop;
+    QStringList shortfalls;
+    QList<QPointer<QQuickItem>> measured;
+    QStringList pictured;
+
+    // Walks every stop of what the window shows now, as `where`, and keeps the picture of each kind of
+    // control the first time it has the focus.
+    void walk(const QString &where) {
+        page.settle();
+        const QList<FocusShown::Stop> stops =
+            FocusShown::walk(page.window(), measured, [this](QQuickItem *item) {
+                for (const Kind &kind : kinds) {
+                    if (!pictured.contains(kind.what) && kind.is(item)) {
+                        pictured.append(kind.what);
+                        page.shot(QStringLiteral("Focus %1 - %2").arg(desktop, kind.what));
+                    }
+                }
+            });
+        if (!page.window()->activeFocusItem())
+            shortfalls.append(where + QStringLiteral(": Tab reaches nothing"));
+        shortfalls += FocusShown::shortfalls(where, stops);
+    }
+
+    // The scroll bars shown at full length, whose views have nothing to scroll, each told by its view.
+    QStringList fullLengthScrollBars() const {
+        QStringList found;
+        QList<QQuickItem *> all{page.window()->contentItem()};
+        for (qsizetype at = 0; at < all.size(); ++at) {
+            QQuickItem *item = all[at];
+            if (!item->isVisible())
+                continue;
+            const auto *bar = item->inherits("QQuickScrollBar") ? item : nullptr;
+            const auto *handle = bar ? bar->property("contentItem").value<QQuickItem *>() : nullptr;
+            if (handle && handle->isVisible() && handle->opacity() > 0 && bar->property("size").toReal() >= 1)
+                found.append(bar->parentItem()->objectName().isEmpty()
+                                 ? QString::fromLatin1(bar->parentItem()->metaObject()->className())
+                                 : bar->parentItem()->objectName());
+            all += item->childItems();
+        }
+        return found;
+    }
+
+    // Says each scroll bar still shown at full length once a bar that showed for the page before has faded.
+    void scrollBarsOnlyWhereSomethingScrolls(const QString &where) {
+        static_cast<void>(QTest::qWaitFor([this] { return fullLengthScrollBars().isEmpty(); }, 2000));
+        for (const QString &view : fullLengthScrollBars())
+            shortfalls.append(where + QStringLiteral(": a scroll bar of full length in ") + view);
+    }
+
+    void escape() {
+        QTest::keyClick(page.window(), Qt::Key_Escape);
+        page.settle();
+    }
+
+    QString report() const {
+        return QStringLiteral("%1 found:\n  %2").arg(shortfalls.size()).arg(shortfalls.join("\n  "));
+    }
+
+    void type(const QString &text) {
+        for (const QChar character : text)
+            QTest::keyClick(page.window(), character.toLatin1());
+    }
+};
+
+} // namespace
+
+// Every stop the keyboard reaches, on every page, sheet and dialog of the rehearsal workspace, on the light
+// desktop and on GNOME's and KDE's dark ones, shows a ring when Tab brings it there: what focusing it changes
+// includes a ring of pixels that stand 3:1 apart from what they showed unfocused.
+class TstAppFocusSeen : public QObject {
+    Q_OBJECT
+
+    FakeDudidirService m_feed;
+
+    // The desktop of the row's palette, for the window made next; its name.
+    static QString useDesktop() {
+        QFETCH_GLOBAL(int, desktop);
+        QGuiApplication::setPalette(DesktopPalette::all()[desktop].palette());
+        return QString::fromLatin1(DesktopPalette::all()[desktop].name);
+    }
+
+private slots:
+    void initTestCase() {
+        QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+        UpdatesCheck::useTransport(LoopbackTransport::maker(m_feed));
+        // Stops without an objectName are told by what a screen reader reads for them.
+        ScreenReader::activate();
+    }
+
+    void cleanupTestCase() { UpdatesCheck::useTransport({}); }
+
+    void initTestCase_data() {
+        QTest::addColumn<int>("desktop");
+        for (qsizetype at = 0; at < DesktopPalette::all().size(); ++at)
+            QTest::addRow("%s", DesktopPalette::all()[at].name) << int(at);
+    }
+
+    void pages() {
+        const QString desktop = useDesktop();
+        Window window;
+        window.desktop = desktop;
+        window.openRehearsal();
+        for (const Screen::Page screen : Screen::allCases()) {
+            window.store.setScreen(screen);
+            window.walk(Screen::title(screen));
+            window.scrollBarsOnlyWhereSomethingScrolls(Screen::title(screen));
+        }
+        QVERIFY2(window.shortfalls.isEmpty(), qPrintable(window.report()));
+        for (const Kind &kind : kinds) {
+            if (QByteArray(kind.what) != "a check box")
+                QVERIFY2(window.pictured.contains(kind.what), kind.what);
+        }
+    }
+
+    void sheetsAndDialogs() {
+        const QString desktop = useDesktop();
+        Window window;
+        window.desktop = desktop;
+        window.openRehearsal();
+
+        window.store.setShowUpdates(true);
+        QTRY_VERIFY(window.find("checkAgain") && window.find("checkAgain")->isEnabled());
+        window.walk("The updates sheet");
+        window.escape();
+
+        window.store.setScreen(Screen::roster);
+        window.page.settle();
+        QVERIFY(window.page.click(window.find("scanCode")));
+        window.walk("The scan sheet");
+        FOUND(window.find("codeField"))->forceActiveFocus();
+        window.type("nonsense");
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QTRY_VERIFY(window.find("scanMessage"));
+        window.walk("The scan sheet with its result");
+        window.escape();
+        QVERIFY(window.page.click(window.find("remindTalent")));
+        window.walk("The reminder sheet");
+        window.escape();
+        QVERIFY(window.page.click(window.find("showCode-*")));
+        window.walk("The check-in code sheet");
+        window.escape();
+
+        window.store.setScreen(Screen::wrap);
+        window.page.settle();
+        QVERIFY(window.page.click(window.find("exportReport")));
+        QTRY_VERIFY(window.find("fileEntries"));
+        window.walk("The report's save dialog");
+        window.escape();
+
+        const QString interrupted = window.showInterruptedDelivery();
+        QVERIFY(window.page.click(window.find("resolve-" + interrupted)));
+        // The sheet asks the service first; here it answers with an alert, which is walked on its own below.
+        QTRY_VERIFY(window.find("sendSeparate") && window.find("sendSeparate")->isEnabled());
+        if (window.store.error()) {
+            QTest::keyClick(window.page.window(), Qt::Key_Return);
+            QTRY_VERIFY(!window.store.error());
+        }
+        window.walk("The resolve sheet");
+        window.escape();
+
+        window.store.setError(QStringLiteral("Something went wrong."));
+        QTRY_VERIFY(window.find("alertOk"));
+        window.walk("The alert");
+        QTest::keyClick(window.page.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!window.store.error());
+        QVERIFY2(window.shortfalls.isEmpty(), qPrintable(window.report()));
+    }
+
+    void signIn() {
+        const QString desktop = useDesktop();
+        Window window;
+        window.desktop = desktop;
+        window.walk("The sign-in screen");
+        QVERIFY(window.page.click(window.find("emailButton")));
+        window.walk("The e-mail sign-in");
+        QCoro::Task<std::optional<QString>> asking =
+            window.store.ownerPrompt()->ask(QStringLiteral("Return to the private Voridez workspace"));
+        QTRY_VERIFY(window.find("ownerPassword"));
+        window.walk("The owner's password dialog");
+        QTest::keyClick(window.page.window(), Qt::Key_Escape);
+        QTRY_VERIFY(!window.find("ownerPassword"));
+        QVERIFY2(window.shortfalls.isEmpty(), qPrintable(window.report()));
+    }
+};
+
+QTEST_MAIN(TstAppFocusSeen)
+#include "tst_app_focus_seen.moc"
