@@ -215,6 +215,50 @@ private slots:
         QVERIFY2(window.shortfalls.isEmpty(), qPrintable(window.report()));
     }
 
+    // A page taller than the window: every stop Tab reaches is scrolled into sight in each view around it, so
+    // that the ring is seen where the keyboard goes.
+    void theKeyboardsPlaceIsScrolledIntoSight() {
+        useDesktop();
+        Window window;
+        window.openRehearsal();
+        window.page.window()->resize(1100, 520);
+        QStringList outOfSight;
+        for (const Screen::Page screen : {Screen::today, Screen::roster, Screen::talent}) {
+            window.store.setScreen(screen);
+            QVERIFY(window.page.settle());
+            QList<QQuickItem *> seen;
+            for (int step = 0; step < 150; ++step) {
+                QTest::keyClick(window.page.window(), Qt::Key_Tab);
+                QQuickItem *focused = window.page.window()->activeFocusItem();
+                if (!focused || seen.contains(focused))
+                    break;
+                seen.append(focused);
+                const QRectF shown =
+                    focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height()));
+                for (QQuickItem *view = focused->parentItem(); view; view = view->parentItem()) {
+                    if (!view->inherits("QQuickFlickable") || !view->property("interactive").toBool())
+                        continue;
+                    const QRectF sight = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+                    // A stop as tall as the view needs only part of it in sight.
+                    const bool inSight =
+                        shown.height() <= sight.height() ? sight.contains(shown) : sight.intersects(shown);
+                    if (!inSight)
+                        outOfSight.append(QStringLiteral("%1: %2 at %3,%4 outside %5,%6 %7×%8")
+                                              .arg(Screen::title(screen), FocusShown::nameOf(focused))
+                                              .arg(shown.x())
+                                              .arg(shown.y())
+                                              .arg(sight.x())
+                                              .arg(sight.y())
+                                              .arg(sight.width())
+                                              .arg(sight.height()));
+                }
+            }
+            QVERIFY2(seen.size() > 5,
+                     qPrintable(Screen::title(screen) + QStringLiteral(": Tab reaches little")));
+        }
+        QVERIFY2(outOfSight.isEmpty(), qPrintable(outOfSight.join("\n")));
+    }
+
     void signIn() {
         const QString desktop = useDesktop();
         Window window;

@@ -5,6 +5,7 @@
 #include "TestSteps.h"
 #include "shell/AltKey.h"
 #include "shell/BrandImages.h"
+#include "shell/FocusInSight.h"
 #include "shell/ReducedMotion.h"
 #include "shell/WindowLoad.h"
 
@@ -203,6 +204,32 @@ private slots:
         QVERIFY(!FOUND(artwork->findChild<QObject *>("floatAnimation"))->property("running").toBool());
         QCOMPARE(FOUND(page.find("frontCard"))->property("offset").toDouble(), 5.0);
         QVERIFY(!artwork->property("floating").toBool());
+    }
+
+    // How far a scrolled view moves to bring the keyboard's control into sight: not at all while it is in
+    // sight, just far enough with a margin where it is not, and only as much margin as the view has room for.
+    void scrollingToTheKeyboardsPlace_data() {
+        QTest::addColumn<double>("start");
+        QTest::addColumn<double>("end");
+        QTest::addColumn<double>("scroll");
+        // A view 400 long with a margin of 12.
+        QTest::newRow("in sight") << 100.0 << 140.0 << 0.0;
+        QTest::newRow("at the edges with the margin") << 12.0 << 388.0 << 0.0;
+        QTest::newRow("below") << 500.0 << 540.0 << 152.0;
+        QTest::newRow("partly below") << 380.0 << 420.0 << 32.0;
+        QTest::newRow("above") << -200.0 << -160.0 << -212.0;
+        QTest::newRow("partly above") << -10.0 << 30.0 << -22.0;
+        QTest::newRow("nearly as long as the view, below") << 405.0 << 795.0 << 400.0;
+        QTest::newRow("longer than the view, partly in sight") << 300.0 << 900.0 << 0.0;
+        QTest::newRow("longer than the view, below") << 500.0 << 1100.0 << 488.0;
+        QTest::newRow("longer than the view, above") << -900.0 << -10.0 << -912.0;
+    }
+
+    void scrollingToTheKeyboardsPlace() {
+        QFETCH(double, start);
+        QFETCH(double, end);
+        QFETCH(double, scroll);
+        QCOMPARE(FocusInSight::scrollFor(start, end, 400, 12), scroll);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "DudidirApp.h"
 
 #include "BrandImageProvider.h"
+#include "FocusInSight.h"
 #include "PortraitImageProvider.h"
 #include "QuitSignals.h"
 #include "SymbolImageProvider.h"
@@ -52,6 +53,7 @@ void DudidirApp::configureLook() {
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(bodyPixels);
     QGuiApplication::setFont(font);
+    FocusInSight::install();
 }
 
 void DudidirApp::addDisplayFonts() {

@@ -9,9 +9,7 @@
 
 #include <cmath>
 
-namespace {
-
-QString nameOf(QQuickItem *item) {
+QString FocusShown::nameOf(QQuickItem *item) {
     if (!item->objectName().isEmpty())
         return item->objectName();
     const QString heard = ScreenReader::name(item);
@@ -24,6 +22,8 @@ QString nameOf(QQuickItem *item) {
     return QStringLiteral("a %1 in %2")
         .arg(QString::fromLatin1(item->metaObject()->className()), around.isEmpty() ? "the window" : around);
 }
+
+namespace {
 
 // The part of the window around `item` where its ring would be drawn.
 QRect areaAround(QQuickWindow *window, QQuickItem *item) {
@@ -59,7 +59,7 @@ QQuickItem *scopeOf(QQuickWindow *window, QQuickItem *item) {
 FocusShown::Stop measure(QQuickWindow *window, QQuickItem *item) {
     // A sheet that has just opened is still fading in. A stop that stays faint is measured as it is drawn.
     static_cast<void>(QTest::qWaitFor([item] { return drawnOpacity(item) >= 1; }, 2000));
-    FocusShown::Stop stop{item, nameOf(item), {}};
+    FocusShown::Stop stop{item, FocusShown::nameOf(item), {}};
     // A quarter of the stop's perimeter: a ring round it, or a good part of one round a wide field.
     const int needed = int(std::ceil((item->width() + item->height()) / 2));
     const QRect area = areaAround(window, item);

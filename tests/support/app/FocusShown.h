@@ -49,6 +49,10 @@ struct Stop {
 QList<Stop> walk(QQuickWindow *window, QList<QPointer<QQuickItem>> &measured,
                  const std::function<void(QQuickItem *)> &whileFocused = {}, int most = 150);
 
+// How a stop is told: its objectName, or else the name a screen reader reads, or else its type and the
+// nearest named item around it.
+QString nameOf(QQuickItem *item);
+
 // The stops of `walked` that show no ring, each as "<where>: <name> …", with what was measured.
 QStringList shortfalls(const QString &where, const QList<Stop> &walked);
 
