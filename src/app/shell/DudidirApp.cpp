@@ -1,6 +1,7 @@
 #include "DudidirApp.h"
 
 #include "BrandImageProvider.h"
+#include "ButtonKeys.h"
 #include "PortraitImageProvider.h"
 #include "QuitSignals.h"
 #include "SymbolImageProvider.h"
@@ -52,6 +53,7 @@ void DudidirApp::configureLook() {
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(bodyPixels);
     QGuiApplication::setFont(font);
+    ButtonKeys::install();
 }
 
 void DudidirApp::addDisplayFonts() {

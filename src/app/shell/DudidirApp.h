@@ -38,7 +38,8 @@ public:
     // The Qt Quick Controls style of the application's controls: the module Voridez.Style.
     static const QString style;
 
-    // The look alone, also used by page tests: the controls' style and the Inter font.
+    // The look alone, also used by page tests: the controls' style, the Inter font, and Return and Enter on
+    // buttons.
     static void configureLook();
     // Adds the headlines' display serif to the fonts; later calls do nothing. Safe on any thread; the
     // window's load (WindowLoad) does it on a worker thread, where it also fills the font database.
