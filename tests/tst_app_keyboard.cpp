@@ -188,7 +188,7 @@ private slots:
     void returnInSheets_data() { addPalettes(); }
 
     // Return on a focused button presses that button, not the sheet's primary one; Return in a field presses
-    // the primary one; Escape cancels.
+    // the primary one unless the field takes it; Escape cancels.
     void returnInSheets() {
         useDesktop();
         const WorkspaceFixture::FixedClock clock;
@@ -236,6 +236,22 @@ private slots:
         QTRY_VERIFY(window.find("ownerPassword") && window.find("ownerPassword")->hasActiveFocus());
         window.key(Qt::Key_Escape);
         QCOMPARE(runTask(std::move(escaped)), std::nullopt);
+
+        // A field that takes Return itself keeps it: the save dialog's typed location goes there, or says why
+        // not, and saves nothing.
+        window.store.setScreen(Screen::wrap);
+        QVERIFY(window.page.settle());
+        QVERIFY(window.page.click(window.find("exportReport")));
+        QTRY_VERIFY(window.find("fileName") && window.find("fileName")->hasActiveFocus());
+        window.key(Qt::Key_L, Qt::ControlModifier);
+        QTRY_VERIFY(window.find("location") && window.find("location")->hasActiveFocus());
+        window.type(QStringLiteral("/nowhere"));
+        window.key(Qt::Key_Return);
+        QVERIFY(window.find("fileDialogAccept"));
+        QVERIFY(!window.page.text("locationProblem").isEmpty());
+        window.key(Qt::Key_Escape);
+        window.key(Qt::Key_Escape);
+        QTRY_VERIFY(!window.find("fileDialogAccept"));
     }
 
     void returnSignsIn_data() { addPalettes(); }

@@ -54,28 +54,11 @@ bool ButtonKeys::takesReturn(const QQuickItem *item) {
     return true;
 }
 
-bool ButtonKeys::keepsSpace(const QQuickItem *item) {
-    for (; item; item = item->parentItem()) {
-        if (item->property("keepsSpace").toBool())
-            return true;
-    }
-    return false;
-}
-
 bool ButtonKeys::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
     if (type != QEvent::ShortcutOverride && type != QEvent::KeyPress && type != QEvent::KeyRelease)
         return QObject::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    if (type == QEvent::ShortcutOverride && key->key() == Qt::Key_Space &&
-        key->modifiers() == Qt::NoModifier) {
-        // A page whose Space is its own command keeps it from the button that has the keyboard.
-        QQuickItem *item = focusedItem(watched);
-        if (!item || !item->inherits("QQuickAbstractButton") || !keepsSpace(item))
-            return QObject::eventFilter(watched, event);
-        event->ignore();
-        return true;
-    }
     QQuickItem *item = pressesButton(*key) ? focusedItem(watched) : nullptr;
     if (!item)
         return QObject::eventFilter(watched, event);

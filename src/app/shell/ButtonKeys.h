@@ -12,7 +12,8 @@ class QQuickItem;
 // style's and the plain AbstractButtons of the pages (links, rows, stars, delegates). A button with the
 // keyboard also keeps Return from the window's shortcuts, so that Return never does what another control
 // says. Check boxes, switches and radio buttons are left as they are: Return goes past them to the sheet's
-// primary button. On a page whose Space is its own command (the recording page's), Space is left to that.
+// primary button. Space stays the template's, after the window's shortcuts: the recording page's Space
+// records whatever button has the keyboard.
 class ButtonKeys final : public QObject {
     Q_OBJECT
 
@@ -25,9 +26,6 @@ public:
     // Whether `item` is a button that Return presses: an enabled push button, link, delegate or menu entry
     // that has the keyboard.
     static bool takesReturn(const QQuickItem *item);
-    // Whether Space is the command of a page around `item` (one whose `keepsSpace` is true, as the recording
-    // page's is), which the page's shortcut takes before the button that has the keyboard.
-    static bool keepsSpace(const QQuickItem *item);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -39,9 +39,6 @@ Rectangle {
         onTriggered: record.tick++
     }
 
-    // Space starts and stops the take wherever the keyboard is on the page, a focused button included.
-    readonly property bool keepsSpace: true
-
     Shortcut {
         sequence: "Space"
         enabled: record.hasPerson && record.page.primaryEnabled
