@@ -99,6 +99,8 @@ ApplicationWindow {
             spacing: 8
 
             MenuBar {
+                id: menus
+
                 objectName: "menus"
                 // Access keys are underlined while Alt is held, as the desktop's menu bars do.
                 mnemonicsShown: AltKey.held
@@ -126,6 +128,12 @@ ApplicationWindow {
                     title: "&Help"
                     onAboutToShow: if (count === 0) addAction(checkForUpdates)
                 }
+            }
+            // F10 opens the first menu, as on the desktops; from there Left and Right go through the others.
+            Shortcut {
+                sequence: "F10"
+                enabled: menus.visible
+                onActivated: menus.itemAt(0).triggered()
             }
             Item {
                 Layout.fillWidth: true

@@ -1,6 +1,7 @@
 #include "DudidirApp.h"
 
 #include "BrandImageProvider.h"
+#include "ButtonKeys.h"
 #include "FocusInSight.h"
 #include "PortraitImageProvider.h"
 #include "QuitSignals.h"
@@ -53,6 +54,7 @@ void DudidirApp::configureLook() {
     QFont font(QStringLiteral("Inter"));
     font.setPixelSize(bodyPixels);
     QGuiApplication::setFont(font);
+    ButtonKeys::install();
     FocusInSight::install();
 }
 

@@ -38,8 +38,8 @@ public:
     // The Qt Quick Controls style of the application's controls: the module Voridez.Style.
     static const QString style;
 
-    // The look alone, also used by page tests: the controls' style, the Inter font, and scrolled views that
-    // follow the keyboard.
+    // The look alone, also used by page tests: the controls' style, the Inter font, Return and Enter on
+    // buttons, and scrolled views that follow the keyboard.
     static void configureLook();
     // Adds the headlines' display serif to the fonts; later calls do nothing. Safe on any thread; the
     // window's load (WindowLoad) does it on a worker thread, where it also fills the font database.

@@ -14,13 +14,19 @@ Dialog {
     focus: true
     closePolicy: Popup.CloseOnEscape
     width: Math.min(440, parent.width - 80)
+    // The frame draws the title; here it names the dialog for a screen reader.
+    title: frame.title
     padding: 0
+    topPadding: 0
     header: null
     footer: null
+    onOpened: frame.takeFocus()
     onClosed: DudidirStore.error = null
     Component.onCompleted: open()
 
     contentItem: SheetFrame {
+        id: frame
+
         title: "ORV Voridez"
         primaryText: "OK"
         primaryName: "alertOk"

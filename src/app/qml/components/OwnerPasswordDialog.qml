@@ -34,7 +34,10 @@ Item {
         anchors.centerIn: parent
         modal: true
         closePolicy: Popup.CloseOnEscape
+        // The frame draws the title; here it names the dialog for a screen reader.
+        title: root.prompt.title
         padding: 0
+        topPadding: 0
         header: null
         footer: null
 

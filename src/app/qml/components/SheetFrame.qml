@@ -5,8 +5,9 @@ import Voridez
 
 // The one layout of every sheet and dialog: the title in the title size, what the sheet holds, and at its foot
 // one row of buttons: the sheet's own buttons at the start, then the one that leaves ("Cancel") and, rightmost,
-// the primary button, which Return and Enter press. A sheet that only leaves has "Done" or "OK" as its primary
-// button. The margins are the same on every sheet.
+// the primary button, which Return and Enter press while the keyboard is on something that leaves them (a
+// field, a list, a switch); on a button they press that button. A sheet that only leaves has "Done" or "OK" as
+// its primary button. The margins are the same on every sheet.
 Pane {
     id: frame
 
@@ -93,11 +94,22 @@ Pane {
         }
     }
 
-    // Return presses the primary button from anywhere in the sheet, a field with focus included; with no
-    // primary button or a disabled one, Return is left to the field.
-    Shortcut {
-        sequences: ["Return", "Enter"]
-        enabled: frame.visible && primary.visible && primary.enabled
-        onActivated: primary.clicked()
+    // Gives the keyboard to the sheet as it opens: to its first field, else to its primary button, else to its
+    // first control.
+    function takeFocus() {
+        const item = OpeningFocus.item(frame, primary)
+        if (item)
+            item.forceActiveFocus()
     }
+
+    function pressPrimary(event) {
+        event.accepted = primary.visible && primary.enabled
+        if (event.accepted)
+            primary.clicked()
+    }
+
+    // Only what the focused control leaves reaches the frame: a button presses itself, a multi-line field
+    // makes a new line, a one-line field has taken its own `accepted` first.
+    Keys.onReturnPressed: event => frame.pressPrimary(event)
+    Keys.onEnterPressed: event => frame.pressPrimary(event)
 }

@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Voridez
 
 // The workspace's pages: a header, the pages in their four groups, and a footer that says where saved work
-// stays. Choosing a page sets the store's screen; nothing can be chosen while a take is recorded.
+// stays. Choosing a page sets the store's screen; nothing can be chosen while a take is recorded. For the
+// keyboard the list is one Tab stop, as a desktop sidebar is: it starts on the page shown, Up and Down move
+// through the pages (past the groups' titles), and Return, Enter or Space opens the one the ring is on.
 Rectangle {
     id: sidebar
 
@@ -39,6 +41,9 @@ Rectangle {
             id: pages
 
             objectName: "pages"
+            Accessible.name: "Pages"
+            activeFocusOnTab: true
+            keyNavigationEnabled: true
             Layout.fillWidth: true
             Layout.fillHeight: true
             clip: true
@@ -49,6 +54,18 @@ Rectangle {
             ScrollBar.vertical: ScrollBar {
                 objectName: "pagesScrollBar"
                 policy: pages.contentHeight > pages.height ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            // The keyboard comes into the list on the page shown, wherever it last left it.
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    return
+                for (let at = 0; at < count; ++at) {
+                    if (model[at].page === DudidirStore.screen) {
+                        currentIndex = at
+                        break
+                    }
+                }
             }
 
             section.property: "section"
@@ -82,6 +99,10 @@ Rectangle {
                 topPadding: 4 + 4
                 bottomPadding: 4 + 4
                 highlighted: current
+                // The list is the Tab stop; it gives the keyboard to its current row, which Return, Enter or Space
+                // presses as any button. A click leaves the keyboard where it was.
+                focusPolicy: Qt.NoFocus
+                activeFocusOnTab: false
                 Accessible.name: modelData.title
 
                 contentItem: RowLayout {
@@ -105,6 +126,12 @@ Rectangle {
                                        : row.hovered ? Qt.rgba(TextStyle.text.r, TextStyle.text.g,
                                                                TextStyle.text.b, 0.06)
                                                      : "transparent"
+
+                    // Inside the row: the list clips what stands outside its rows.
+                    FocusRing {
+                        shown: pages.activeFocus && row.ListView.isCurrentItem
+                        offset: 0
+                    }
                 }
                 onClicked: DudidirStore.screen = modelData.page
             }

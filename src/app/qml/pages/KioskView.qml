@@ -171,13 +171,19 @@ ColumnLayout {
         anchors.centerIn: parent
         modal: true
         closePolicy: Popup.CloseOnEscape
+        // The frame draws the title; here it names the dialog for a screen reader.
+        title: confirmFrame.title
         padding: 0
+        topPadding: 0
         header: null
         footer: null
+        onOpened: confirmFrame.takeFocus()
         // Dismissed any way: nobody is selected any more.
         onClosed: page.selected = null
 
         contentItem: SheetFrame {
+            id: confirmFrame
+
             implicitWidth: 440
             title: KioskViewLogic.confirmTitle(page.selected?.publicName ?? "")
             cancelText: "Cancel"

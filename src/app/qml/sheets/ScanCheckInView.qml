@@ -76,9 +76,10 @@ SheetFrame {
         focus: true
         Layout.fillWidth: true
         onTextEdited: sheet.code = text
-        // Return, which USB scanners send after the code, presses "Check in with code"; with no code yet
-        // the field takes it.
-        onAccepted: sheet.submit()
+        // Return, which USB scanners send after the code, checks in with it. The field keeps the key, so that
+        // the sheet does not press "Check in with code" a second time; with no code yet it is told why.
+        Keys.onReturnPressed: sheet.submit()
+        Keys.onEnterPressed: sheet.submit()
     }
 
     // A text edit rather than a label: a label is always read as plain text, never heard as it appears.

@@ -18,6 +18,26 @@ T.MenuBarItem {
     horizontalPadding: Brand.controlInset
     spacing: 6
 
+    // A menu starts on its first entry, so that Return chooses it at once when the menu was opened from the
+    // keyboard (its access key, F10, or Left and Right from the menu beside it); the pointer moves on from it.
+    Connections {
+        target: control.menu
+
+        function onOpened() {
+            const menu = control.menu
+            if (menu.currentIndex >= 0)
+                return
+            for (let at = 0; at < menu.count; ++at) {
+                const entry = menu.itemAt(at)
+                // Separators are no entries.
+                if (entry && entry.enabled && entry.highlighted !== undefined) {
+                    menu.currentIndex = at
+                    return
+                }
+            }
+        }
+    }
+
     contentItem: MnemonicLabel {
         text: control.text
         mnemonicVisible: control.menuBar !== null && control.menuBar.mnemonicsShown === true

@@ -25,6 +25,20 @@ T.TextArea {
     selectByMouse: true
     wrapMode: TextEdit.Wrap
 
+    // Tab and Shift+Tab move on from the field as from any control, since no field of the application has a use
+    // for a tab character; Ctrl+Tab and Ctrl+Shift+Tab, which leave a multi-line field on the desktops, do the
+    // same. The template would type the tab.
+    Keys.onPressed: event => {
+        const tab = event.key === Qt.Key_Tab || event.key === Qt.Key_Backtab
+        event.accepted = tab && !(event.modifiers & (Qt.AltModifier | Qt.MetaModifier))
+        if (!event.accepted)
+            return
+        const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
+        const next = control.nextItemInFocusChain(forward)
+        if (next && next !== control)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+
     PlaceholderText {
         id: placeholder
 
