@@ -643,10 +643,10 @@ private slots:
         QSignalSpy frames(secondOutput, &QVideoSink::videoFrameChanged);
         QVERIFY(frames.wait(patience));
 
-        // The picture follows the item's size.
+        // The picture follows the item's size. A window manager answers the resize in its own time.
         page.window()->resize(320, 180);
         QVERIFY(page.settle());
-        QCOMPARE(second->size(), QSizeF(320, 180));
+        QTRY_COMPARE(second->size(), QSizeF(320, 180));
         QCOMPARE(camera.preview()->sink(), secondOutput);
     }
 };

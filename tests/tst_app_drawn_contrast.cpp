@@ -1,3 +1,4 @@
+#include "Contrast.h"
 #include "DesktopPalette.h"
 #include "DrawnContrast.h"
 #include "FakeDudidirService.h"
@@ -17,6 +18,8 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
+
+#include <cmath>
 
 namespace {
 
@@ -55,6 +58,20 @@ struct Window : RehearsalWindow {
             QTest::keyClick(page.window(), character.toLatin1());
     }
 };
+
+// The drawn background of the frame `item` lies in: its outline and its fill.
+QQuickItem *frameAround(QQuickItem *item) {
+    for (; item; item = item->parentItem()) {
+        if (item->inherits("QQuickFrame"))
+            return item->property("background").value<QQuickItem *>();
+    }
+    return nullptr;
+}
+
+// How far a panel's outline stands apart from the ground around it at least, on every desktop: plainly more
+// than a field's fill does from a sheet (1.15:1 to 1.32:1 on the desktops here), though short of the 3:1 of a
+// mark that tells a control's state.
+constexpr double outlineApart = 1.5;
 
 } // namespace
 
@@ -154,8 +171,21 @@ private slots:
         QQuickItem *entries = window.find("fileEntries");
         const QPoint below =
             entries->mapToScene(QPointF(entries->width() / 2, entries->height() - 3)).toPoint();
-        QCOMPARE(window.page.window()->grabWindow().pixelColor(below),
-                 QGuiApplication::palette().color(QPalette::Base));
+        const QImage drawn = window.page.window()->grabWindow();
+        QCOMPARE(drawn.pixelColor(below), QGuiApplication::palette().color(QPalette::Base));
+        // That fill is hardly apart from the sheet (white on light grey on the light desktop): the frame's
+        // outline tells where the list ends. Its left edge stands apart from the sheet in the gap beside it,
+        // between the places and the list.
+        const QQuickItem *outline = FOUND(frameAround(entries));
+        const QPointF left = outline->mapToScene(QPointF(0, outline->height() / 2));
+        const QPoint edge(int(std::floor(left.x())), int(left.y()));
+        const QColor line = drawn.pixelColor(edge);
+        const QColor sheet = drawn.pixelColor(edge - QPoint(6, 0));
+        QVERIFY2(Contrast::ratio(line, sheet) >= outlineApart,
+                 qPrintable(QStringLiteral("The list's outline, %1, is %2:1 on the sheet's %3")
+                                .arg(line.name())
+                                .arg(Contrast::ratio(line, sheet), 0, 'f', 2)
+                                .arg(sheet.name())));
         // A location that leads nowhere is said under the field.
         QTest::keySequence(window.page.window(), QKeySequence("Ctrl+L"));
         QTRY_VERIFY(window.find("location"));

@@ -843,6 +843,50 @@ private slots:
         QVERIFY(window.answers(std::move(choosing), std::nullopt));
     }
 
+    // A card the desktop mounts for the person, in the folder of /run/media named after their account (not
+    // after their home), is among the places while it is mounted and goes when it is taken out.
+    void aCardMountedForThePersonIsAPlace() {
+        if (::geteuid() != 0)
+            QSKIP("A card below /run/media needs a file system mounted there, which only root may do here");
+        const passwd *account = ::getpwuid(::geteuid());
+        QVERIFY(account);
+        const QString personsFolder = "/run/media/" + QFile::decodeName(account->pw_name);
+        // Only the folders made here are taken away again, the deeper first, once the card is gone.
+        QStringList made;
+        const auto removeMade = qScopeGuard([&made] {
+            for (const QString &folder : std::as_const(made))
+                QDir().rmdir(folder);
+        });
+        for (const QString &folder : {QStringLiteral("/run/media"), personsFolder}) {
+            if (!QFileInfo::exists(folder)) {
+                QVERIFY2(QDir().mkdir(folder), qPrintable(folder));
+                made.prepend(folder);
+            }
+        }
+        const Home home({"Videos/"});
+        SecondVolume card(personsFolder);
+        QVERIFY(card.folder.isValid());
+        Window window;
+        QCoro::Task<std::optional<QString>> choosing = window.store.filePanel()->chooseMovie();
+        QTRY_VERIFY(window.shows("fileEntries"));
+        QVERIFY(window.page.settle());
+        QVERIFY(window.shows("place:" + home.path()));
+        // A plain folder there is no card.
+        QVERIFY(!window.page.find("place:" + card.path()));
+        if (!card.mount()) {
+            QVERIFY(window.click("fileDialogCancel"));
+            QVERIFY(window.answers(std::move(choosing), std::nullopt));
+            QSKIP("Only a mounted file system is a place, and this machine does not let the test mount one");
+        }
+        QTRY_VERIFY(window.shows("place:" + card.path()));
+        QCOMPARE(window.text("place:" + card.path()), card.title());
+        QCOMPARE(window.icon("place:" + card.path()), SymbolIcons().source("externaldrive").toString());
+        card.unmount();
+        QTRY_VERIFY(!window.page.find("place:" + card.path()));
+        QVERIFY(window.click("fileDialogCancel"));
+        QVERIFY(window.answers(std::move(choosing), std::nullopt));
+    }
+
     // A folder the dialog cannot list says why instead of drawing an empty list: one with nothing of the
     // kind, one that went away while shown, and one on a card taken out, which says so at once. A folder on
     // the way to the one shown, clicked in the breadcrumb, lists its own. Folders and files have their own

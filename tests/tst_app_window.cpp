@@ -394,7 +394,7 @@ private slots:
 
     // The sidebar and the page meet at a hairline in the outline colour of the window's panels, with no band
     // of another colour beside it (Qt's own handle is a band of the desktop's button colour, which KDE's dark
-    // theme sets apart from the window's); the pointer takes hold of it a few pixels off it too.
+    // theme sets apart from the window's).
     void sidebarEdge() {
         QFETCH(int, desktop);
         const QPalette desktopPalette = QGuiApplication::palette();
@@ -426,10 +426,27 @@ private slots:
         QVERIFY2(near(shown.pixelColor(x, y), line), qPrintable(shown.pixelColor(x, y).name()));
         QCOMPARE(shown.pixelColor(x - 1, y).name(), sidebar->property("color").value<QColor>().name());
         QCOMPARE(shown.pixelColor(x + 1, y).name(), canvas.name());
+    }
 
-        // Dragged from three pixels beside the hairline, the sidebar widens by as much.
+    // The pointer takes hold of the hairline over a band on both sides of it, not on the line alone: dragged
+    // from there, the sidebar widens by as much as the pointer moves.
+    void sidebarEdgeGrip_data() {
+        QTest::addColumn<int>("offset");
+        QTest::newRow("3 px left of the line, over the sidebar") << -3;
+        QTest::newRow("1 px left of the line") << -1;
+        QTest::newRow("on the line") << 0;
+        QTest::newRow("1 px right of the line") << 1;
+        QTest::newRow("3 px right of the line, over the page") << 3;
+    }
+
+    void sidebarEdgeGrip() {
+        QFETCH(int, offset);
+        Window window;
+        window.openRehearsal();
+        QQuickItem *sidebar = FOUND(window.item("sidebar"));
+        const QRectF edge = scene(FOUND(window.item("splitHandle")));
         const qreal width = sidebar->width();
-        const QPoint grip(x + 3, y);
+        const QPoint grip(int(edge.left()) + offset, int(edge.center().y()));
         QTest::mousePress(window.page.window(), Qt::LeftButton, Qt::NoModifier, grip);
         for (int step = 1; step <= 4; ++step)
             QTest::mouseMove(window.page.window(), grip + QPoint(5 * step, 0));

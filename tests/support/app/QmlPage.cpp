@@ -125,8 +125,28 @@ bool QmlPage::reportWarnings() {
 void QmlPage::show(QQuickWindow *window) {
     window->resize(m_size);
     window->show();
-    if (!QTest::qWaitForWindowExposed(window))
+    if (!QTest::qWaitForWindowExposed(window)) {
         QTest::qFail("The page's window was never shown.", __FILE__, __LINE__);
+        return;
+    }
+    activate();
+}
+
+bool QmlPage::activate() {
+    if (!m_window) {
+        QTest::qFail("Nothing is loaded to make active.", __FILE__, __LINE__);
+        return false;
+    }
+    // Offscreen a window is active once shown. On an X server it is not until it asks: with a window manager
+    // Qt asks the manager, without one it takes the input focus itself, which it can only once the window is
+    // mapped (exposed, as above).
+    m_window->requestActivate();
+    if (QTest::qWaitForWindowActive(m_window, 10'000))
+        return true;
+    QTest::qFail("The window is not active: the platform did not give it the keyboard within 10 s, so no key "
+                 "would reach its items.",
+                 __FILE__, __LINE__);
+    return false;
 }
 
 QQuickItem *QmlPage::load(const QString &type, const QVariantMap &properties) {

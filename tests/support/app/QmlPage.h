@@ -64,6 +64,10 @@ public:
     static QString text(const QQuickItem *item);
     // Clicks the middle of a visible, enabled item; false (and nothing clicked) otherwise.
     bool click(QQuickItem *item);
+    // Makes the window the active one, which has the keyboard: keys and Tab reach its items only then.
+    // Loading does it; a test calls it again when another window took the keyboard away. False (and the test
+    // failed, saying the window is not active) when the platform does not let it.
+    bool activate();
     // Lets pending events, bindings and a frame run; false (and the test failed) when a QML warning came
     // meanwhile or the window drew no frame.
     bool settle();
