@@ -201,6 +201,8 @@ private slots:
         // The sheet asks the service first; here it answers with an alert, which is walked on its own below.
         QTRY_VERIFY(window.find("sendSeparate") && window.find("sendSeparate")->isEnabled());
         if (window.store.error()) {
+            // The alert comes over the sheet and has the keyboard, so that Return answers it.
+            QTRY_VERIFY(window.find("alertOk") && window.find("alertOk")->hasActiveFocus());
             QTest::keyClick(window.page.window(), Qt::Key_Return);
             QTRY_VERIFY(!window.store.error());
         }

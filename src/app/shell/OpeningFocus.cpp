@@ -1,6 +1,7 @@
 #include "OpeningFocus.h"
 
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace {
 
@@ -28,11 +29,44 @@ QList<QQuickItem *> controls(QQuickItem *root) {
     return found;
 }
 
+// The item of the popup `item` lies in: the overlay's child that holds it; null outside every popup.
+QQuickItem *popupOf(QQuickItem *item) {
+    for (; item && item->parentItem(); item = item->parentItem()) {
+        if (item->parentItem()->inherits("QQuickOverlay"))
+            return item;
+    }
+    return nullptr;
+}
+
+// The dialog drawn over `sheet`'s, topmost, if one is shown: an alert that came while the sheet was still
+// opening. Null when the sheet is on top.
+QQuickItem *dialogAbove(QQuickItem *sheet) {
+    QQuickItem *own = popupOf(sheet);
+    if (!own)
+        return nullptr;
+    const QList<QQuickItem *> stacked = own->parentItem()->childItems();
+    const auto below = [&stacked](const QQuickItem *one, const QQuickItem *other) {
+        return one->z() != other->z() ? one->z() < other->z() : stacked.indexOf(one) < stacked.indexOf(other);
+    };
+    QQuickItem *top = nullptr;
+    for (QQuickItem *item : stacked) {
+        if (item != own && item->isVisible() && item->inherits("QQuickPopupItem") && below(own, item) &&
+            (!top || below(top, item)))
+            top = item;
+    }
+    return top;
+}
+
 } // namespace
 
 QQuickItem *OpeningFocus::item(QQuickItem *sheet, QQuickItem *primary) const {
     if (!sheet)
         return nullptr;
+    // A sheet takes the keyboard from its own popup as its opening ends, even from a dialog that came over it
+    // meanwhile; the keyboard goes back to that dialog, so that Return there answers it, never a button of
+    // the sheet below.
+    if (QQuickItem *above = dialogAbove(sheet))
+        return above;
     const QList<QQuickItem *> reachable = controls(sheet);
     for (QQuickItem *control : reachable) {
         if (typedInto(control))

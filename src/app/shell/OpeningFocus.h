@@ -17,6 +17,7 @@ public:
     using QObject::QObject;
 
     // The item below `sheet` that takes the keyboard, `primary` being its primary button (null without one);
-    // null when nothing there takes it.
+    // null when nothing there takes it. While a dialog is drawn over the sheet, that dialog, where the
+    // keyboard goes back to its control.
     Q_INVOKABLE QQuickItem *item(QQuickItem *sheet, QQuickItem *primary) const;
 };

@@ -95,11 +95,12 @@ Pane {
     }
 
     // Gives the keyboard to the sheet as it opens: to its first field, else to its primary button, else to its
-    // first control.
+    // first control. Its ring shows at once, as after Tab: a sheet with one control would otherwise never show
+    // where the keyboard is, since Tab there stays on it.
     function takeFocus() {
         const item = OpeningFocus.item(frame, primary)
         if (item)
-            item.forceActiveFocus()
+            item.forceActiveFocus(Qt.TabFocusReason)
     }
 
     function pressPrimary(event) {
