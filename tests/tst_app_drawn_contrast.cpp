@@ -43,19 +43,9 @@ struct Window : RehearsalWindow {
         measure(what);
     }
 
-    void escape() {
-        QTest::keyClick(page.window(), Qt::Key_Escape);
-        page.settle();
-    }
-
     // Every shortfall measured, to fail the test with.
     QString report() const {
         return QStringLiteral("%1 too faint:\n  %2").arg(shortfalls.size()).arg(shortfalls.join("\n  "));
-    }
-
-    void type(const QString &text) {
-        for (const QChar character : text)
-            QTest::keyClick(page.window(), character.toLatin1());
     }
 };
 
@@ -83,16 +73,12 @@ class TstAppDrawnContrast : public QObject {
 
     FakeDudidirService m_feed;
 
-    static void addPalettes() {
-        QTest::addColumn<int>("desktop");
-        for (qsizetype at = 0; at < DesktopPalette::all().size(); ++at)
-            QTest::addRow("%s", DesktopPalette::all()[at].name) << int(at);
-    }
+    static void addPalettes() { DesktopPalette::addRows(); }
 
     // The desktop of the row's palette, for the window made next.
     static void useDesktop() {
         QFETCH(int, desktop);
-        QGuiApplication::setPalette(DesktopPalette::all()[desktop].palette());
+        DesktopPalette::use(desktop);
     }
 
 private slots:

@@ -96,18 +96,8 @@ struct Window : RehearsalWindow {
             shortfalls.append(where + QStringLiteral(": a scroll bar of full length in ") + view);
     }
 
-    void escape() {
-        QTest::keyClick(page.window(), Qt::Key_Escape);
-        page.settle();
-    }
-
     QString report() const {
         return QStringLiteral("%1 found:\n  %2").arg(shortfalls.size()).arg(shortfalls.join("\n  "));
-    }
-
-    void type(const QString &text) {
-        for (const QChar character : text)
-            QTest::keyClick(page.window(), character.toLatin1());
     }
 };
 
@@ -124,8 +114,7 @@ class TstAppFocusSeen : public QObject {
     // The desktop of the row's palette, for the window made next; its name.
     static QString useDesktop() {
         QFETCH_GLOBAL(int, desktop);
-        QGuiApplication::setPalette(DesktopPalette::all()[desktop].palette());
-        return QString::fromLatin1(DesktopPalette::all()[desktop].name);
+        return QString::fromLatin1(DesktopPalette::use(desktop).name);
     }
 
 private slots:
@@ -138,11 +127,7 @@ private slots:
 
     void cleanupTestCase() { UpdatesCheck::useTransport({}); }
 
-    void initTestCase_data() {
-        QTest::addColumn<int>("desktop");
-        for (qsizetype at = 0; at < DesktopPalette::all().size(); ++at)
-            QTest::addRow("%s", DesktopPalette::all()[at].name) << int(at);
-    }
+    void initTestCase_data() { DesktopPalette::addRows(); }
 
     void pages() {
         const QString desktop = useDesktop();

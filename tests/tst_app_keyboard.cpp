@@ -16,8 +16,10 @@
 #include "views/RootViewLogic.h"
 
 #include <QAccessible>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQuickItem>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -50,12 +52,6 @@ struct Window : RehearsalWindow {
         qWarning("Tab never reached %s; it goes %s", item ? qPrintable(item->objectName()) : "nothing",
                  qPrintable(round.join(", ")));
         return false;
-    }
-
-    void type(const QString &text) {
-        for (const QChar character : text)
-            QTest::keyClick(page.window(), character.toLatin1());
-        page.settle();
     }
 
     QObject *object(const QString &name) const { return page.window()->findChild<QObject *>(name); }
@@ -107,15 +103,11 @@ class TstAppKeyboard : public QObject {
 
     FakeDudidirService m_feed;
 
-    static void addPalettes() {
-        QTest::addColumn<int>("desktop");
-        for (qsizetype at = 0; at < DesktopPalette::all().size(); ++at)
-            QTest::addRow("%s", DesktopPalette::all()[at].name) << int(at);
-    }
+    static void addPalettes() { DesktopPalette::addRows(); }
 
     static void useDesktop() {
         QFETCH(int, desktop);
-        QGuiApplication::setPalette(DesktopPalette::all()[desktop].palette());
+        DesktopPalette::use(desktop);
     }
 
 private slots:
@@ -483,6 +475,31 @@ private slots:
         CHECKED(opensOn("alertOk", "ORV Voridez"));
         window.key(Qt::Key_Return);
         QTRY_VERIFY(!window.store.error());
+
+        // Saving over a file asks first, on its own button; Escape there keeps the file as it was.
+        QTemporaryDir folder;
+        const QString existing = folder.filePath(QStringLiteral("Day report.pdf"));
+        {
+            QFile file(existing);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
+        }
+        window.store.setScreen(Screen::wrap);
+        QVERIFY(window.page.settle());
+        QVERIFY(window.page.click(window.find("exportReport")));
+        QTRY_VERIFY(window.find("fileName") && window.find("fileName")->hasActiveFocus());
+        window.key(Qt::Key_L, Qt::ControlModifier);
+        QTRY_VERIFY(window.find("location") && window.find("location")->hasActiveFocus());
+        window.key(Qt::Key_A, Qt::ControlModifier);
+        window.type(existing);
+        window.key(Qt::Key_Return);
+        CHECKED(opensOn("replaceFile", "Replace the file?"));
+        window.key(Qt::Key_Escape);
+        QTRY_VERIFY(!window.find("replaceFile"));
+        QFile kept(existing);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("kept"));
+        window.key(Qt::Key_Escape);
+        QTRY_VERIFY(!window.find("fileName"));
 
         QCoro::Task<std::optional<QString>> asking =
             window.store.ownerPrompt()->ask(QStringLiteral("Return to the private Voridez workspace"));

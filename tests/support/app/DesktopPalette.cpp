@@ -1,5 +1,8 @@
 #include "DesktopPalette.h"
 
+#include <QGuiApplication>
+#include <QTest>
+
 QPalette DesktopPalette::palette() const {
     // Qt derives the shades (light, mid, dark, shadow) from the button's colour.
     QPalette palette(button, window);
@@ -22,4 +25,15 @@ const QList<DesktopPalette> &DesktopPalette::all() {
          QColor(0x29, 0x2C, 0x30), true},
     };
     return palettes;
+}
+
+void DesktopPalette::addRows() {
+    QTest::addColumn<int>("desktop");
+    for (qsizetype at = 0; at < all().size(); ++at)
+        QTest::addRow("%s", all()[at].name) << int(at);
+}
+
+const DesktopPalette &DesktopPalette::use(int desktop) {
+    QGuiApplication::setPalette(all()[desktop].palette());
+    return all()[desktop];
 }

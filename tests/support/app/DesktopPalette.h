@@ -20,4 +20,9 @@ struct DesktopPalette {
     QPalette palette() const;
 
     static const QList<DesktopPalette> &all();
+
+    // A test's rows, one a desktop, in the column "desktop" (an index into all()).
+    static void addRows();
+    // Makes the palette at `desktop` the application's, for the window made next; that palette.
+    static const DesktopPalette &use(int desktop);
 };

@@ -4,6 +4,8 @@
 #include "WorkspaceFixture.h"
 #include "store/Screen.h"
 
+#include <QTest>
+
 namespace {
 
 DudidirStore &startStore(StoreHarness &harness, bool signedIn) {
@@ -54,4 +56,15 @@ QQuickItem *RehearsalWindow::find(const QString &name) const {
         all += item->childItems();
     }
     return nullptr;
+}
+
+void RehearsalWindow::escape() {
+    QTest::keyClick(page.window(), Qt::Key_Escape);
+    page.settle();
+}
+
+void RehearsalWindow::type(const QString &text) {
+    for (const QChar character : text)
+        QTest::keyClick(page.window(), character.toLatin1());
+    page.settle();
 }

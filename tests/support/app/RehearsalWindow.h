@@ -17,6 +17,11 @@ struct RehearsalWindow : AppWindow {
     // waits to be resolved; its operation's id.
     QString showInterruptedDelivery();
 
+    // Escape, and what it leaves drawn.
+    void escape();
+    // Types `text` (plain ASCII) where the keyboard is.
+    void type(const QString &text);
+
     // The first shown item whose objectName is `name`, or starts with it when it ends in "*".
     QQuickItem *find(const QString &name) const;
 };

@@ -407,10 +407,15 @@ Dialog {
         anchors.centerIn: parent
         width: 460
         modal: true
+        focus: true
         closePolicy: Popup.CloseOnEscape
+        // The frame draws the title; here it names the dialog for a screen reader.
+        title: replaceFrame.title
         padding: 0
+        topPadding: 0
         header: null
         footer: null
+        onOpened: replaceFrame.takeFocus()
         onAccepted: {
             const file = chooser.chosenFile()
             dialog.accept()
@@ -418,6 +423,8 @@ Dialog {
         }
 
         contentItem: SheetFrame {
+            id: replaceFrame
+
             title: "Replace the file?"
             cancelText: "Cancel"
             cancelName: "replaceCancel"
