@@ -73,14 +73,6 @@ class TstAppDrawnContrast : public QObject {
 
     FakeDudidirService m_feed;
 
-    static void addPalettes() { DesktopPalette::addRows(); }
-
-    // The desktop of the row's palette, for the window made next.
-    static void useDesktop() {
-        QFETCH(int, desktop);
-        DesktopPalette::use(desktop);
-    }
-
 private slots:
     void initTestCase() {
         // The window's own file dialogs are measured; a desktop session's platform theme would show its own.
@@ -101,7 +93,7 @@ private slots:
     }
 
     void pages() {
-        useDesktop();
+        DesktopPalette::useRow();
         QFETCH(int, screen);
         Window window;
         window.openRehearsal();
@@ -110,10 +102,10 @@ private slots:
         QVERIFY2(window.shortfalls.isEmpty(), qPrintable(window.report()));
     }
 
-    void sheetsAndDialogs_data() { addPalettes(); }
+    void sheetsAndDialogs_data() { DesktopPalette::addRows(); }
 
     void sheetsAndDialogs() {
-        useDesktop();
+        DesktopPalette::useRow();
         Window window;
         window.openRehearsal();
 
@@ -197,11 +189,11 @@ private slots:
         QVERIFY2(window.shortfalls.isEmpty(), qPrintable(window.report()));
     }
 
-    void reminderResult_data() { addPalettes(); }
+    void reminderResult_data() { DesktopPalette::addRows(); }
 
     // After "Send", the sheet shows its result with the choices it was sent with, held.
     void reminderResult() {
-        useDesktop();
+        DesktopPalette::useRow();
         const WorkspaceFixture::FixedClock clock;
         Window window(true);
         window.harness.service.on("POST", "/api/session-sheets/checkin-reminders",
@@ -216,10 +208,10 @@ private slots:
         QVERIFY2(window.shortfalls.isEmpty(), qPrintable(window.report()));
     }
 
-    void signInAndPublicDisplays_data() { addPalettes(); }
+    void signInAndPublicDisplays_data() { DesktopPalette::addRows(); }
 
     void signInAndPublicDisplays() {
-        useDesktop();
+        DesktopPalette::useRow();
         Window window;
         window.measureWithRing("The sign-in screen");
         QVERIFY(window.page.click(window.find("emailButton")));

@@ -30,6 +30,20 @@ struct Window : RehearsalWindow {
 
     QQuickItem *focused() const { return page.window()->activeFocusItem(); }
 
+    // Opens the wrap page's save dialog for the day's report and, by the keyboard, types `path` as its
+    // location and presses Return there.
+    void saveReportTo(const QString &path) {
+        store.setScreen(Screen::wrap);
+        QVERIFY(page.settle());
+        QVERIFY(page.click(find("exportReport")));
+        QTRY_VERIFY(find("fileName") && find("fileName")->hasActiveFocus());
+        key(Qt::Key_L, Qt::ControlModifier);
+        QTRY_VERIFY(find("location") && find("location")->hasActiveFocus());
+        key(Qt::Key_A, Qt::ControlModifier);
+        type(path);
+        key(Qt::Key_Return);
+    }
+
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(page.window(), Qt::Key(key), modifiers);
         page.settle();
@@ -103,13 +117,6 @@ class TstAppKeyboard : public QObject {
 
     FakeDudidirService m_feed;
 
-    static void addPalettes() { DesktopPalette::addRows(); }
-
-    static void useDesktop() {
-        QFETCH(int, desktop);
-        DesktopPalette::use(desktop);
-    }
-
 private slots:
     void initTestCase() {
         QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
@@ -120,12 +127,12 @@ private slots:
 
     void cleanupTestCase() { UpdatesCheck::useTransport({}); }
 
-    void sidebarOpensEveryPage_data() { addPalettes(); }
+    void sidebarOpensEveryPage_data() { DesktopPalette::addRows(); }
 
     // From Today, Tab, the arrows and Return open every page of the sidebar, one from the other, and lead
     // back to Today; the list comes in on the page shown and rings the row the keyboard is on.
     void sidebarOpensEveryPage() {
-        useDesktop();
+        DesktopPalette::useRow();
         Window window;
         window.openRehearsal();
         QCOMPARE(window.store.screen(), Screen::today);
@@ -160,11 +167,11 @@ private slots:
         QCOMPARE(window.store.screen(), Screen::today);
     }
 
-    void sidebarClosedWhileRecording_data() { addPalettes(); }
+    void sidebarClosedWhileRecording_data() { DesktopPalette::addRows(); }
 
     // While a take is recorded the list is no Tab stop, and a list that had the keyboard opens nothing.
     void sidebarClosedWhileRecording() {
-        useDesktop();
+        DesktopPalette::useRow();
         Window window;
         window.openRehearsal();
         QQuickItem *pages = FOUND(window.find("pages"));
@@ -177,12 +184,12 @@ private slots:
         QVERIFY(!ScreenReader::tabChain(window.page.window()->contentItem()).contains(pages));
     }
 
-    void returnInSheets_data() { addPalettes(); }
+    void returnInSheets_data() { DesktopPalette::addRows(); }
 
     // Return on a focused button presses that button, not the sheet's primary one; Return in a field presses
     // the primary one unless the field takes it; Escape cancels.
     void returnInSheets() {
-        useDesktop();
+        DesktopPalette::useRow();
         const WorkspaceFixture::FixedClock clock;
         Window window(true);
         const auto reminders = [&window] {
@@ -231,14 +238,7 @@ private slots:
 
         // A field that takes Return itself keeps it: the save dialog's typed location goes there, or says why
         // not, and saves nothing.
-        window.store.setScreen(Screen::wrap);
-        QVERIFY(window.page.settle());
-        QVERIFY(window.page.click(window.find("exportReport")));
-        QTRY_VERIFY(window.find("fileName") && window.find("fileName")->hasActiveFocus());
-        window.key(Qt::Key_L, Qt::ControlModifier);
-        QTRY_VERIFY(window.find("location") && window.find("location")->hasActiveFocus());
-        window.type(QStringLiteral("/nowhere"));
-        window.key(Qt::Key_Return);
+        CHECKED(window.saveReportTo(QStringLiteral("/nowhere")));
         QVERIFY(window.find("fileDialogAccept"));
         QVERIFY(!window.page.text("locationProblem").isEmpty());
         window.key(Qt::Key_Escape);
@@ -246,11 +246,11 @@ private slots:
         QTRY_VERIFY(!window.find("fileDialogAccept"));
     }
 
-    void returnSignsIn_data() { addPalettes(); }
+    void returnSignsIn_data() { DesktopPalette::addRows(); }
 
     // The e-mail sign-in: Return in its field signs in once; on a focused button it presses that button.
     void returnSignsIn() {
-        useDesktop();
+        DesktopPalette::useRow();
         Window window;
         const auto logins = [&window] {
             return window.harness.service.requests("POST", "/api/auth/login").size();
@@ -297,7 +297,7 @@ private slots:
 
     // The performance notes type no tab: the keys move on to the control after them or before them.
     void multiLineFieldLetsGo() {
-        useDesktop();
+        DesktopPalette::useRow();
         QFETCH(int, key);
         QFETCH(int, modifiers);
         QFETCH(bool, forward);
@@ -329,7 +329,7 @@ private slots:
 
     // Return and Enter on a focused secondary button, a text link and a person's row do what each says.
     void returnPressesFocusedButton() {
-        useDesktop();
+        DesktopPalette::useRow();
         QFETCH(int, key);
         QFETCH(int, modifiers);
         Window window;
@@ -411,7 +411,7 @@ private slots:
     // A menu opened from the keyboard has its first entry current, which Return chooses; Right opens the next
     // menu on its first entry too.
     void menusOpenOnTheirFirstEntry() {
-        useDesktop();
+        DesktopPalette::useRow();
         QFETCH(int, key);
         QFETCH(int, modifiers);
         Window window;
@@ -434,12 +434,12 @@ private slots:
         QTRY_VERIFY(!file->property("visible").toBool());
     }
 
-    void sheetsOpenWhereTheKeyboardActs_data() { addPalettes(); }
+    void sheetsOpenWhereTheKeyboardActs_data() { DesktopPalette::addRows(); }
 
     // Each sheet and dialog is a dialog named by its title for a screen reader, and opens with the keyboard
     // in its first field, or on its primary button where it has none.
     void sheetsOpenWhereTheKeyboardActs() {
-        useDesktop();
+        DesktopPalette::useRow();
         Window window;
         window.openRehearsal();
         const auto opensOn = [&window](const QString &name, const QString &title) {
@@ -483,15 +483,7 @@ private slots:
             QFile file(existing);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write("kept") == 4);
         }
-        window.store.setScreen(Screen::wrap);
-        QVERIFY(window.page.settle());
-        QVERIFY(window.page.click(window.find("exportReport")));
-        QTRY_VERIFY(window.find("fileName") && window.find("fileName")->hasActiveFocus());
-        window.key(Qt::Key_L, Qt::ControlModifier);
-        QTRY_VERIFY(window.find("location") && window.find("location")->hasActiveFocus());
-        window.key(Qt::Key_A, Qt::ControlModifier);
-        window.type(existing);
-        window.key(Qt::Key_Return);
+        CHECKED(window.saveReportTo(existing));
         CHECKED(opensOn("replaceFile", "Replace the file?"));
         window.key(Qt::Key_Escape);
         QTRY_VERIFY(!window.find("replaceFile"));

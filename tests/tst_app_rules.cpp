@@ -1,4 +1,5 @@
 #include "shell/MenuCommands.h"
+#include "store/Screen.h"
 #include "views/RootViewLogic.h"
 #include "views/SignInViewLogic.h"
 
@@ -45,6 +46,17 @@ private slots:
         if (menu.syncSavedWork(hasWorkspace, publicDisplay))
             actual += 'S';
         QCOMPARE(actual, enabled);
+    }
+
+    // The keyboard enters the sidebar on the row of the page shown: every row is found again by its page, and
+    // the pages that open from others have none.
+    void sidebarRows() {
+        const QVariantList rows = root.sidebar();
+        for (qsizetype at = 0; at < rows.size(); ++at)
+            QCOMPARE(root.sidebarRow(rows[at].toMap().value("page").toInt()), int(at));
+        QCOMPARE(root.sidebarRow(Screen::talent), -1);
+        QCOMPARE(root.sidebarRow(Screen::record), -1);
+        QCOMPARE(root.sidebarRow(-1), -1);
     }
 
     void faces_data() {

@@ -30,6 +30,18 @@ QVariantList RootViewLogic::sidebar() const {
     return rows;
 }
 
+int RootViewLogic::sidebarRow(int screen) const {
+    int row = 0;
+    for (const auto &[header, pages] : sections()) {
+        for (const Screen::Page page : pages) {
+            if (static_cast<int>(page) == screen)
+                return row;
+            ++row;
+        }
+    }
+    return -1;
+}
+
 RootViewLogic::Face RootViewLogic::face(bool hasWorkspace, bool publicDisplay, bool recordPage) const {
     if (!hasWorkspace)
         return SignIn;

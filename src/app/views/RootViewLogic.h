@@ -32,6 +32,8 @@ public:
     // the workspace's own pages.
     static const QList<std::pair<QString, QList<Screen::Page>>> &sections();
     QVariantList sidebar() const;
+    // The row of `sidebar` that opens `screen`; -1 for a page without one.
+    Q_INVOKABLE int sidebarRow(int screen) const;
 
     // The least the window's content may be.
     static QSize contentMinimum() { return {1100, 740}; }

@@ -37,3 +37,8 @@ const DesktopPalette &DesktopPalette::use(int desktop) {
     QGuiApplication::setPalette(all()[desktop].palette());
     return all()[desktop];
 }
+
+const DesktopPalette &DesktopPalette::useRow() {
+    QFETCH(int, desktop);
+    return use(desktop);
+}

@@ -25,4 +25,6 @@ struct DesktopPalette {
     static void addRows();
     // Makes the palette at `desktop` the application's, for the window made next; that palette.
     static const DesktopPalette &use(int desktop);
+    // The same for the running row's "desktop".
+    static const DesktopPalette &useRow();
 };

@@ -58,14 +58,9 @@ Rectangle {
 
             // The keyboard comes into the list on the page shown, wherever it last left it.
             onActiveFocusChanged: {
-                if (!activeFocus)
-                    return
-                for (let at = 0; at < count; ++at) {
-                    if (model[at].page === DudidirStore.screen) {
-                        currentIndex = at
-                        break
-                    }
-                }
+                const row = RootViewLogic.sidebarRow(DudidirStore.screen)
+                if (activeFocus && row >= 0)
+                    currentIndex = row
             }
 
             section.property: "section"

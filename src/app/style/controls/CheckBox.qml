@@ -32,11 +32,6 @@ T.CheckBox {
         border.width: marked ? 0 : 1
         border.color: Brand.markLine
 
-        // Around the box, on the ground: as its border it would share the tint of a checked box.
-        FocusRing {
-            shown: control.visualFocus && !control.text
-        }
-
         CheckMark {
             anchors.centerIn: parent
             visible: control.checkState === Qt.Checked
@@ -63,10 +58,12 @@ T.CheckBox {
     }
 
     // With a title, the ring goes round the mark and its title, inside the control's padding, as the desktops
-    // ring a labelled option; without one, round the mark alone.
+    // ring a labelled option; without one, round the box alone, on the ground beside it: as the box's own
+    // outline it would share the tint of a control that is on.
     FocusRing {
-        shown: control.visualFocus && control.text
-        offset: 0
-        itemRadius: Brand.controlRadius
+        parent: control.text ? control : control.indicator
+        shown: control.visualFocus
+        offset: control.text ? 0 : 2 + Brand.focusWidth
+        itemRadius: control.text ? Brand.controlRadius : control.indicator.radius
     }
 }

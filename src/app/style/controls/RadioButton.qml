@@ -27,11 +27,6 @@ T.RadioButton {
         border.width: control.checked ? Brand.focusWidth : 1
         border.color: control.checked ? (control.enabled ? Brand.accentTint : Brand.accentDisabled) : Brand.markLine
 
-        // Around the circle, on the ground: as its outline it would share the tint of a chosen button.
-        FocusRing {
-            shown: control.visualFocus && !control.text
-        }
-
         Rectangle {
             anchors.centerIn: parent
             width: 8
@@ -53,10 +48,12 @@ T.RadioButton {
     }
 
     // With a title, the ring goes round the mark and its title, inside the control's padding, as the desktops
-    // ring a labelled option; without one, round the mark alone.
+    // ring a labelled option; without one, round the circle alone, on the ground beside it: as the circle's own
+    // outline it would share the tint of a control that is on.
     FocusRing {
-        shown: control.visualFocus && control.text
-        offset: 0
-        itemRadius: Brand.controlRadius
+        parent: control.text ? control : control.indicator
+        shown: control.visualFocus
+        offset: control.text ? 0 : 2 + Brand.focusWidth
+        itemRadius: control.text ? Brand.controlRadius : control.indicator.radius
     }
 }

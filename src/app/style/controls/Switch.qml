@@ -30,11 +30,6 @@ T.Switch {
         border.width: control.checked ? 0 : 1
         border.color: Brand.markLine
 
-        // Around the track, on the ground: on the track it would share the tint of a switch that is on.
-        FocusRing {
-            shown: control.visualFocus && !control.text
-        }
-
         Rectangle {
             x: Math.max(2, Math.min(parent.width - width - 2,
                                     control.visualPosition * parent.width - width / 2))
@@ -64,10 +59,12 @@ T.Switch {
     }
 
     // With a title, the ring goes round the mark and its title, inside the control's padding, as the desktops
-    // ring a labelled option; without one, round the mark alone.
+    // ring a labelled option; without one, round the track alone, on the ground beside it: as the track's own
+    // outline it would share the tint of a control that is on.
     FocusRing {
-        shown: control.visualFocus && control.text
-        offset: 0
-        itemRadius: Brand.controlRadius
+        parent: control.text ? control : control.indicator
+        shown: control.visualFocus
+        offset: control.text ? 0 : 2 + Brand.focusWidth
+        itemRadius: control.text ? Brand.controlRadius : control.indicator.radius
     }
 }
