@@ -521,9 +521,77 @@ private slots:
         }
         QVERIFY2(notices.contains(store.notice()), qPrintable(store.notice()));
         QCOMPARE(*harness.saved(), recovered);
-        // What could not be finished stays as it was, for a later pass.
-        QCOMPARE(vault.captureReceipts(), QList<Take>{unrecorded});
+        // A receipt whose recording never came has nothing to finish and goes; one that will not open stays
+        // as it was.
+        QVERIFY(vault.captureReceipts().isEmpty());
+        QVERIFY(!QFileInfo::exists(vault.root() + "/" + unrecorded.id + ".receipt"));
         QVERIFY(QFile::exists(damaged));
+    }
+
+    // What an interruption after a take was saved leaves: its receipt and recording (the interruption came
+    // before either was removed), or the recording alone (after the receipt went). The next start removes
+    // them and leaves the sealed take exactly as it was: it is never sealed again, so a second interruption
+    // cannot break it.
+    void aSavedTakeIsNeverSealedAgain_data() {
+        QTest::addColumn<bool>("receipt");
+        QTest::newRow("receipt and recording left") << true;
+        QTest::newRow("recording left") << false;
+    }
+
+    void aSavedTakeIsNeverSealedAgain() {
+        QFETCH(bool, receipt);
+        const FixedClock clock;
+        StoreHarness harness;
+        Workspace workspace = recordedWorkspace();
+        harness.saveSignedIn(workspace);
+        const Vault vault = harness.vault();
+        const Take &take = workspace.takes.first();
+        const QString url = vault.captureURL(take.id);
+        MediaFixtures::write(url, shortMovie());
+        const QByteArray recorded = StoreHarness::contentOf(url);
+        vault.encryptMedia(url, take.id);
+        const QString folder = vault.root() + "/take-" + take.id;
+        const QByteArray manifest = StoreHarness::contentOf(folder + "/manifest.aes");
+        if (receipt)
+            vault.saveCaptureReceipt(take);
+        // A plain recording of a take that was never saved stays for its recovery.
+        const QString unsaved = vault.captureURL(Text::newUuid());
+        writeFile(unsaved, "kept");
+
+        DudidirStore &store = harness.start();
+        QTRY_VERIFY(!QFile::exists(url));
+        QTRY_VERIFY(!store.isRecording());
+        QCOMPARE(store.error(), std::nullopt);
+        QVERIFY(vault.captureReceipts().isEmpty());
+        QCOMPARE(StoreHarness::contentOf(folder + "/manifest.aes"), manifest);
+        QCOMPARE(store.workspace()->takes, workspace.takes);
+        QCOMPARE(store.workspace()->operations, workspace.operations);
+        const QString copy = harness.folder.filePath("copy.mov");
+        vault.decryptMedia(take.id, copy);
+        QCOMPARE(StoreHarness::contentOf(copy), recorded);
+        QVERIFY(QFile::exists(unsaved));
+    }
+
+    // The take is saved when its receipt will not go: the finishing says so, and the start after removes
+    // what was left.
+    void aTakeIsSavedWhenItsLeftoversWillNotGo() {
+        const FixedClock clock;
+        StoreHarness harness;
+        DudidirStore &store = harness.startRestored(recordedWorkspace());
+        const auto [take, url] = store.beginCapture(onRoster(store, "a-room"), false);
+        MediaFixtures::write(url, shortMovie());
+        // A folder where the receipt stands cannot be unlinked, whoever runs the test.
+        const QString receipt = harness.vault().root() + "/" + take.id + ".receipt";
+        QVERIFY(QFile::remove(receipt));
+        QVERIFY(QDir().mkpath(receipt + "/in-the-way"));
+
+        runTask(store.finishCapture(take, url, false));
+
+        QCOMPARE(store.error(), std::nullopt);
+        QCOMPARE(store.notice(), QStringLiteral("Take 6 saved and encrypted on this device"));
+        QCOMPARE(store.workspace()->takes.last().id, take.id);
+        QCOMPARE(*harness.saved(), *store.workspace());
+        QVERIFY(!QFile::exists(url));
     }
 
     void recoveryStandsAsideWhileATakeIsRecorded() {

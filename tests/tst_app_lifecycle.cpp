@@ -8,6 +8,7 @@
 #include "shell/AccessLoop.h"
 #include "shell/DudidirApp.h"
 #include "shell/QuitSignals.h"
+#include "shell/SingleInstance.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -16,13 +17,16 @@
 #include <QIcon>
 #include <QJsonArray>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <limits>
+#include <memory>
 #include <tuple>
 
 using WorkspaceFixture::FixedClock;
@@ -461,6 +465,36 @@ private slots:
         std::raise(signal);
         QTRY_COMPARE(received.size(), 1);
         QCOMPARE(received.first().first().toInt(), signal);
+    }
+
+    // One program per person's data: a later start is told no and knocks on the first, which is asked for
+    // its window; once the first is gone, even without its socket's clean-up, the next start holds it.
+    void aLaterStartHandsOverToTheFirst() {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        const QString key = folder.filePath(QStringLiteral("voridez"));
+        auto first = std::make_unique<SingleInstance>(key, nullptr);
+        QSignalSpy asked(first.get(), &SingleInstance::activationRequested);
+        QVERIFY(first->claim());
+
+        // The later start waits for the first's answer, which comes from this thread's event loop: it runs
+        // on a thread of its own.
+        bool laterHolds = true;
+        std::unique_ptr<QThread> later(
+            QThread::create([&] { laterHolds = SingleInstance(key, nullptr).claim(); }));
+        later->start();
+        QTRY_VERIFY(later->isFinished());
+        QVERIFY(!laterHolds);
+        QTRY_COMPARE(asked.size(), 1);
+
+        // Another data folder is another program's.
+        QVERIFY(SingleInstance(folder.filePath(QStringLiteral("other")), nullptr).claim());
+
+        // The first ends as a crash would leave it: its socket is still there.
+        first.reset();
+        QVERIFY(QFile(key + ".socket").open(QIODevice::WriteOnly));
+        SingleInstance next(key, nullptr);
+        QVERIFY(next.claim());
     }
 };
 

@@ -235,9 +235,14 @@ private slots:
 
         store.cleanPlaybackFiles();
 
-        QStringList expected{"Captures",           left.id + ".receipt",
-                             "take-" + otherMedia, "take-" + scriptMedia,
-                             "take-" + takeMedia,  "workspace.aes"};
+        QStringList expected{"Captures",
+                             left.id + ".receipt",
+                             "lock",
+                             "take-" + otherMedia,
+                             "take-" + scriptMedia,
+                             "take-" + takeMedia,
+                             "workspace-previous.aes",
+                             "workspace.aes"};
         expected.sort();
         QCOMPARE(folderEntries(root), expected);
         QVERIFY(QFile::exists(vault.captureURL(left.id)));

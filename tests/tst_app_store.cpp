@@ -1,22 +1,31 @@
 #include "AlertText.h"
 #include "Clock.h"
 #include "DudidirError.h"
+#include "DurableSteps.h"
 #include "FileError.h"
 #include "FileSizeLimit.h"
 #include "JsonError.h"
 #include "NetworkError.h"
 #include "StoreHarness.h"
 #include "Text.h"
+#include "UnconfirmedSave.h"
 #include "WorkspaceFixture.h"
+#include "shell/AccessLoop.h"
 #include "store/Screen.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLocale>
+#include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(std::exception_ptr)
 
@@ -619,8 +628,6 @@ private slots:
                                  << "";
         QTest::newRow("a damaged workspace file") << "damaged"
                                                   << "The sealed data is not authentic.";
-        QTest::newRow("the stamped copy cannot be saved") << "save"
-                                                          << "";
     }
 
     void restoreReportsWhatFails() {
@@ -633,19 +640,178 @@ private slots:
             harness.secrets->failWith(2);
         if (fault == "damaged")
             touch(harness.vault().root() + "/workspace.aes", QByteArray(200, 'x'));
-        std::optional<FileSizeLimit> limit;
-        if (fault == "save")
-            limit.emplace(64);
         DudidirStore &store = harness.start();
         QVERIFY(!store.workspace());
-        limit.reset();
         QVERIFY(store.error());
         if (!alert.isEmpty())
             QCOMPARE(*store.error(), alert);
-        if (fault == "save") {
-            QVERIFY2(store.error()->endsWith(QStringLiteral("File too large")), qPrintable(*store.error()));
-            QCOMPARE(*harness.saved(), WorkspaceFixture::workspace());
+    }
+
+    // The opening's stamp cannot be saved: the work opens all the same, the alert says why it is not saved,
+    // and the window's loop saves it once the disk takes it.
+    void theWorkOpensWhenItsOpeningCannotBeSaved() {
+        const Workspace saved = WorkspaceFixture::workspace();
+        StoreHarness harness;
+        harness.saveSignedIn(saved);
+        const FixedClock later(WorkspaceFixture::now + 60);
+        std::optional<FileSizeLimit> limit(64);
+        DudidirStore &store = harness.start();
+        QVERIFY(store.workspace());
+        QCOMPARE(store.workspace()->days, saved.days);
+        QVERIFY(store.error());
+        QVERIFY2(store.error()->endsWith(QStringLiteral(
+                     "File too large Your saved work is open, and it is saved again as soon as "
+                     "the disk can take it.")),
+                 qPrintable(*store.error()));
+        store.saveIfBehind();
+        QCOMPARE(*harness.saved(), saved);
+        limit.reset();
+        AccessLoop loop(store);
+        runTask(loop.pass());
+        QCOMPARE(harness.saved()->lastOpenedAt, WorkspaceFixture::now + 60);
+        QCOMPARE(*harness.saved(), *store.workspace());
+    }
+
+    // A start on a disk that is full, or read-only, as a small disk of the test's own in a private mount
+    // namespace makes it: the work opens, the alert says which it is, and the work is saved once the disk is
+    // fixed. The test runs itself again inside that namespace, which takes root.
+    void aFullOrReadOnlyDiskStillOpensTheWork_data() {
+        QTest::addColumn<QString>("disk");
+        QTest::addColumn<QString>("sentence");
+        QTest::newRow("full") << "full" << Vault::notEnoughSpace;
+        QTest::newRow("read-only") << "read-only" << Vault::readOnlyDisk;
+    }
+
+    void aFullOrReadOnlyDiskStillOpensTheWork() {
+        QFETCH(QString, disk);
+        QFETCH(QString, sentence);
+        const QString smallDisk = qEnvironmentVariable("VORIDEZ_SMALL_DISK");
+        if (smallDisk.isEmpty()) {
+            if (::geteuid() != 0)
+                QSKIP("a disk of the test's own is mounted only by root");
+            const QTemporaryDir mountPoint;
+            QVERIFY(mountPoint.isValid());
+            QProcess child;
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("VORIDEZ_SMALL_DISK"), mountPoint.path());
+            child.setProcessEnvironment(environment);
+            child.setProcessChannelMode(QProcess::MergedChannels);
+            child.start(
+                QStringLiteral("unshare"),
+                {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                 QStringLiteral("sh"), QStringLiteral("-c"),
+                 QStringLiteral("mount -t tmpfs -o size=8m,mode=0700 voridez-test \"$1\" && exec \"$2\" "
+                                "\"$3\""),
+                 QStringLiteral("sh"), mountPoint.path(), QCoreApplication::applicationFilePath(),
+                 QStringLiteral("aFullOrReadOnlyDiskStillOpensTheWork:") +
+                     QString::fromLatin1(QTest::currentDataTag())});
+            QVERIFY(child.waitForFinished(120'000));
+            const QByteArray output = child.readAll();
+            QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+            QVERIFY2(output.contains("PASS   : TstAppStore::aFullOrReadOnlyDiskStillOpensTheWork"),
+                     output.constData());
+            return;
         }
+
+        // The harness's data folder on the small disk. Set only now: what the process opened there before
+        // would keep the disk from being made read-only.
+        qputenv("TMPDIR", smallDisk.toLocal8Bit());
+        const Workspace saved = WorkspaceFixture::workspace();
+        StoreHarness harness;
+        harness.saveSignedIn(saved);
+        QVERIFY(harness.vault().root().startsWith(smallDisk + '/'));
+        // Read-only by a bind mount of the vault's folder over itself, remounted read-only: the disk itself
+        // may have files open for writing, which would keep it from being remounted.
+        const QString root = harness.vault().root();
+        const auto mount = [](const QStringList &arguments) {
+            QCOMPARE(QProcess::execute(QStringLiteral("mount"), arguments), 0);
+        };
+        const QString filler = smallDisk + QStringLiteral("/filler");
+        if (disk == "full") {
+            QFile file(filler);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const QByteArray block(65536, 'f');
+            while (file.write(block) == block.size() && file.flush()) {
+            }
+        } else {
+            mount({QStringLiteral("--bind"), root, root});
+            mount({QStringLiteral("-o"), QStringLiteral("remount,ro,bind"), root});
+        }
+
+        const FixedClock later(WorkspaceFixture::now + 60);
+        DudidirStore &store = harness.start();
+        QVERIFY(store.workspace());
+        QCOMPARE(store.workspace()->days, saved.days);
+        QCOMPARE(store.error(),
+                 sentence +
+                     QStringLiteral(" Your saved work is open, and it is saved again as soon as the disk can "
+                                    "take it."));
+        // A change is refused with the same words, and nothing of it is kept.
+        QVERIFY(!store.actOn(QStringLiteral("checkIn"), QStringLiteral("a-scheduled")));
+        QCOMPARE(store.error(), sentence);
+        QCOMPARE(store.workspace()->operations, saved.operations);
+
+        if (disk == "full")
+            QVERIFY(QFile::remove(filler));
+        else
+            mount({QStringLiteral("-o"), QStringLiteral("remount,rw,bind"), root});
+        store.saveIfBehind();
+        QCOMPARE(harness.saved()->lastOpenedAt, WorkspaceFixture::now + 60);
+        QVERIFY(store.actOn(QStringLiteral("checkIn"), QStringLiteral("a-scheduled")));
+        QCOMPARE(*harness.saved(), *store.workspace());
+    }
+
+    // Two generations of the workspace: when the current one is damaged, the start opens the one before and
+    // says so, with what may be missing.
+    void aDamagedWorkspaceOpensTheCopyBeforeIt() {
+        const FixedClock clock;
+        StoreHarness harness;
+        Workspace earlier = WorkspaceFixture::workspace();
+        earlier.lastOpenedAt = WorkspaceFixture::now - 300;
+        harness.saveSignedIn(earlier);
+        Workspace latest = earlier;
+        latest.lastOpenedAt = WorkspaceFixture::now - 200;
+        latest.enqueue(WorkspaceFixture::operation(QStringLiteral("a-waiting"), QStringLiteral("checkIn"),
+                                                   WorkspaceFixture::now - 200, Delivery::pending));
+        harness.vault().save(latest);
+        const QString path = harness.vault().root() + "/workspace.aes";
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(file.size() - 100));
+        file.close();
+
+        DudidirStore &store = harness.start();
+        QVERIFY(store.workspace());
+        QCOMPARE(store.workspace()->operations, earlier.operations);
+        QCOMPARE(store.error(), DudidirStore::openedPreviousText(earlier.lastOpenedAt));
+        QVERIFY(store.error()->contains(
+            QLocale().toString(QDateTime::fromSecsSinceEpoch(qint64(earlier.lastOpenedAt)).toLocalTime(),
+                               QLocale::ShortFormat)));
+        // What opened is saved again as the current generation.
+        QCOMPARE(*harness.saved(), *store.workspace());
+    }
+
+    // A change whose file is in place but whose folder could not be synchronised: not "saved on this
+    // device", and not lost either: the next change builds on it.
+    void aChangeInPlaceButUnconfirmedIsKept() {
+        const FixedClock clock;
+        StoreHarness harness;
+        DudidirStore &store = harness.startSignedIn();
+        store.setNotice(QString());
+        const qsizetype queued = store.workspace()->operations.size();
+        {
+            DurableSteps steps;
+            steps.refuseFolderSyncs(EIO);
+            QVERIFY(!store.actOn(QStringLiteral("checkIn"), QStringLiteral("a-scheduled")));
+        }
+        QCOMPARE(store.error(), alertText(std::make_exception_ptr(UnconfirmedSave(EIO, QString()))));
+        QCOMPARE(store.notice(), QString());
+        QCOMPARE(store.workspace()->operations.size(), queued + 1);
+        QCOMPARE(*harness.saved(), *store.workspace());
+
+        QVERIFY(store.actOn(QStringLiteral("done"), QStringLiteral("a-room")));
+        QCOMPARE(store.workspace()->operations.size(), queued + 2);
+        QCOMPARE(*harness.saved(), *store.workspace());
     }
 
     // The program reads the saved workspace on a thread of its own and the store takes it on its own: the
@@ -716,14 +882,34 @@ private slots:
         for (const QString &name : kept)
             touch(root + "/" + name);
 
+        // What a crash in the middle of writes leaves: temporaries of the workspace and of a medium's
+        // chunks, a medium sealed halfway, and one sealed to its end but not yet put in place.
+        touch(root + "/." + Text::newUuid() + ".tmp", QByteArray(5000, 'w'));
+        touch(root + "/take-" + media + "/." + Text::newUuid() + ".tmp", QByteArray(5000, 'c'));
+        const QString halfway = root + "/.take-" + Text::newUuid() + "-" + Text::newUuid() + ".tmp";
+        QVERIFY(QDir().mkpath(halfway));
+        touch(halfway + "/0.aes", QByteArray(5000, 'c'));
+        const QString unplaced = Text::newUuid();
+        vault.encryptMedia(source, unplaced);
+        QVERIFY(QDir().rename(root + "/take-" + unplaced,
+                              root + "/.take-" + unplaced + "-" + Text::newUuid() + ".tmp"));
+
         DudidirStore &store = harness.start();
         QCOMPARE(store.workspace().has_value(), opens);
-        QStringList expected{"Captures", "T-1.receipt", "workspace.aes", "take-" + media};
+        QStringList expected{"Captures",      "T-1.receipt",   "lock",
+                             "workspace.aes", "take-" + media, "take-" + unplaced};
+        // The opening saves: the copy it replaced is kept.
+        if (opens)
+            expected.append("workspace-previous.aes");
         expected += kept;
         expected.sort();
         QCOMPARE(folderEntries(root), expected);
+        QCOMPARE(folderEntries(root + "/take-" + media), (QStringList{"0.aes", "manifest.aes"}));
         QVERIFY(QFile::exists(vault.captureURL(take.id)));
         QCOMPARE(vault.captureReceipts().size(), 1);
+        const QString restored = harness.folder.filePath("restored.mov");
+        vault.decryptMedia(unplaced, restored);
+        QCOMPARE(StoreHarness::contentOf(restored), QByteArray(1000, 'm'));
     }
 
     void refusalsLockTheWorkspace_data() {

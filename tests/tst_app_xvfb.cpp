@@ -94,7 +94,7 @@ QImage waysIn(const QImage &window) {
 
 // The real window on an X server, as on a desktop: the program itself starts there without a word on its
 // error output, shows the sign-in screen when nobody is signed in, as a screenshot of the server's screen
-// shows, and ends at a request to end the process.
+// shows, hands a second start over to that window, and ends at a request to end the process.
 class TstAppXvfb : public QObject {
     Q_OBJECT
 
@@ -154,6 +154,17 @@ private slots:
         const QImage window = shown.copy(area);
         QVERIFY(window.save(QmlPage::screenshotFolder() + QStringLiteral("/SignInOnX.png")));
         QVERIFY(alike(waysIn(window), waysIn(expected)));
+
+        // A second start on the same data hands over to the window already open and ends at once.
+        QProcess second;
+        second.setProcessEnvironment(environment);
+        second.start(QStringLiteral(VORIDEZ_PROGRAM), {});
+        QVERIFY(second.waitForFinished(30'000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardError(), QByteArray());
+        QCOMPARE(program.state(), QProcess::Running);
+        QVERIFY(alike(waysIn(screen().copy(area)), waysIn(expected)));
 
         // A request to end the process takes the application's own quit path.
         program.terminate();

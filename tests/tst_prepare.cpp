@@ -163,8 +163,12 @@ public:
     }
 
     // Everything in the vault folder, hidden files included.
+    // What the run left in the vault, besides the lock every open vault holds.
     QStringList vaultEntries() const {
-        return QDir(vault.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QStringList entries =
+            QDir(vault.root()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        entries.removeOne(QStringLiteral("lock"));
+        return entries;
     }
 
     QByteArray restored(const QString &id) const {

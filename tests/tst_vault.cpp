@@ -4,12 +4,15 @@
 #include "DurableSteps.h"
 #include "FileDescriptor.h"
 #include "FileError.h"
+#include "FileSizeLimit.h"
 #include "JsonError.h"
 #include "MemorySecrets.h"
 #include "Posix.h"
 #include "ScratchDataHome.h"
 #include "Secrets.h"
+#include "UnconfirmedSave.h"
 #include "Vault.h"
+#include "VaultLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +126,19 @@ int saveUntilKilled(const QString &root, const QByteArray &key) {
         vault.save(generation(number));
 }
 
+// The child side of the one-writer test: opens the vault and saves the next generation, printing "saved",
+// or prints why it could not.
+int openAndSave(const QString &root, const QByteArray &key) {
+    try {
+        const Vault vault(owner, root, key);
+        vault.save(generation(8));
+        std::printf("saved\n");
+    } catch (const DudidirError &error) {
+        std::printf("%s\n", error.errorDescription().toUtf8().constData());
+    }
+    return 0;
+}
+
 } // namespace
 
 class TstVault : public QObject {
@@ -136,6 +152,15 @@ class TstVault : public QObject {
     mode_t m_umask = 0;
 
     QString rootOf(const QString &name) const { return m_dir.filePath(name); }
+    // This test as a child process that works on the vault at `root` with this test's key; `role` names
+    // what it does there (see main()).
+    void startChild(QProcess &child, const char *role, const QString &root) const {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(role), root);
+        environment.insert(QStringLiteral("VORIDEZ_SAVE_LOOP_KEY"), QString::fromLatin1(m_key.toHex()));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+    }
     Vault vault(const QString &name = QStringLiteral("vault")) const {
         return Vault(owner, rootOf(name), m_key);
     }
@@ -298,7 +323,9 @@ private slots:
         // A file whose slashes stand unescaped reads the same.
         putFile(path, sealAs(m_key, owner, QStringLiteral("workspace"), Json::encode(workspace)));
         QCOMPARE(v.load(), workspace);
-        QCOMPARE(entries(v.root()), QStringList{QStringLiteral("workspace.aes")});
+        QCOMPARE(entries(v.root()),
+                 (QStringList{QStringLiteral("lock"), QStringLiteral("workspace-previous.aes"),
+                              QStringLiteral("workspace.aes")}));
     }
 
     // A vault reads into the memory its saves write from: loads and saves in turn, growing and shrinking, and
@@ -316,6 +343,7 @@ private slots:
             QCOMPARE(v.load(), workspace);
             const QByteArray saved = fileBytes(path);
             putFile(path, saved.left(saved.size() - 1));
+            QFile::remove(v.root() + "/workspace-previous.aes");
             QVERIFY_THROWS_EXCEPTION(CryptoError, v.load());
             v.save(workspace);
             QCOMPARE(other.load(), workspace);
@@ -466,10 +494,11 @@ private slots:
         QCOMPARE(entries(folder), (QStringList{QStringLiteral("blocked"), QStringLiteral("file")}));
     }
 
+    // The child writes the vault while it runs, so this process opens it only between children: that it can,
+    // each time, shows that a killed holder's lock goes with it.
     void killedSaverNeverLeavesATornFile() {
         const QString root = rootOf(QStringLiteral("crash"));
-        const Vault v(owner, root, m_key);
-        v.save(generation(0));
+        Vault(owner, root, m_key).save(generation(0));
         // The child is killed only after its first save is complete, then at a random point of the saves that
         // follow. The seed is printed, and VORIDEZ_KILL_SEED repeats a run's kill points.
         const quint32 seed = qEnvironmentVariableIsSet("VORIDEZ_KILL_SEED")
@@ -479,11 +508,7 @@ private slots:
         QRandomGenerator points(seed);
         for (int round = 0; round < 30; ++round) {
             QProcess child;
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("VORIDEZ_SAVE_LOOP_ROOT"), root);
-            environment.insert(QStringLiteral("VORIDEZ_SAVE_LOOP_KEY"), QString::fromLatin1(m_key.toHex()));
-            child.setProcessEnvironment(environment);
-            child.start(QCoreApplication::applicationFilePath(), {});
+            startChild(child, "VORIDEZ_SAVE_LOOP_ROOT", root);
             const auto killed = qScopeGuard([&child] {
                 child.kill();
                 child.waitForFinished(30'000);
@@ -495,12 +520,110 @@ private slots:
             child.kill();
             QVERIFY(child.waitForFinished(30'000));
 
+            const Vault v(owner, root, m_key);
             const std::optional<Workspace> loaded = v.load();
             QVERIFY(loaded);
             const auto number = qint64(loaded->verifiedAt);
             QVERIFY2(number >= 1, "a completed save was lost");
             QCOMPARE(*loaded, generation(number));
+
+            // The generation before is whole too: with the current one cut short, it opens instead.
+            const QString path = root + "/workspace.aes";
+            // A new file in its place: the one there may still share its data with the previous one, when the
+            // child was killed between keeping that and renaming the new one into place.
+            const QByteArray current = fileBytes(path);
+            QVERIFY(QFile::remove(path));
+            putFile(path, current.left(current.size() - 100));
+            bool usedPrevious = false;
+            const std::optional<Workspace> previous = v.load(&usedPrevious);
+            QVERIFY(usedPrevious);
+            QCOMPARE(*previous, generation(qint64(previous->verifiedAt)));
+            QVERIFY(QFile::remove(path));
+            putFile(path, current);
         }
+    }
+
+    // A second program on the same vault: refused while this one holds it, with the sentence that says so,
+    // and nothing of the vault changes; once this one lets go, it opens.
+    void aVaultIsWrittenByOneProcessAtATime() {
+        const QString root = rootOf(QStringLiteral("held"));
+        const auto openInChild = [&] {
+            QProcess child;
+            startChild(child, "VORIDEZ_OPEN_ROOT", root);
+            child.waitForFinished(60'000);
+            return QString::fromUtf8(child.readAllStandardOutput()).trimmed();
+        };
+        {
+            const Vault v(owner, root, m_key);
+            v.save(generation(7));
+            // Within this process, every vault of the folder is the one writer.
+            const Vault again(owner, root, m_key);
+            QCOMPARE(again.load(), generation(7));
+
+            QCOMPARE(openInChild(), VaultLock::heldElsewhere);
+            QCOMPARE(v.load(), generation(7));
+            QCOMPARE(entries(root), (QStringList{QStringLiteral("lock"), QStringLiteral("workspace.aes")}));
+        }
+        QCOMPARE(openInChild(), QStringLiteral("saved"));
+        QCOMPARE(Vault(owner, root, m_key).load(), generation(8));
+    }
+
+    // A damaged workspace file gives way to the generation before it; a damaged pair fails as the current
+    // one does, and neither file is touched.
+    void aDamagedWorkspaceOpensThePreviousGeneration_data() {
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<int>("flip");
+        QTest::addColumn<bool>("previousDamaged");
+        QTest::newRow("cut short by 100 bytes") << 100 << -1 << false;
+        QTest::newRow("one byte changed") << 0 << 500 << false;
+        QTest::newRow("both damaged") << 100 << -1 << true;
+    }
+
+    void aDamagedWorkspaceOpensThePreviousGeneration() {
+        QFETCH(int, cut);
+        QFETCH(int, flip);
+        QFETCH(bool, previousDamaged);
+        const Vault v = vault(QStringLiteral("generations"));
+        v.save(generation(21));
+        v.save(generation(22));
+        const QString path = v.root() + "/workspace.aes";
+        const QString previousPath = v.root() + "/workspace-previous.aes";
+        QByteArray bytes = fileBytes(path);
+        bytes.chop(cut);
+        if (flip >= 0)
+            bytes[flip] = char(bytes[flip] ^ 0x40);
+        putFile(path, bytes);
+        if (previousDamaged)
+            putFile(previousPath, fileBytes(previousPath).left(50));
+        const QByteArray previousBytes = fileBytes(previousPath);
+
+        bool usedPrevious = false;
+        if (previousDamaged) {
+            QVERIFY_THROWS_EXCEPTION(CryptoError, v.load(&usedPrevious));
+        } else {
+            QCOMPARE(v.load(&usedPrevious), generation(21));
+            QVERIFY(usedPrevious);
+        }
+        QCOMPARE(fileBytes(path), bytes);
+        QCOMPARE(fileBytes(previousPath), previousBytes);
+        // A sound file is read as it is.
+        v.save(generation(23));
+        QCOMPARE(v.load(&usedPrevious), generation(23));
+        QVERIFY(!usedPrevious);
+    }
+
+    // Once a new file is in place, a folder that cannot be synchronised makes the write unconfirmed, not
+    // failed: the new content is what the next start reads.
+    void aWriteInPlaceButNotDurableIsUnconfirmed() {
+        const Vault v = vault(QStringLiteral("unconfirmed"));
+        v.save(generation(3));
+        DurableSteps steps;
+        steps.refuseFolderSyncs(EIO);
+        QVERIFY_THROWS_EXCEPTION(UnconfirmedSave, v.save(generation(4)));
+        QVERIFY_THROWS_EXCEPTION(UnconfirmedSave, Vault::atomicWrite("new", v.root() + "/file"));
+        steps.refuseFolderSyncs(0);
+        QCOMPARE(v.load(), generation(4));
+        QCOMPARE(fileBytes(v.root() + "/file"), QByteArray("new"));
     }
     // --- media ---
 
@@ -662,33 +785,33 @@ private slots:
         QCOMPARE(entries(rootOf(QStringLiteral("occupied"))), QStringList{QStringLiteral("inside")});
     }
 
-    void interruptedResealNeverRestoresMixedChunks() {
+    // Sealing a take again (as a recovery may) keeps the sealed medium whole and playable until the new one
+    // is complete: cut short, it leaves the old one as it was and nothing of its own behind.
+    void anInterruptedResealKeepsTheSealedMedium() {
         const Vault v = vault(QStringLiteral("reseal"));
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-        const QString folder = v.root() + "/take-" + id;
         const QString source = rootOf(QStringLiteral("first.mov"));
-        putFile(source, randomBytes(10'485'760));
+        const QByteArray first = randomBytes(10'485'760);
+        putFile(source, first);
         v.encryptMedia(source, id);
-        const QByteArray oldChunk = fileBytes(folder + "/1.aes");
+        const QStringList sealed = entries(v.root());
 
-        // The re-seal of a different file of the same length stops at chunk 1 (its target cannot be
-        // replaced)...
-        QVERIFY(QFile::remove(folder + "/1.aes"));
-        QVERIFY(QDir().mkpath(folder + "/1.aes/blocker"));
-        putFile(source, randomBytes(10'485'760));
-        QVERIFY_THROWS_EXCEPTION(FileError, v.encryptMedia(source, id));
-        // ...leaving new chunk 0 beside old chunks 1 and 2.
-        QVERIFY(QDir(folder + "/1.aes").removeRecursively());
-        putFile(folder + "/1.aes", oldChunk);
+        const QByteArray second = randomBytes(10'485'760);
+        putFile(source, second);
+        {
+            const FileSizeLimit full(1'048'576);
+            QVERIFY_THROWS_EXCEPTION(FileError, v.encryptMedia(source, id));
+        }
+        QCOMPARE(entries(v.root()), sealed);
+        const QString output = rootOf(QStringLiteral("restored.mov"));
+        v.decryptMedia(id, output);
+        QCOMPARE(fileBytes(output), first);
 
-        const QString output = rootOf(QStringLiteral("mixed.mov"));
-        QVERIFY_THROWS_EXCEPTION(FileError, v.decryptMedia(id, output));
-        QVERIFY(!QFileInfo::exists(output));
-
-        // Sealing again completes and restores the new file.
+        // Sealing again completes and restores the new file, in the take's folder alone.
         v.encryptMedia(source, id);
         v.decryptMedia(id, output);
-        QCOMPARE(fileBytes(output), fileBytes(source));
+        QCOMPARE(fileBytes(output), second);
+        QCOMPARE(entries(v.root()), sealed);
     }
 
     void mediaIdsMustBeUuidTexts_data() {
@@ -713,7 +836,7 @@ private slots:
         QVERIFY(refused([&] { v.saveThumbnail("jpeg", id); }));
         QVERIFY(refused([&] { v.thumbnail(id); }));
         QVERIFY(refused([&] { v.removeMedia(id); }));
-        QCOMPARE(entries(v.root()), QStringList());
+        QCOMPARE(entries(v.root()), QStringList{QStringLiteral("lock")});
         QVERIFY(!QFileInfo::exists(output));
     }
 
@@ -817,7 +940,7 @@ private slots:
         QVERIFY(refused([&] { v.captureURL(id); }));
         QVERIFY(refused([&] { v.saveCaptureReceipt(take); }));
         QVERIFY(refused([&] { v.removeCaptureReceipt(id); }));
-        QCOMPARE(entries(v.root()), QStringList());
+        QCOMPARE(entries(v.root()), QStringList{QStringLiteral("lock")});
     }
 
     void exportCopyReplacesTheDestination() {
@@ -872,8 +995,14 @@ private slots:
             targets = {v.root() + "/workspace.aes"};
         } else if (what == "media") {
             v.encryptMedia(source, id);
-            targets = {folder + "/0.aes", folder + "/1.aes", folder + "/manifest.aes"};
-            QCOMPARE(steps.renamed().constLast(), QFileInfo(folder + "/manifest.aes").canonicalFilePath());
+            QCOMPARE(entries(folder), (QStringList{"0.aes", "1.aes", "manifest.aes"}));
+            QVERIFY2(steps.placedFolder(folder).isEmpty(), qPrintable(steps.placedFolder(folder)));
+            const QStringList renamed = steps.renamed();
+            QCOMPARE(renamed.size(), 4);
+            QVERIFY(renamed[2].endsWith("/manifest.aes"));
+            // Sealed again: the new medium takes the place of the old one in one step.
+            v.encryptMedia(source, id);
+            QVERIFY2(steps.placedFolder(folder).isEmpty(), qPrintable(steps.placedFolder(folder)));
         } else if (what == "still") {
             v.saveThumbnail(randomBytes(5000), id);
             targets = {folder + "/thumbnail.aes"};
@@ -936,6 +1065,9 @@ private slots:
 
 int main(int argc, char **argv) {
     QCoreApplication application(argc, argv);
+    if (qEnvironmentVariableIsSet("VORIDEZ_OPEN_ROOT"))
+        return openAndSave(qEnvironmentVariable("VORIDEZ_OPEN_ROOT"),
+                           QByteArray::fromHex(qgetenv("VORIDEZ_SAVE_LOOP_KEY")));
     if (qEnvironmentVariableIsSet("VORIDEZ_SAVE_LOOP_ROOT"))
         return saveUntilKilled(qEnvironmentVariable("VORIDEZ_SAVE_LOOP_ROOT"),
                                QByteArray::fromHex(qgetenv("VORIDEZ_SAVE_LOOP_KEY")));

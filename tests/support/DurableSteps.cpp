@@ -68,18 +68,53 @@ void DurableSteps::record(const Posix::DurableStep &step) {
                                                     : normalized(recorded.path);
     if (step.kind == Kind::renamed)
         recorded.target = normalized(step.target);
+    if (step.kind == Kind::folderSynced && m_folderRefusal.load() != 0) {
+        step.refusal = m_folderRefusal.load();
+        return;
+    }
     const QMutexLocker lock(&m_mutex);
     m_steps.append(recorded);
 }
 
 QString DurableSteps::replaced(const QString &target) const {
     const QString name = normalized(target);
-    const QString folder = QFileInfo(QFileInfo(name).absolutePath()).canonicalFilePath();
-    const qint64 size = QFileInfo(name).size();
     const QMutexLocker lock(&m_mutex);
+    return replacedAs(name, QFileInfo(name).size(), m_steps.size());
+}
 
+QString DurableSteps::placedFolder(const QString &target) const {
+    const QString name = normalized(target);
+    const QString parent = QFileInfo(QFileInfo(name).absolutePath()).canonicalFilePath();
+    const QMutexLocker lock(&m_mutex);
     qsizetype rename = -1;
     for (qsizetype i = 0; i < m_steps.size(); ++i) {
+        if (m_steps[i].kind == Kind::renamed && m_steps[i].target == name)
+            rename = i;
+    }
+    if (rename < 0)
+        return failure(QStringLiteral("nothing was renamed to %1").arg(name));
+    const QString staged = m_steps[rename].path;
+    const QStringList files = QDir(name).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    if (files.isEmpty())
+        return failure(QStringLiteral("%1 holds no files").arg(name));
+    for (const QString &file : files) {
+        const QString problem =
+            replacedAs(staged + u'/' + file, QFileInfo(name + u'/' + file).size(), rename);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    for (qsizetype i = rename + 1; i < m_steps.size(); ++i) {
+        if (m_steps[i].kind == Kind::folderSynced && m_steps[i].path == parent)
+            return {};
+    }
+    return failure(QStringLiteral("%1 was not synchronised after the rename to %2").arg(parent, name));
+}
+
+QString DurableSteps::replacedAs(const QString &name, qint64 size, qsizetype before) const {
+    // The folder may be gone by now under this name (a staged folder renamed into place).
+    const QString folder = normalized(QFileInfo(name).absolutePath());
+    qsizetype rename = -1;
+    for (qsizetype i = 0; i < before; ++i) {
         if (m_steps[i].kind == Kind::renamed && m_steps[i].target == name)
             rename = i;
     }
@@ -94,7 +129,7 @@ QString DurableSteps::replaced(const QString &target) const {
     }
     if (sync < 0)
         return failure(QStringLiteral("%1 was not synchronised before it was renamed").arg(temporary));
-    for (qsizetype i = sync + 1; i < m_steps.size(); ++i) {
+    for (qsizetype i = sync + 1; i < before; ++i) {
         if (m_steps[i].kind == Kind::written && m_steps[i].path == temporary)
             return failure(QStringLiteral("%1 was written after it was synchronised").arg(temporary));
     }
@@ -105,7 +140,7 @@ QString DurableSteps::replaced(const QString &target) const {
                            .arg(size)
                            .arg(name));
 
-    for (qsizetype i = rename + 1; i < m_steps.size(); ++i) {
+    for (qsizetype i = rename + 1; i < before; ++i) {
         if (m_steps[i].kind == Kind::folderSynced && m_steps[i].path == folder)
             return {};
     }

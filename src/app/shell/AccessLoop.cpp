@@ -62,6 +62,8 @@ QCoro::Task<> AccessLoop::runPass() {
 }
 
 QCoro::Task<> AccessLoop::pass() {
+    // Work that opened on a full or read-only disk is saved as soon as the disk takes it.
+    m_store.saveIfBehind();
     const std::optional<Workspace> &workspace = m_store.workspace();
     if (workspace && locks(*workspace, Clock::now())) {
         m_store.revokeAccess();

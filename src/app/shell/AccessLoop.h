@@ -36,7 +36,8 @@ public:
     void stop();
     bool isRunning() const { return m_running; }
 
-    // One pass: the access check, the lock when it fails, then the tick.
+    // One pass: a save the disk refused before tried again, the access check, the lock when it fails, then
+    // the tick.
     QCoro::Task<> pass();
 
 signals:

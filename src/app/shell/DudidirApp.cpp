@@ -132,6 +132,15 @@ void DudidirApp::quit() {
     m_quitPending = true;
 }
 
+void DudidirApp::bringToFront() {
+    if (!m_window)
+        return;
+    if (m_window->visibility() == QWindow::Minimized || m_window->visibility() == QWindow::Hidden)
+        m_window->showNormal();
+    m_window->raise();
+    m_window->requestActivate();
+}
+
 int DudidirApp::run(WindowLoad &window) {
     DudidirAppDelegate::didFinishLaunching();
     QuitSignals endRequests;
@@ -143,6 +152,7 @@ int DudidirApp::run(WindowLoad &window) {
     QQuickWindow *shown = window.createWindow();
     if (!shown)
         return 1;
+    m_window = shown;
     emit windowOpened(shown);
     const int exitCode = QGuiApplication::exec();
     window.close();

@@ -4,6 +4,7 @@
 #include "DudidirAppDelegate.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQuickWindow>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -72,6 +73,9 @@ public:
     // Opens the window that `window` has been reading and runs until the application quits; the process's
     // exit code. The window goes away before this returns.
     int run(WindowLoad &window);
+    // Shows the window in front of the others and asks for the keyboard, as a second start of the program
+    // does instead of opening a window of its own; nothing before the window is open.
+    void bringToFront();
 
 signals:
     // The window exists and is about to be shown; nothing of it has been drawn yet.
@@ -84,4 +88,5 @@ private:
     DudidirAppDelegate m_delegate;
     AccessLoop m_loop;
     bool m_quitPending = false;
+    QPointer<QQuickWindow> m_window;
 };

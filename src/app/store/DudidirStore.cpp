@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DiskSpace.h"
 #include "RecordVariant.h"
+#include "UnconfirmedSave.h"
 #include "platform/Camera.h"
 #include "platform/PamOwnerAuthentication.h"
 
@@ -426,8 +427,34 @@ void DudidirStore::stampAndSave(Workspace &workspace, const Vault &vault, double
 void DudidirStore::commit(Workspace changed) {
     if (!m_vault)
         throw DudidirError::expired();
-    stampAndSave(changed, *m_vault, Clock::now());
+    try {
+        stampAndSave(changed, *m_vault, Clock::now());
+    } catch (const UnconfirmedSave &) {
+        // The file holds the change already: the next save must build on it, not on what it replaced.
+        m_behindDisk = false;
+        setWorkspace(std::move(changed));
+        throw;
+    }
+    m_behindDisk = false;
     setWorkspace(std::move(changed));
+}
+
+void DudidirStore::saveIfBehind() {
+    if (!m_behindDisk || !m_workspace || !m_vault)
+        return;
+    try {
+        stampAndSave(*m_workspace, *m_vault, Clock::now());
+        m_behindDisk = false;
+    } catch (const UnconfirmedSave &) {
+        m_behindDisk = false;
+    } catch (...) {
+        // Still full or read-only: the alert said so at the opening, and the next pass tries again.
+    }
+}
+
+bool DudidirStore::holdsTake(const QString &id) const {
+    return m_workspace && std::any_of(m_workspace->takes.cbegin(), m_workspace->takes.cend(),
+                                      [&](const Take &take) { return take.id == id; });
 }
 
 void DudidirStore::later(std::function<QCoro::Task<>()> work) {

@@ -241,6 +241,13 @@ public:
     static std::future<SavedWorkspace> readSavedAside();
     // The other half: takes what readSaved found (a failure reaches `handle`).
     void reopen(SavedWorkspace saved);
+    // What the alert says when the work opened from the generation before the damaged one, saved at
+    // `savedAt`.
+    static QString openedPreviousText(double savedAt);
+
+    // Saves the open workspace again when its opening could not be saved (a full or read-only disk); nothing
+    // otherwise, and a failure only leaves it for the next call. The window's loop calls it on every pass.
+    void saveIfBehind();
     // Locks the workspace on this machine: marks the saved copy revoked, forgets the sign-in and closes it.
     Q_INVOKABLE void revokeAccess();
     // The one error sink: a refusal with status 401 or 403 locks the workspace first; then the alert shows
@@ -308,7 +315,8 @@ public:
     // for the service and saved; only then are its receipt and plain file removed. Every failure is reported
     // and leaves the recording where it was, for a later recovery.
     QCoro::Task<> finishCapture(Take take, QString path, bool recovered) override;
-    // Finishes takes that an interrupted recording left behind.
+    // Finishes takes that an interrupted recording left behind, drops receipts whose recording is gone and
+    // removes plain recordings of takes that are sealed and saved.
     QCoro::Task<> recoverCaptures();
 
     // --- plain copies for players and viewers ---
@@ -450,8 +458,15 @@ private:
             return result;
         }
     }
-    // Stamps `changed` with the time, saves it in the open vault and publishes it.
+    // Stamps `changed` with the time, saves it in the open vault and publishes it. A save that is in place
+    // but not confirmed on disk (UnconfirmedSave) publishes it all the same, since the next start reads it,
+    // and then throws.
     void commit(Workspace changed);
+    // Removes the plain recordings of takes the open workspace holds, but for those with a receipt in
+    // `receipts` (still to be finished).
+    void removeSealedCaptures(const Vault &vault, const QSet<QString> &receipts);
+    // Whether the open workspace holds a take of this id.
+    bool holdsTake(const QString &id) const;
     // Sets `lastOpenedAt` to `now` and saves the whole workspace into `vault`.
     static void stampAndSave(Workspace &workspace, const Vault &vault, double now);
 
@@ -562,6 +577,8 @@ private:
     QString m_roomConnection = QStringLiteral("Saved session");
     bool m_refreshingAttendance = false;
     bool m_recovering = false;
+    // The open workspace is newer than its saved copy: its opening could not be saved.
+    bool m_behindDisk = false;
 
     std::unique_ptr<HttpTransport> m_network;
     std::unique_ptr<DudidirAPI> m_api;

@@ -10,8 +10,10 @@
 #include "Text.h"
 #include "Thumbnail.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,10 +38,18 @@ QByteArray slateLogo() {
     return file.readAll();
 }
 
-// The plain recording goes once the saved workspace holds its take. Already gone counts as removed.
-void removeCapture(const QString &path) {
-    if (::unlink(Posix::path(path).constData()) != 0 && errno != ENOENT)
-        throw FileError(errno, "remove", path);
+QString savedTakeText(int number) {
+    return QStringLiteral("Take %1 saved and encrypted on this device").arg(number);
+}
+
+// What is left of a take that the saved workspace holds: its receipt and its plain recording. A file that
+// will not go stays for the next start, which removes it; the take is saved either way.
+void removeFinished(const Vault &vault, const QString &id, const QString &recording) {
+    try {
+        vault.removeCaptureReceipt(id);
+    } catch (...) {
+    }
+    ::unlink(Posix::path(recording).constData());
 }
 
 } // namespace
@@ -107,6 +117,15 @@ QCoro::Task<> DudidirStore::finishCapture(Take take, QString url, bool recovered
     };
     QString slateMovie;
     std::exception_ptr failure;
+    // A take the saved workspace holds already was finished before an interruption: sealing it again could
+    // only put its playable medium at risk, so only its leftovers go.
+    if (holdsTake(take.id)) {
+        removeFinished(vault, take.id, url);
+        setNotice(savedTakeText(take.number));
+        if (!m_recovering)
+            setIsRecording(false);
+        co_return;
+    }
     try {
         QCoro::Task<void> validating = AssetPolicy::validateFile(url, true);
         co_await validating;
@@ -164,10 +183,9 @@ QCoro::Task<> DudidirStore::finishCapture(Take take, QString url, bool recovered
             workspace.enqueue(operation);
             workspace.takes.append(take);
         });
-        vault.removeCaptureReceipt(take.id);
-        removeCapture(url);
+        removeFinished(vault, take.id, url);
         setSelectedTakeId(take.id);
-        setNotice(QStringLiteral("Take %1 saved and encrypted on this device").arg(take.number));
+        setNotice(savedTakeText(take.number));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -201,7 +219,9 @@ QCoro::Task<> DudidirStore::recoverCaptures() {
     } catch (...) {
         handle(std::current_exception());
     }
+    QSet<QString> receipts;
     for (const Take &take : std::as_const(left)) {
+        receipts.insert(take.id);
         QString url;
         try {
             url = vault.captureURL(take.id);
@@ -209,14 +229,41 @@ QCoro::Task<> DudidirStore::recoverCaptures() {
             handle(std::current_exception());
             break;
         }
-        // Without its recording the receipt is kept as it is, for a later pass.
-        if (!QFileInfo::exists(url))
+        // A receipt whose recording is gone has nothing left to finish: nothing records while this runs.
+        if (!QFileInfo::exists(url)) {
+            try {
+                vault.removeCaptureReceipt(take.id);
+            } catch (...) {
+            }
             continue;
+        }
         QCoro::Task<> finishing = finishCapture(take, url, true);
         co_await finishing;
         if (alive.gone())
             co_return;
     }
+    removeSealedCaptures(vault, receipts);
     m_recovering = false;
     setIsRecording(false);
+}
+
+void DudidirStore::removeSealedCaptures(const Vault &vault, const QSet<QString> &receipts) {
+    if (!m_workspace)
+        return;
+    const QString folder = vault.capturesFolder();
+    const QStringList names =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    if (names.isEmpty())
+        return;
+    QSet<QString> held;
+    held.reserve(m_workspace->takes.size());
+    for (const Take &take : m_workspace->takes)
+        held.insert(take.id);
+    for (const QString &name : names) {
+        const QString id = name.section(QLatin1Char('.'), 0, 0);
+        // A plain recording whose take is sealed and saved has outlived its purpose; one with a receipt that
+        // could not be finished just now is kept for the next pass.
+        if (held.contains(id) && !receipts.contains(id))
+            ::unlink(Posix::path(folder + QLatin1Char('/') + name).constData());
+    }
 }

@@ -3,6 +3,10 @@
 #include "AlertText.h"
 #include "Clock.h"
 #include "Secrets.h"
+#include "UnconfirmedSave.h"
+
+#include <QDateTime>
+#include <QLocale>
 
 #include <QStringDecoder>
 
@@ -39,16 +43,23 @@ SavedWorkspace DudidirStore::readSaved(const std::function<Vault(const QString &
             return found;
 
         Vault vault = openVault ? openVault(owner) : Vault(owner);
-        // Plain files that a crash left in the folder go before anything else, whether or not the workspace
-        // may open.
+        // Plain files and temporaries that a crash left in the folder go before anything else, whether or not
+        // the workspace may open. The vault is this process's alone by now, so nothing is being written.
         sweepLeftovers(vault.root());
-        std::optional<Workspace> saved = vault.load();
+        vault.removeCrashLeftovers();
+        std::optional<Workspace> saved = vault.load(&found.fromPrevious);
         if (!saved)
             return found;
         const double now = Clock::now();
         if (!mayReopen(*saved, now))
             throw DudidirError::expired();
-        stampAndSave(*saved, vault, now);
+        found.previousSavedAt = saved->lastOpenedAt;
+        try {
+            stampAndSave(*saved, vault, now);
+        } catch (...) {
+            // A disk that is full or read-only still shows the work it holds; the stamp is saved later.
+            found.saveError = std::current_exception();
+        }
         found.vault.emplace(std::move(vault));
         found.workspace = std::move(saved);
         found.openedAt = now;
@@ -91,7 +102,35 @@ void DudidirStore::reopen(SavedWorkspace found) {
     m_api->setOwnerId(ownerId);
     setNotice(rehearsal ? QStringLiteral("Local rehearsal · fictional data · nothing is sent to ORV")
                         : QStringLiteral("Opened the saved workspace. Connect when you are ready to sync."));
+    QStringList alerts;
+    if (found.fromPrevious)
+        alerts.append(openedPreviousText(found.previousSavedAt));
+    if (found.saveError) {
+        std::exception_ptr saveError = found.saveError;
+        try {
+            std::rethrow_exception(saveError);
+        } catch (const UnconfirmedSave &) {
+            // In place, though not confirmed: the alert's own words say so.
+        } catch (...) {
+            m_behindDisk = true;
+        }
+        alerts.append(alertText(saveError) +
+                      (m_behindDisk
+                           ? QStringLiteral(" Your saved work is open, and it is saved again as soon as the "
+                                            "disk can take it.")
+                           : QString()));
+    }
+    if (!alerts.isEmpty())
+        setError(alerts.join(QLatin1Char(' ')));
     later([this] { return recoverAndRefresh(); });
+}
+
+QString DudidirStore::openedPreviousText(double savedAt) {
+    const QDateTime time = QDateTime::fromSecsSinceEpoch(qint64(savedAt)).toLocalTime();
+    return QStringLiteral(
+               "The saved work could not be read, so the copy saved before it was opened. Changes made "
+               "on this computer after %1 may be missing: check them and make them again.")
+        .arg(QLocale().toString(time, QLocale::ShortFormat));
 }
 
 QCoro::Task<> DudidirStore::recoverAndRefresh() {

@@ -15,7 +15,9 @@ QCoro::Task<> DudidirStore::openSignedInWorkspace(QJsonObject reply) {
         co_return;
 
     const Vault vault = m_openVault(admission.ownerId);
-    std::optional<Workspace> saved = vault.load();
+    bool fromPrevious = false;
+    std::optional<Workspace> saved = vault.load(&fromPrevious);
+    const double previousSavedAt = saved ? saved->lastOpenedAt : 0;
     const double now = Clock::now();
     Workspace workspace = saved ? std::move(*saved) : Workspace(admission.ownerId, false, now);
     const std::optional<QByteArray> savedPhoto = workspace.profile.photoData;
@@ -40,6 +42,8 @@ QCoro::Task<> DudidirStore::openSignedInWorkspace(QJsonObject reply) {
     setScreen(Screen::today);
     setNotice(QStringLiteral("Signed in to ") + DudidirEnvironment::label +
               QStringLiteral(". Prepare a session before going offsite."));
+    if (fromPrevious)
+        setError(openedPreviousText(previousSavedAt));
 
     co_await loadDates();
     if (alive.gone())

@@ -16,4 +16,11 @@ struct SavedWorkspace {
     // When it was reopened, as it is stamped.
     double openedAt = 0;
     std::exception_ptr error;
+    // The saved workspace could not be read and the generation before it was opened; when that one was
+    // saved.
+    bool fromPrevious = false;
+    double previousSavedAt = 0;
+    // The stamp of the opening could not be saved (a full or read-only disk): the workspace opens all the
+    // same, and this says why it is not saved yet.
+    std::exception_ptr saveError;
 };

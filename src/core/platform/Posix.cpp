@@ -20,9 +20,14 @@ namespace {
 
 std::atomic<const DurableStepObserver *> durableStepObserver{nullptr};
 
-void report(DurableStep::Kind kind, int fd, const QString &path = {}, const QString &target = {}) {
-    if (const DurableStepObserver *observer = durableStepObserver.load(std::memory_order_acquire))
-        (*observer)(DurableStep{kind, fd, path, target});
+// Reports a step; the refusal the observer set, or 0.
+int report(DurableStep::Kind kind, int fd, const QString &path = {}, const QString &target = {}) {
+    const DurableStepObserver *observer = durableStepObserver.load(std::memory_order_acquire);
+    if (!observer)
+        return 0;
+    const DurableStep step{kind, fd, path, target};
+    (*observer)(step);
+    return step.refusal;
 }
 
 } // namespace
@@ -159,13 +164,24 @@ void moveToNewName(const QString &from, const QString &to) {
     report(DurableStep::Kind::renamed, -1, from, to);
 }
 
-bool syncFolder(const QString &folder) {
+bool exchange(const QString &from, const QString &to) {
+    if (::renameat2(AT_FDCWD, Posix::path(from).constData(), AT_FDCWD, Posix::path(to).constData(),
+                    RENAME_EXCHANGE) != 0)
+        return false;
+    report(DurableStep::Kind::renamed, -1, from, to);
+    return true;
+}
+
+bool syncFolder(const QString &folder, bool mustOpen) {
     FileDescriptor directory(open(folder, O_RDONLY | O_DIRECTORY));
     if (!directory.isOpen())
-        return true;
+        return !mustOpen;
     if (::fsync(directory.get()) != 0)
         return false;
-    report(DurableStep::Kind::folderSynced, -1, folder);
+    if (const int refusal = report(DurableStep::Kind::folderSynced, -1, folder)) {
+        errno = refusal;
+        return false;
+    }
     return true;
 }
 

@@ -27,6 +27,9 @@ struct DurableStep {
     QString path;
     // renamed: the new name.
     QString target;
+    // folderSynced: an errno that an observer sets to have the synchronisation fail as if the disk had
+    // refused it, so that tests can reach what follows a folder that could not be made durable.
+    mutable int refusal = 0;
 };
 using DurableStepObserver = std::function<void(const DurableStep &)>;
 // Installs the observer (nullptr removes it). It may be called from any thread; it is installed and removed
@@ -55,9 +58,13 @@ void replaceFile(const QString &from, const QString &to);
 // exclusive rename, by a link and an unlink, which refuses an existing name just the same. FileError on
 // failure.
 void moveToNewName(const QString &from, const QString &to);
-// Makes the names in a folder durable (a rename into it). A folder that cannot be opened is skipped: what
-// stands in it is in place already. false with errno set when the folder was opened but its sync failed.
-bool syncFolder(const QString &folder);
+// Swaps what stands at `from` and at `to` (files or folders) in one step; false with errno set when it
+// failed, EINVAL or ENOSYS where the file system cannot swap.
+bool exchange(const QString &from, const QString &to);
+// Makes the names in a folder durable (a rename into it). false with errno set when the folder was opened
+// but its sync failed. A folder that cannot be opened is skipped (what stands in it is in place already)
+// unless `mustOpen`, when it fails the same way: nothing was made durable.
+bool syncFolder(const QString &folder, bool mustOpen = false);
 
 // Reads a whole file into `out` (resized). A file longer than
 // `limit` fails with EFBIG before anything is read.

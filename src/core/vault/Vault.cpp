@@ -8,9 +8,12 @@
 #include "Posix.h"
 #include "Secrets.h"
 #include "Text.h"
+#include "UnconfirmedSave.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <array>
@@ -47,11 +50,43 @@ constexpr qint64 unlimited = std::numeric_limits<qint64>::max();
 constexpr qint64 manifestLimit = 4096;
 
 const QString workspaceName = QStringLiteral("workspace.aes");
+// The generation before the current one, kept by every save.
+const QString previousWorkspaceName = QStringLiteral("workspace-previous.aes");
 const QString manifestName = QStringLiteral("manifest.aes");
 const QString thumbnailName = QStringLiteral("thumbnail.aes");
 
 DudidirError noSpace() {
-    return DudidirError::invalid(QStringLiteral("There is not enough space to save this work."));
+    return DudidirError::invalid(Vault::notEnoughSpace);
+}
+
+// What a failed write into the vault means to the person: a disk that is read-only, or one without room,
+// says which; any other failure keeps its own words.
+[[noreturn]] void rethrowAsDiskTrouble() {
+    try {
+        throw;
+    } catch (const FileError &error) {
+        if (error.code() == EROFS)
+            throw DudidirError::invalid(Vault::readOnlyDisk);
+        if (error.code() == ENOSPC || error.code() == EDQUOT)
+            throw noSpace();
+        throw;
+    }
+}
+
+// Temporaries are named ".<UUID>.tmp", staged media ".take-<id>-<UUID>.tmp".
+bool isTemporary(const QString &name) {
+    return name.startsWith(QLatin1Char('.')) && name.endsWith(QLatin1String(".tmp")) && name.size() > 5;
+}
+
+// Removes what stands at `path`, a folder with its content; failures are left for the next time.
+void removeAll(const QString &path) {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(Posix::path(path).toStdString()), ignored);
+}
+
+QStringList folderEntries(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Unsorted);
 }
 
 DudidirError invalidIdentifier() {
@@ -164,7 +199,12 @@ Vault::Vault(const QString &owner, const QString &root, const QByteArray &key)
         throw DudidirError::scope();
     // Linux has no per-folder backup exclusion flag; the folder holds only sealed data and captures anyway.
     Posix::makePath(m_root);
+    m_lock = VaultLock::acquire(m_root);
 }
+
+const QString Vault::notEnoughSpace = QStringLiteral("There is not enough space to save this work.");
+const QString Vault::readOnlyDisk =
+    QStringLiteral("The disk that holds this work is read-only, so this work cannot be saved.");
 
 QString Vault::storageFolder() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QLatin1Char('/') +
@@ -176,16 +216,39 @@ QString Vault::hash(const QString &text) {
 }
 
 void Vault::atomicWrite(QByteArrayView data, const QString &target) {
-    writeReplacing(data, target, [](const QString &) { throw noSpace(); });
+    writeVaultFile(data, target, {});
+}
+
+void Vault::writeVaultFile(QByteArrayView data, const QString &target, const QString &previous) {
+    const auto notCreated = [](const QString &) {
+        if (errno == EROFS)
+            throw DudidirError::invalid(readOnlyDisk);
+        throw noSpace();
+    };
+    try {
+        writeReplacing(data, target, notCreated, previous);
+    } catch (const FileError &) {
+        rethrowAsDiskTrouble();
+    }
+    // Make the rename itself durable. The new file is in place whatever happens here, so a failure is not a
+    // failed save; but until the folder is synchronised the file is not known to survive a crash.
+    const QString folder = Posix::parentFolder(target);
+    if (!Posix::syncFolder(folder, true))
+        throw UnconfirmedSave(errno, folder);
 }
 
 void Vault::exportData(QByteArrayView data, const QString &destination) {
     writeReplacing(data, destination,
                    [](const QString &tempPath) { throw FileError(errno, "create", tempPath); });
+    // A folder that cannot be opened is skipped: the data is in place.
+    const QString folder = Posix::parentFolder(destination);
+    if (!Posix::syncFolder(folder))
+        throw FileError(EIO, "synchronise", folder);
 }
 
 void Vault::writeReplacing(QByteArrayView data, const QString &target,
-                           const std::function<void(const QString &tempPath)> &notCreated) {
+                           const std::function<void(const QString &tempPath)> &notCreated,
+                           const QString &previous) {
     const QString folder = Posix::parentFolder(target);
     const QString tempPath = folder + QStringLiteral("/.") + Text::newUuid() + QStringLiteral(".tmp");
     FileDescriptor file(Posix::open(tempPath, O_WRONLY | O_CREAT | O_EXCL, 0600));
@@ -198,11 +261,17 @@ void Vault::writeReplacing(QByteArrayView data, const QString &target,
         throw FileError(errno, "set permissions of", tempPath);
     if (!Posix::writeAll(file.get(), data))
         throw FileError(errno, "write", tempPath);
+    if (!previous.isEmpty()) {
+        // The file about to be replaced stays as the previous generation: a second name for it, given in one
+        // step, so that the target itself never goes missing. Keeping it is not worth failing the save for:
+        // where it cannot be kept (a file system without links), the older previous copy stays.
+        const QString link = folder + QStringLiteral("/.") + Text::newUuid() + QStringLiteral(".tmp");
+        const QByteArray linkName = Posix::path(link);
+        if (::link(Posix::path(target).constData(), linkName.constData()) == 0 &&
+            ::rename(linkName.constData(), Posix::path(previous).constData()) != 0)
+            ::unlink(linkName.constData());
+    }
     commitTemporary(file, temp, target);
-
-    // Make the rename itself durable. A folder that cannot be opened is skipped: the data is in place.
-    if (!Posix::syncFolder(folder))
-        throw FileError(EIO, "synchronise", folder);
 }
 
 QByteArray Vault::associated(const QString &purpose) const {
@@ -230,10 +299,22 @@ void Vault::save(const Workspace &workspace) const {
     const qsizetype plainSize = m_boxBuffer.size() - Crypto::nonceSize;
     m_boxBuffer.resize(plainSize + Crypto::boxOverhead);
     Crypto::sealInPlace(m_key, m_boxBuffer.data(), plainSize, associated(QStringLiteral("workspace")));
-    atomicWrite(m_boxBuffer, m_root + QLatin1Char('/') + workspaceName);
+    writeVaultFile(m_boxBuffer, m_root + QLatin1Char('/') + workspaceName,
+                   m_root + QLatin1Char('/') + previousWorkspaceName);
 }
 
-std::optional<Workspace> Vault::load() const {
+Workspace Vault::loadFile(const QString &path) const {
+    // Read into the box the next save fills, and opened there: opening stamps and saves the workspace at
+    // once, which then writes into memory in use already.
+    Posix::readFile(path, m_boxBuffer, unlimited);
+    const QByteArrayView plain = Crypto::openInPlace(m_key, m_boxBuffer.data(), m_boxBuffer.size(),
+                                                     associated(QStringLiteral("workspace")));
+    return Json::decode<Workspace>(plain);
+}
+
+std::optional<Workspace> Vault::load(bool *usedPrevious) const {
+    if (usedPrevious)
+        *usedPrevious = false;
     const QString path = m_root + QLatin1Char('/') + workspaceName;
     struct stat info {};
     if (::stat(Posix::path(path).constData(), &info) != 0) {
@@ -241,17 +322,50 @@ std::optional<Workspace> Vault::load() const {
             return std::nullopt;
         throw FileError(errno, "open", path);
     }
-    // Read into the box the next save fills, and opened there: opening stamps and saves the workspace at
-    // once, which then writes into memory in use already.
-    Posix::readFile(path, m_boxBuffer, unlimited);
-    const QByteArrayView plain = Crypto::openInPlace(m_key, m_boxBuffer.data(), m_boxBuffer.size(),
-                                                     associated(QStringLiteral("workspace")));
-    Workspace workspace = Json::decode<Workspace>(plain);
-    if (workspace.ownerId != m_owner || workspace.version != 1)
+    std::optional<Workspace> workspace;
+    try {
+        workspace = loadFile(path);
+    } catch (const std::exception &) {
+        // A file that is damaged or cannot be read gives way to the generation before it. A workspace that
+        // opens but is someone else's, or of another version, is no damage and is never stepped back from.
+        const std::exception_ptr damage = std::current_exception();
+        try {
+            workspace = loadFile(m_root + QLatin1Char('/') + previousWorkspaceName);
+        } catch (...) {
+            std::rethrow_exception(damage);
+        }
+        if (usedPrevious)
+            *usedPrevious = true;
+    }
+    if (workspace->ownerId != m_owner || workspace->version != 1)
         throw DudidirError::scope();
     // Only the value changes; the file keeps its states until the next save.
-    workspace.recoverQueue();
+    workspace->recoverQueue();
     return workspace;
+}
+
+void Vault::removeCrashLeftovers() const {
+    for (const QString &name : folderEntries(m_root)) {
+        if (isTemporary(name)) {
+            const QString path = m_root + QLatin1Char('/') + name;
+            // A medium sealed to its end (its manifest comes last) whose take has no folder was cut off just
+            // before it was put in place, or while an older one was moved aside: it goes where it belongs.
+            static const QLatin1String staged(".take-");
+            if (name.startsWith(staged) && QFileInfo::exists(path + QLatin1Char('/') + manifestName)) {
+                const QString id = name.mid(staged.size(), 36);
+                if (isMediaId(id) &&
+                    ::rename(Posix::path(path).constData(), Posix::path(mediaDirectory(id)).constData()) == 0)
+                    continue;
+            }
+            removeAll(path);
+        } else if (name.startsWith(QLatin1String("take-"))) {
+            const QString folder = m_root + QLatin1Char('/') + name;
+            for (const QString &inside : folderEntries(folder)) {
+                if (isTemporary(inside))
+                    removeAll(folder + QLatin1Char('/') + inside);
+            }
+        }
+    }
 }
 
 QString Vault::mediaDirectory(const QString &id) const {
@@ -262,7 +376,6 @@ QString Vault::mediaDirectory(const QString &id) const {
 
 void Vault::encryptMedia(const QString &source, const QString &id) const {
     const QString folder = mediaDirectory(id);
-    Posix::makePath(folder);
     FileDescriptor input(Posix::open(source, O_RDONLY));
     if (!input.isOpen())
         throw FileError(errno, "open", source);
@@ -270,11 +383,18 @@ void Vault::encryptMedia(const QString &source, const QString &id) const {
     struct stat info {};
     if (::fstat(input.get(), &info) != 0)
         throw FileError(errno, "stat", source);
-    if (info.st_size > 0) {
-        // A re-seal must never leave the old manifest valid over a mix of old and new chunks: without it an
-        // interrupted re-seal fails to restore instead of restoring the wrong bytes.
-        Posix::removeIfPresent(folder + QLatin1Char('/') + manifestName);
-    }
+
+    // The medium is sealed into a folder of its own beside the take's and put in place whole, so that a
+    // medium sealed before (a take sealed again by a recovery) stays whole and playable until its successor
+    // is complete, whatever cuts the sealing short; what a crash leaves of the new one is a temporary.
+    const QString staging =
+        m_root + QStringLiteral("/.take-") + id + QLatin1Char('-') + Text::newUuid() + QStringLiteral(".tmp");
+    Posix::makePath(staging);
+    bool placed = false;
+    const auto removeStaging = qScopeGuard([&] {
+        if (!placed)
+            removeAll(staging);
+    });
 
     qint64 chunks = 0;
     qint64 total = 0;
@@ -291,7 +411,7 @@ void Vault::encryptMedia(const QString &source, const QString &id) const {
             Crypto::sealInPlace(m_key, slot.box.data(), got,
                                 associated(id + QLatin1Char('/') + QString::number(n)));
             atomicWrite(QByteArrayView(slot.box.constData(), got + Crypto::boxOverhead),
-                        folder + QLatin1Char('/') + QString::number(n) + QStringLiteral(".aes"));
+                        staging + QLatin1Char('/') + QString::number(n) + QStringLiteral(".aes"));
             return true;
         },
         [&](qint64 n, const ChunkSlot &slot) {
@@ -303,7 +423,41 @@ void Vault::encryptMedia(const QString &source, const QString &id) const {
             "The camera did not produce a playable take. The capture has been kept for recovery."));
 
     const QByteArray manifest = Json::encode(MediaManifest{chunks, total}, 64);
-    atomicWrite(seal(manifest, id + QStringLiteral("/manifest")), folder + QLatin1Char('/') + manifestName);
+    atomicWrite(seal(manifest, id + QStringLiteral("/manifest")), staging + QLatin1Char('/') + manifestName);
+
+    // In place in one step: a new take's folder by a rename, a sealed one's by an exchange with it, after
+    // which the old medium sits in the temporary's place and goes with it. Where the file system cannot
+    // exchange, the old folder is moved aside first; a crash in between leaves a complete medium aside, which
+    // the next start puts back (removeCrashLeftovers), never a mix of both.
+    try {
+        Posix::moveToNewName(staging, folder);
+    } catch (const FileError &error) {
+        // Taken already (EEXIST, ENOTEMPTY), or a file system without an exclusive rename (EPERM from its
+        // fallback, which cannot link folders).
+        if (error.code() != EEXIST && error.code() != ENOTEMPTY && error.code() != EPERM)
+            throw;
+        if (!Posix::exchange(staging, folder)) {
+            if (errno != EINVAL && errno != ENOSYS && errno != ENOENT)
+                throw FileError(errno, "rename", folder);
+            const QString aside = m_root + QStringLiteral("/.take-") + id + QLatin1Char('-') +
+                                  Text::newUuid() + QStringLiteral(".tmp");
+            const bool held = QFileInfo::exists(folder);
+            if (held)
+                Posix::replaceFile(folder, aside);
+            try {
+                Posix::replaceFile(staging, folder);
+            } catch (...) {
+                if (held)
+                    ::rename(Posix::path(aside).constData(), Posix::path(folder).constData());
+                throw;
+            }
+            removeAll(aside);
+        }
+    }
+    placed = true;
+    if (!Posix::syncFolder(m_root, true))
+        throw UnconfirmedSave(errno, m_root);
+    removeAll(staging);
 }
 
 Vault::MediaManifest Vault::mediaManifest(const QString &folder, const QString &id) const {
@@ -414,7 +568,7 @@ void Vault::removeMedia(const QString &id) const {
 
 QString Vault::captureURL(const QString &id) const {
     checkTakeId(id);
-    const QString captures = m_root + QStringLiteral("/Captures");
+    const QString captures = capturesFolder();
     Posix::makePath(captures);
     return captures + QLatin1Char('/') + id + QStringLiteral(".mov");
 }

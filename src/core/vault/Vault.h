@@ -3,6 +3,7 @@
 #include "JsonListCache.h"
 #include "MediaStream.h"
 #include "Take.h"
+#include "VaultLock.h"
 #include "Workspace.h"
 
 #include <QByteArray>
@@ -19,8 +20,10 @@
 // camera's raw captures is an AES-256-GCM box bound to the owner and to the file's purpose, so no file can be
 // read under another owner or swapped for another. Every write replaces its file atomically.
 //
-// A vault holds no state beyond its three fixed fields; media work may run on other threads at the same time
-// as workspace saves, since no two operations write the same file and each write has its own temporary.
+// A vault holds no state beyond its three fixed fields and the folder's lock; media work may run on other
+// threads at the same time as workspace saves, since no two operations write the same file and each write has
+// its own temporary. One process at a time writes a vault: every vault of a folder in this process shares its
+// lock, and a vault cannot be opened while another process holds it.
 class Vault {
 public:
     // Plain bytes per sealed media chunk. A seal or a restore holds a few chunks in memory at once (a fixed
@@ -30,9 +33,11 @@ public:
     static constexpr qint64 maxChunks = 99'999;
 
     // Opens the vault of an owner under the data folder, creating its key (in the keyring) and folder on
-    // first use. A keyring failure ends the opening before anything is created on disk.
+    // first use. A keyring failure ends the opening before anything is created on disk. While another process
+    // holds the folder, DudidirError::invalid with VaultLock::heldElsewhere.
     explicit Vault(const QString &owner);
-    // An explicit folder and raw key: 32 bytes and a non-empty owner, otherwise DudidirError::scope.
+    // An explicit folder and raw key: 32 bytes and a non-empty owner, otherwise DudidirError::scope. The
+    // folder is locked as above.
     Vault(const QString &owner, const QString &root, const QByteArray &key);
 
     // Copies name the same owner, folder and key; each keeps scratch memory and kept text of its own, so that
@@ -40,11 +45,13 @@ public:
     Vault(const Vault &other)
         : m_owner(other.m_owner)
         , m_root(other.m_root)
-        , m_key(other.m_key) {}
+        , m_key(other.m_key)
+        , m_lock(other.m_lock) {}
     Vault &operator=(const Vault &other) {
         m_owner = other.m_owner;
         m_root = other.m_root;
         m_key = other.m_key;
+        m_lock = other.m_lock;
         return *this;
     }
     Vault(Vault &&) = default;
@@ -59,12 +66,26 @@ public:
     // SHA-256 of the UTF-8 text as 64 lower-case hexadecimal digits.
     static QString hash(const QString &text);
     // Replaces `target` in one step: a uniquely named temporary beside it, written, synchronised, renamed
-    // over the target, then the folder synchronised. The temporary is removed on every way out.
+    // over the target, then the folder synchronised. The temporary is removed on every way out. A disk that
+    // is full or read-only fails with the sentence that says which; once the new file is in place, a folder
+    // that cannot be synchronised fails with UnconfirmedSave, since the file is there but may not survive a
+    // crash.
     static void atomicWrite(QByteArrayView data, const QString &target);
+    // The sentences of a disk that cannot take a write.
+    static const QString notEnoughSpace;
+    static const QString readOnlyDisk;
 
+    // Saves the workspace; the copy it replaces is kept as the previous generation, for load() to fall back
+    // on.
     void save(const Workspace &workspace) const;
-    // Nothing when no workspace was ever saved. Deliveries that were cut off come back as pending.
-    std::optional<Workspace> load() const;
+    // Nothing when no workspace was ever saved. Deliveries that were cut off come back as pending. A saved
+    // workspace that cannot be read (cut short, altered, unreadable) gives way to the previous generation
+    // when that one opens, and `usedPrevious` says so; otherwise the failure of the current one.
+    std::optional<Workspace> load(bool *usedPrevious = nullptr) const;
+
+    // What a crash in the middle of a write leaves behind: temporaries in the folder and in the takes'
+    // folders, and media sealed halfway. Only while nothing is being written, as at the start.
+    void removeCrashLeftovers() const;
 
     // Media, named by a UUID text: a file sealed in chunks, restored on demand, and one still per take.
     void encryptMedia(const QString &source, const QString &id) const;
@@ -80,6 +101,8 @@ public:
 
     // Where the camera records a take (plain, not sealed), and receipts of captures still to finish.
     QString captureURL(const QString &id) const;
+    // The folder of those recordings; captureURL() makes it, this does not.
+    QString capturesFolder() const { return m_root + QStringLiteral("/Captures"); }
     void saveCaptureReceipt(const Take &take) const;
     // A movie brought in from elsewhere, copied to where the camera would have recorded take `id`. The copy
     // is streamed into a "playback-" file of the vault folder (swept if it is cut off), synchronised, and
@@ -98,8 +121,14 @@ public:
 
 private:
     // atomicWrite(), with `notCreated` throwing what a temporary that cannot be created means to the caller.
+    // The new file is in place when this returns; with `previous`, what `target` held before is kept there.
     static void writeReplacing(QByteArrayView data, const QString &target,
-                               const std::function<void(const QString &tempPath)> &notCreated);
+                               const std::function<void(const QString &tempPath)> &notCreated,
+                               const QString &previous = {});
+    // atomicWrite() with the previous content of `target` kept as `previous`.
+    static void writeVaultFile(QByteArrayView data, const QString &target, const QString &previous);
+    // Opens and checks the workspace file at `path`.
+    Workspace loadFile(const QString &path) const;
     QByteArray associated(const QString &purpose) const;
     QByteArray seal(const QByteArray &plain, const QString &purpose) const;
     QByteArray openFile(const QString &path, const QString &purpose, qint64 limit) const;
@@ -112,6 +141,7 @@ private:
     QString m_owner;
     QString m_root;
     QByteArray m_key;
+    std::shared_ptr<const VaultLock> m_lock;
     // The workspace file's box: load() reads and opens it here, save() writes the text here and seals it in
     // place. Kept from one to the next; only the main thread saves the workspace.
     mutable QByteArray m_boxBuffer;
