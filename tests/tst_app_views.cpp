@@ -692,10 +692,11 @@ private slots:
         QCOMPARE(order, QStringList({"2024-02-28/1", "2024-02-28/2", "2024-03-01/0", "2024-03-10/0"}));
         QVERIFY(SessionsViewLogic::schedule(days, "p-3").isEmpty());
 
-        const QVariantList cards = sessions.schedule(RecordVariant::list(days), "p-1", false, false);
+        const auto cards = sessions.schedule(RecordVariant::handle(days), "p-1", false, false)
+                               .value<QList<SessionsViewLogic::DayCard>>();
         QCOMPARE(cards.size(), 4);
-        QCOMPARE(cards.first().toMap().value("id").toString(), "p-1:2024-02-28");
-        QCOMPARE(cards.first().toMap().value("label").toString(), "Wed, Feb 28");
+        QCOMPARE(cards.first().map().value("id").toString(), "p-1:2024-02-28");
+        QCOMPARE(cards.first().map().value("label").toString(), "Wed, Feb 28");
     }
 
     void dayCard_data() {
@@ -778,8 +779,10 @@ private slots:
         QCOMPARE(card.opensRoom, day == 2);
         QCOMPARE(card.detail, day == 2 ? "3 talent · roster and sides available offline"
                                        : "Save this session while connected to use it offsite.");
-        const QVariantMap forQml =
-            sessions.prepare("2024-03-10", RecordVariant::optional(current), 3, production, busy, rehearsal);
+        // QML's card counts the day's own people.
+        const QVariant handle = current ? RecordVariant::handle(*current) : QVariant::fromValue(nullptr);
+        const QVariantMap forQml = sessions.prepare("2024-03-10", handle, production, busy, rehearsal);
+        QCOMPARE(forQml.value("detail").toString(), card.detail);
         QCOMPARE(forQml.value("button").toString(), button);
         QCOMPARE(forQml.value("enabled").toBool(), enabled);
     }
