@@ -4,6 +4,7 @@
 #include "RecordVariant.h"
 #include "Text.h"
 #include "shell/LabelFormat.h"
+#include "store/KeyedListModel.h"
 
 #include <QLocale>
 
@@ -27,15 +28,22 @@ QString KioskViewLogic::confirmation(const QString &firstName) {
     return QStringLiteral("You\u2019re checked in, ") + firstName + QStringLiteral(".");
 }
 
-QVariantList KioskViewLogic::rows(const QVariantList &people, const QString &search) const {
-    QVariantList rows;
-    for (const Person &person : results(RecordVariant::records<Person>(people), search)) {
-        rows.append(QVariantMap{{QStringLiteral("id"), person.id},
-                                {QStringLiteral("publicName"), person.publicName()},
-                                {QStringLiteral("firstName"), person.firstName},
-                                {QStringLiteral("callTime"), clockLabel(person.scheduledTime)}});
-    }
+QVariantMap KioskViewLogic::Result::map() const {
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("publicName"), publicName},
+            {QStringLiteral("firstName"), firstName},
+            {QStringLiteral("callTime"), callTime}};
+}
+
+QList<KioskViewLogic::Result> KioskViewLogic::rows(const QList<Person> &people, const QString &search) {
+    QList<Result> rows;
+    for (const Person &person : results(people, search))
+        rows.append({person.id, person.publicName(), person.firstName, clockLabel(person.scheduledTime)});
     return rows;
+}
+
+QVariant KioskViewLogic::rows(const QVariant &people, const QString &search) const {
+    return KeyedListModel::handle(rows(RecordVariant::records<Person>(people), search));
 }
 
 bool KioskViewLogic::scanEnabled(const QVariant &production, const QVariant &day, bool busy) const {

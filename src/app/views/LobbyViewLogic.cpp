@@ -1,6 +1,7 @@
 #include "LobbyViewLogic.h"
 
 #include "RecordVariant.h"
+#include "store/KeyedListModel.h"
 
 #include <algorithm>
 
@@ -12,7 +13,7 @@ LobbyViewLogic::Board LobbyViewLogic::decide(const QList<Person> &people,
     for (const Person &person : people) {
         const Arrival arrival = person.arrival();
         if (arrival == Arrival::inRoom)
-            board.inRoom.append(person.publicName());
+            board.inRoom.append({person.id, person.publicName()});
         else if (arrival == Arrival::waiting)
             waiting.append(person);
     }
@@ -21,14 +22,18 @@ LobbyViewLogic::Board LobbyViewLogic::decide(const QList<Person> &people,
         return byTime != 0 ? byTime < 0 : QString::compare(a.id, b.id, Qt::CaseSensitive) < 0;
     });
     for (const Person &person : waiting)
-        board.checkedIn.append(person.publicName());
+        board.checkedIn.append({person.id, person.publicName()});
     return board;
 }
 
-QVariantMap LobbyViewLogic::board(const QVariantList &people, const QVariant &production) const {
+QVariantMap LobbyViewLogic::Entry::map() const {
+    return {{QStringLiteral("id"), id}, {QStringLiteral("name"), name}};
+}
+
+QVariantMap LobbyViewLogic::board(const QVariant &people, const QVariant &production) const {
     const Board decided =
         decide(RecordVariant::records<Person>(people), RecordVariant::record<Production>(production));
     return {{QStringLiteral("production"), decided.production},
-            {QStringLiteral("inRoom"), decided.inRoom},
-            {QStringLiteral("checkedIn"), decided.checkedIn}};
+            {QStringLiteral("inRoom"), KeyedListModel::handle(decided.inRoom)},
+            {QStringLiteral("checkedIn"), KeyedListModel::handle(decided.checkedIn)}};
 }
