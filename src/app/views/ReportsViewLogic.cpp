@@ -2,6 +2,7 @@
 
 #include "RecordVariant.h"
 #include "Tone.h"
+#include "store/KeyedListModel.h"
 
 #include <QDir>
 #include <QVariantMap>
@@ -35,11 +36,16 @@ QList<ReportsViewLogic::RoleLine> ReportsViewLogic::roles(const QList<Person> &p
     }
     QList<RoleLine> out;
     for (const auto &[key, entry] : counted)
-        out.append({entry.first, QString::number(entry.second) + QStringLiteral(" talent")});
+        out.append({entry.first, QString::number(entry.second) + QStringLiteral(" talent"),
+                    QStringLiteral("role:") + entry.first});
     return out;
 }
 
-QVariantList ReportsViewLogic::arrivals(const QVariantList &people) const {
+QVariantMap ReportsViewLogic::RoleLine::map() const {
+    return {{QStringLiteral("role"), role}, {QStringLiteral("count"), count}};
+}
+
+QVariantList ReportsViewLogic::arrivals(const QVariant &people) const {
     QVariantList out;
     for (const ArrivalLine &line : arrivals(RecordVariant::records<Person>(people)))
         out.append(QVariantMap{{QStringLiteral("label"), line.label},
@@ -49,11 +55,8 @@ QVariantList ReportsViewLogic::arrivals(const QVariantList &people) const {
     return out;
 }
 
-QVariantList ReportsViewLogic::roles(const QVariantList &people) const {
-    QVariantList out;
-    for (const RoleLine &line : roles(RecordVariant::records<Person>(people)))
-        out.append(QVariantMap{{QStringLiteral("role"), line.role}, {QStringLiteral("count"), line.count}});
-    return out;
+QVariant ReportsViewLogic::roles(const QVariant &people) const {
+    return KeyedListModel::handle(roles(RecordVariant::records<Person>(people)));
 }
 
 QUrl ReportsViewLogic::reportFile(const QUrl &folder, const QString &name) const {
