@@ -1,6 +1,7 @@
 #include "ScriptViewLogic.h"
 
 #include "RecordVariant.h"
+#include "store/ChoiceListModel.h"
 
 #include <QVariantMap>
 
@@ -24,15 +25,14 @@ int ScriptViewLogic::textSize(double wanted) {
     return int(std::clamp(std::round(wanted), double(smallestSize), double(largestSize)));
 }
 
-QVariantList ScriptViewLogic::picker(const QVariantList &people) const {
-    QVariantList out;
+QVariant ScriptViewLogic::picker(const QVariant &people) const {
+    QList<ChoiceListModel::Choice> out;
     for (const auto &[id, label] : picker(RecordVariant::records<Person>(people)))
-        out.append(QVariantMap{{QStringLiteral("id"), id ? QVariant(*id) : QVariant::fromValue(nullptr)},
-                               {QStringLiteral("label"), label}});
-    return out;
+        out.append(id ? ChoiceListModel::Choice{*id, label, *id} : ChoiceListModel::none(label));
+    return KeyedListModel::handle(out);
 }
 
-int ScriptViewLogic::pickerIndex(const QVariantList &people, const QVariant &selectedId) const {
+int ScriptViewLogic::pickerIndex(const QVariant &people, const QVariant &selectedId) const {
     if (selectedId.typeId() != QMetaType::QString)
         return 0;
     const QList<Person> listed = RecordVariant::records<Person>(people);

@@ -37,10 +37,10 @@ public:
     // A whole point between the smallest and the largest size.
     Q_INVOKABLE static int textSize(double wanted);
 
-    // For QML: the picker's entries as {"id" (null for none), "label"}.
-    Q_INVOKABLE QVariantList picker(const QVariantList &people) const;
+    // For QML, from the store's people (peopleRecords): the picker's entries for ChoiceListModel's `records`.
+    Q_INVOKABLE QVariant picker(const QVariant &people) const;
     // The entry of the selected id; 0 ("Choose a talent") for none or an id that is not on the list.
-    Q_INVOKABLE int pickerIndex(const QVariantList &people, const QVariant &selectedId) const;
+    Q_INVOKABLE int pickerIndex(const QVariant &people, const QVariant &selectedId) const;
     Q_INVOKABLE bool showsSides(const QVariant &person) const;
     Q_INVOKABLE bool readerEnabled(const QVariant &person) const;
     // The person's saved documents in stored order (none without a person or documents).
