@@ -71,6 +71,7 @@ ColumnLayout {
                     textRole: "text"
                     valueRole: "value"
                     model: ChoiceListModel {
+                        objectName: column.objectName + "Choices"
                         records: CompareViewLogic.options(DudidirStore.takeRecords, column.excluding)
                     }
                     currentIndex: CompareViewLogic.optionIndex(DudidirStore.takeRecords, column.excluding,

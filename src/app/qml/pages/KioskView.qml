@@ -98,6 +98,7 @@ ColumnLayout {
         ListView {
             spacing: 12
             model: KeyedListModel {
+                objectName: "resultRows"
                 records: page.results
             }
 

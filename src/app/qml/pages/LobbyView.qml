@@ -53,6 +53,7 @@ Rectangle {
                     model: KeyedListModel {
                         id: lines
 
+                        objectName: publicColumn.objectName + "Rows"
                         records: publicColumn.names
                     }
 

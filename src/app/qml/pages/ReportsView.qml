@@ -28,6 +28,7 @@ ColumnLayout {
             // The five states, always shown; a check-in changes the lines of the states it moves between.
             Repeater {
                 model: KeyedListModel {
+                    objectName: "arrivalRows"
                     key: "label"
                     values: page.arrivals
                 }
@@ -96,6 +97,7 @@ ColumnLayout {
                     model: KeyedListModel {
                         id: roleLines
 
+                        objectName: "roleRows"
                         records: ReportsViewLogic.roles(DudidirStore.peopleRecords)
                     }
 

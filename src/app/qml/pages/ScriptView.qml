@@ -29,6 +29,7 @@ ColumnLayout {
             valueRole: "value"
             // A day may hold thousands: the entries change by the row, and only those in sight are made.
             model: ChoiceListModel {
+                objectName: "talentChoices"
                 records: ScriptViewLogic.picker(DudidirStore.peopleRecords)
             }
             currentIndex: ScriptViewLogic.pickerIndex(DudidirStore.peopleRecords, DudidirStore.selectedPersonId)

@@ -42,6 +42,7 @@ ColumnLayout {
                     model: KeyedListModel {
                         id: shortlist
 
+                        objectName: "shortlistRows"
                         records: SelectsViewLogic.shortlist(DudidirStore.evaluationRecords,
                                                             DudidirStore.productionId, DudidirStore.peopleRecords)
                     }
@@ -66,6 +67,7 @@ ColumnLayout {
             model: KeyedListModel {
                 id: favorites
 
+                objectName: "favoriteRows"
                 records: SelectsViewLogic.favorites(DudidirStore.takeRecords)
             }
 

@@ -127,6 +127,7 @@ ColumnLayout {
             model: KeyedListModel {
                 id: schedule
 
+                objectName: "scheduleRows"
                 records: SessionsViewLogic.schedule(DudidirStore.daysRecords, DudidirStore.productionId,
                                                     DudidirStore.busy, DudidirStore.rehearsal)
             }
