@@ -747,7 +747,7 @@ void TstAppRoomViews::lobbyBoard() {
     const auto names = [](const QList<LobbyViewLogic::Entry> &entries) {
         QStringList out;
         for (const LobbyViewLogic::Entry &entry : entries)
-            out.append(entry.name);
+            out.append(entry.name());
         return out;
     };
     const LobbyViewLogic::Board board = LobbyViewLogic::decide(people, editable);
@@ -763,7 +763,7 @@ void TstAppRoomViews::lobbyBoard() {
     QCOMPARE(none.value("checkedIn").value<QList<LobbyViewLogic::Entry>>(), board.checkedIn);
     for (const LobbyViewLogic::Entry &entry : board.checkedIn)
         QVERIFY(std::any_of(people.cbegin(), people.cend(), [&](const Person &person) {
-            return person.id == entry.id && person.publicName() == entry.name;
+            return person.id == entry.id && person == entry.person;
         }));
 }
 

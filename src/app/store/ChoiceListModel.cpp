@@ -7,7 +7,7 @@ QVariantMap ChoiceListModel::Choice::map() const {
 }
 
 ChoiceListModel::Choice ChoiceListModel::none(const QString &text) {
-    return {QStringLiteral(" "), text, QVariant::fromValue(nullptr)};
+    return {noneKey, text, QVariant::fromValue(nullptr)};
 }
 
 QVariant ChoiceListModel::data(const QModelIndex &index, int role) const {

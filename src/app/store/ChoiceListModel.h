@@ -26,7 +26,9 @@ public:
         bool operator==(const Choice &) const = default;
         QVariantMap map() const;
     };
-    // The entry that chooses nothing, keyed apart from any entry with an id (no id is blank).
+    // The key of the entry that chooses nothing, apart from any entry with an id (no id is blank).
+    static inline const QString noneKey = QStringLiteral(" ");
+    // That entry.
     static Choice none(const QString &text);
 
     using KeyedListModel::KeyedListModel;

@@ -272,7 +272,9 @@ void KeyedListModel::update(QList<Row> rows, QSet<QString> wanted) {
             endMoveRows();
         }
         Row current = std::move(m_rest[m_restAt++]);
-        if (same(current, rows.at(row))) {
+        // As when the same rows come again, a row no view has read is not compared.
+        const bool unread = current.kind && current.kind == rows.at(row).kind && !current.shown.isValid();
+        if (unread || same(current, rows.at(row))) {
             flushChanged();
             // The same record, now read from the new list; its map stays.
             current.value = rows.at(row).value;

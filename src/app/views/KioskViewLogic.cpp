@@ -8,15 +8,24 @@
 
 #include <QLocale>
 
-QList<Person> KioskViewLogic::results(const QList<Person> &people, const QString &search) {
-    if (Text::graphemeCount(Text::trimHorizontalSpace(search)) < minimumSearch)
-        return {};
-    QList<Person> found;
+namespace {
+
+// Calls `found` with each scheduled person of `people` whose full name contains `search`, in roster order.
+template <class Found> void find(const QList<Person> &people, const QString &search, Found found) {
+    if (Text::graphemeCount(Text::trimHorizontalSpace(search)) < KioskViewLogic::minimumSearch)
+        return;
     for (const Person &person : people) {
         // The search as typed, spaces and all: the trimmed text only decides whether to look at all.
         if (person.arrival() == Arrival::scheduled && person.name().contains(search, Qt::CaseInsensitive))
-            found.append(person);
+            found(person);
     }
+}
+
+} // namespace
+
+QList<Person> KioskViewLogic::results(const QList<Person> &people, const QString &search) {
+    QList<Person> found;
+    find(people, search, [&](const Person &person) { found.append(person); });
     return found;
 }
 
@@ -30,15 +39,14 @@ QString KioskViewLogic::confirmation(const QString &firstName) {
 
 QVariantMap KioskViewLogic::Result::map() const {
     return {{QStringLiteral("id"), id},
-            {QStringLiteral("publicName"), publicName},
-            {QStringLiteral("firstName"), firstName},
-            {QStringLiteral("callTime"), callTime}};
+            {QStringLiteral("publicName"), person.publicName()},
+            {QStringLiteral("firstName"), person.firstName},
+            {QStringLiteral("callTime"), clockLabel(person.scheduledTime)}};
 }
 
 QList<KioskViewLogic::Result> KioskViewLogic::rows(const QList<Person> &people, const QString &search) {
     QList<Result> rows;
-    for (const Person &person : results(people, search))
-        rows.append({person.id, person.publicName(), person.firstName, clockLabel(person.scheduledTime)});
+    find(people, search, [&](const Person &person) { rows.append({person.id, person}); });
     return rows;
 }
 

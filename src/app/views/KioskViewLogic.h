@@ -25,15 +25,14 @@ public:
     // Fewer characters than this, spaces and tabs around them left out, find nobody.
     static constexpr int minimumSearch = 3;
 
-    // A result row: the person's id, public name, first name and call time.
+    // A result row: the person found, keyed by their id.
     struct Result {
         QString id;
-        QString publicName;
-        QString firstName;
-        QString callTime;
+        Person person;
 
         bool operator==(const Result &) const = default;
-        // The row as QML reads it, with the fields above.
+        // The row as QML reads it: "id", "publicName", "firstName" and "callTime", worked out only for a row
+        // a view shows (a short search may find thousands).
         QVariantMap map() const;
     };
 

@@ -21,13 +21,15 @@ class LobbyViewLogic final : public QObject {
     QML_SINGLETON
 
 public:
-    // A line of the board: a person's id and public name.
+    // A line of the board: a person, keyed by their id.
     struct Entry {
         QString id;
-        QString name;
+        Person person;
 
         bool operator==(const Entry &) const = default;
-        // The line as QML reads it: "id" and "name".
+        // What the line shows: the person's public name.
+        QString name() const { return person.publicName(); }
+        // The line as QML reads it: "id" and "name", worked out only for a line a view shows.
         QVariantMap map() const;
     };
 

@@ -5,6 +5,7 @@
 #include "store/KeyedListModel.h"
 
 #include <QDir>
+#include <QHash>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -12,12 +13,15 @@
 #include <string>
 
 QList<ReportsViewLogic::ArrivalLine> ReportsViewLogic::arrivals(const QList<Person> &people) {
+    // Each person's state worked out once, in one pass over the day.
+    QHash<Arrival, int> counted;
+    for (const Person &person : people)
+        ++counted[person.arrival()];
     QList<ArrivalLine> out;
     for (const Arrival state : Arrivals::allCases()) {
         ArrivalLine line;
         line.label = Arrivals::rawValue(state);
-        line.count = int(std::count_if(people.cbegin(), people.cend(),
-                                       [state](const Person &person) { return person.arrival() == state; }));
+        line.count = counted.value(state);
         line.total = people.isEmpty() ? 1 : int(people.size());
         line.tone = state == Arrival::inRoom ? Tone::accent : Tone::green;
         out.append(line);

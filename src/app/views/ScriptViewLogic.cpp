@@ -8,11 +8,34 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+const QString nobody = QStringLiteral("Choose a talent");
+
+QString label(const Person &person) {
+    return person.name() + QStringLiteral(" \u00B7 ") + person.role;
+}
+
+} // namespace
+
 QList<std::pair<std::optional<QString>, QString>> ScriptViewLogic::picker(const QList<Person> &people) {
-    QList<std::pair<std::optional<QString>, QString>> out{{std::nullopt, QStringLiteral("Choose a talent")}};
+    QList<std::pair<std::optional<QString>, QString>> out{{std::nullopt, nobody}};
     for (const Person &person : people)
-        out.append({person.id, person.name() + QStringLiteral(" \u00B7 ") + person.role});
+        out.append({person.id, label(person)});
     return out;
+}
+
+bool ScriptViewLogic::Entry::operator==(const Entry &other) const {
+    if (id != other.id || person.has_value() != other.person.has_value())
+        return false;
+    return !person || (person->firstName == other.person->firstName &&
+                       person->lastName == other.person->lastName && person->role == other.person->role);
+}
+
+QVariantMap ScriptViewLogic::Entry::map() const {
+    if (!person)
+        return {{QStringLiteral("text"), nobody}, {QStringLiteral("value"), QVariant::fromValue(nullptr)}};
+    return {{QStringLiteral("text"), label(*person)}, {QStringLiteral("value"), person->id}};
 }
 
 bool ScriptViewLogic::showsSides(const std::optional<Person> &person) {
@@ -26,9 +49,12 @@ int ScriptViewLogic::textSize(double wanted) {
 }
 
 QVariant ScriptViewLogic::picker(const QVariant &people) const {
-    QList<ChoiceListModel::Choice> out;
-    for (const auto &[id, label] : picker(RecordVariant::records<Person>(people)))
-        out.append(id ? ChoiceListModel::Choice{*id, label, *id} : ChoiceListModel::none(label));
+    const QList<Person> listed = RecordVariant::records<Person>(people);
+    QList<Entry> out;
+    out.reserve(listed.size() + 1);
+    out.append({ChoiceListModel::noneKey, std::nullopt});
+    for (const Person &person : listed)
+        out.append({person.id, person});
     return KeyedListModel::handle(out);
 }
 

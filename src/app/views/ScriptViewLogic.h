@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -26,6 +27,19 @@ public:
     static constexpr int initialSize = 21;
     static constexpr int smallestSize = 16;
     static constexpr int largestSize = 36;
+
+    // An entry of the talent picker as ChoiceListModel reads it: a person of the day, or nobody.
+    struct Entry {
+        // The person's id; ChoiceListModel::noneKey for nobody.
+        QString id;
+        std::optional<Person> person;
+
+        // The same entry as shown: the same person, named and cast the same (a check-in changes nothing
+        // here).
+        bool operator==(const Entry &other) const;
+        // "text" and "value" (the id, or null for nobody), worked out only for an entry a view shows.
+        QVariantMap map() const;
+    };
 
     using QObject::QObject;
 
