@@ -81,8 +81,8 @@ struct Case {
     QString list;
     // Done on the open page before the change (a search typed, a person chosen).
     std::function<bool(DudidirStore &, QmlPage &)> before;
-    // The change: the store's own action, or a workspace the live room brings.
-    std::function<void(DudidirStore &)> change;
+    // The change: the store's own action, a workspace the live room brings, or a click on the page.
+    std::function<void(DudidirStore &, QmlPage &)> change;
     QStringList heard;
     // What the page shows afterwards: empty when as expected, else what it shows instead.
     std::function<QString(DudidirStore &, QmlPage &)> shown;
@@ -116,7 +116,7 @@ const QList<Case> &cases() {
          Screen::sessions,
          "scheduleRows",
          nothing,
-         [](DudidirStore &store) {
+         [](DudidirStore &store, QmlPage &) {
              brought(store, [](Workspace &workspace) {
                  SessionDay &later = workspace.days.last();
                  later.people = {WorkspaceFixture::person(QStringLiteral("b-1"))};
@@ -132,7 +132,7 @@ const QList<Case> &cases() {
          Screen::sessions,
          "scheduleRows",
          nothing,
-         [](DudidirStore &store) { checkIn(store, "a-scheduled"); },
+         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
          {},
          [](DudidirStore &, QmlPage &page) { return showing(page, "dayCount-p-1:2026-03-04", "6 talent"); }},
         {"self check-in: a person found checks in",
@@ -147,16 +147,40 @@ const QList<Case> &cases() {
                  QTest::keyClick(page.window(), c);
              return page.settle() && page.find("result-a-scheduled");
          },
-         [](DudidirStore &store) { checkIn(store, "a-scheduled"); },
+         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
          {"removed a-scheduled"},
          [](DudidirStore &, QmlPage &page) {
              return page.find("result-a-scheduled") ? QStringLiteral("still offered") : QString();
+         }},
+        {"reminders: a check-in leaves the talent to remind",
+         Screen::roster,
+         "candidateRows",
+         [](DudidirStore &, QmlPage &page) {
+             return page.click(page.find("remindTalent")) && page.settle() && page.find("remind-a-scheduled");
+         },
+         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
+         {"removed a-scheduled"},
+         [](DudidirStore &, QmlPage &page) {
+             return page.find("remind-a-scheduled") ? QStringLiteral("still offered") : QString();
+         }},
+        {"reminders: a person left out",
+         Screen::roster,
+         "candidateRows",
+         [](DudidirStore &, QmlPage &page) {
+             return page.click(page.find("remindTalent")) && page.settle() && page.find("remind-a-scheduled");
+         },
+         [](DudidirStore &, QmlPage &page) { page.click(page.find("remind-a-scheduled")); },
+         {"changed a-scheduled"},
+         [](DudidirStore &, QmlPage &page) {
+             return page.find("remind-a-scheduled")->property("checked").toBool()
+                        ? QStringLiteral("not chosen")
+                        : QString();
          }},
         {"lobby: a check-in joins the waiting",
          Screen::lobby,
          "checkedInRows",
          nothing,
-         [](DudidirStore &store) { checkIn(store, "a-scheduled"); },
+         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
          {"inserted a-scheduled"},
          [](DudidirStore &store, QmlPage &page) {
              return showing(page, "lobby-a-scheduled",
@@ -166,7 +190,7 @@ const QList<Case> &cases() {
          Screen::lobby,
          "inTheRoomRows",
          nothing,
-         [](DudidirStore &store) { checkIn(store, "a-scheduled"); },
+         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
          {},
          [](DudidirStore &store, QmlPage &page) {
              return showing(page, "lobby-a-room", personOf(*store.workspace(), "a-room").publicName());
@@ -175,7 +199,7 @@ const QList<Case> &cases() {
          Screen::reports,
          "arrivalRows",
          nothing,
-         [](DudidirStore &store) { checkIn(store, "a-scheduled"); },
+         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
          {"changed Scheduled", "changed Checked in"},
          [](DudidirStore &, QmlPage &page) {
              return showing(page, "arrivalCount-Scheduled", "1") +
@@ -185,21 +209,21 @@ const QList<Case> &cases() {
          Screen::reports,
          "roleRows",
          nothing,
-         [](DudidirStore &store) { checkIn(store, "a-scheduled"); },
+         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
          {},
          [](DudidirStore &, QmlPage &page) { return showing(page, "roleCount-0", "6 talent"); }},
         {"selects: a shortlisted person checks in",
          Screen::selects,
          "shortlistRows",
          nothing,
-         [](DudidirStore &store) { checkIn(store, "a-scheduled"); },
+         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
          {"changed a-scheduled"},
          [](DudidirStore &, QmlPage &page) { return showing(page, "arrival-a-scheduled", "Checked in"); }},
         {"selects: a take made a favourite",
          Screen::selects,
          "favoriteRows",
          nothing,
-         [](DudidirStore &store) { store.favorite("t-1"); },
+         [](DudidirStore &store, QmlPage &) { store.favorite("t-1"); },
          {"inserted t-1"},
          [](DudidirStore &, QmlPage &page) {
              return showing(page, "favoriteLabel-t-1", "First a-room Last \u00B7 Take 1");
@@ -211,7 +235,7 @@ const QList<Case> &cases() {
              store.setSelectedPersonId(QStringLiteral("a-waiting"));
              return page.settle();
          },
-         [](DudidirStore &store) {
+         [](DudidirStore &store, QmlPage &) {
              brought(store,
                      [](Workspace &workspace) { personOf(workspace, "a-waiting").firstName = "Renata"; });
          },
@@ -224,7 +248,7 @@ const QList<Case> &cases() {
          Screen::script,
          "talentChoices",
          nothing,
-         [](DudidirStore &store) { checkIn(store, "a-scheduled"); },
+         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
          {},
          [](DudidirStore &, QmlPage &page) {
              const QString shown = textAt(page.find("talentPicker"), 1);
@@ -234,7 +258,7 @@ const QList<Case> &cases() {
          Screen::compare,
          "leftChoices",
          nothing,
-         [](DudidirStore &store) { store.favorite("t-1"); },
+         [](DudidirStore &store, QmlPage &) { store.favorite("t-1"); },
          {},
          [](DudidirStore &, QmlPage &page) {
              const QString shown = textAt(page.find("leftPicker"), 1);
@@ -244,7 +268,7 @@ const QList<Case> &cases() {
          Screen::compare,
          "leftChoices",
          nothing,
-         [](DudidirStore &store) {
+         [](DudidirStore &store, QmlPage &) {
              brought(store, [](Workspace &workspace) { workspace.takes.append(take("t-4", "a-done", 1)); });
          },
          {"inserted t-4"},
@@ -286,7 +310,7 @@ private slots:
         auto *list = page.root()->findChild<KeyedListModel *>(tested.list);
         QVERIFY2(list, qPrintable(tested.list));
         Heard heard(list);
-        tested.change(store);
+        tested.change(store, page);
         QVERIFY(page.settle());
         QCOMPARE(heard.lines, tested.heard);
         QCOMPARE(tested.shown(store, page), QString());
