@@ -97,6 +97,15 @@ void checkIn(DudidirStore &store, const QString &id) {
         qFatal("%s was not checked in", qPrintable(id));
 }
 
+void checkInScheduled(DudidirStore &store, QmlPage &) {
+    checkIn(store, "a-scheduled");
+}
+
+// The session room's reminder sheet, open on its talent.
+bool openReminders(DudidirStore &, QmlPage &page) {
+    return page.click(page.find("remindTalent")) && page.settle() && page.find("remind-a-scheduled");
+}
+
 // The workspace as the live room brings it, changed by `edit`.
 void brought(DudidirStore &store, const std::function<void(Workspace &)> &edit) {
     Workspace changed = *store.workspace();
@@ -132,7 +141,7 @@ const QList<Case> &cases() {
          Screen::sessions,
          "scheduleRows",
          nothing,
-         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
+         checkInScheduled,
          {},
          [](DudidirStore &, QmlPage &page) { return showing(page, "dayCount-p-1:2026-03-04", "6 talent"); }},
         {"self check-in: a person found checks in",
@@ -147,7 +156,7 @@ const QList<Case> &cases() {
                  QTest::keyClick(page.window(), c);
              return page.settle() && page.find("result-a-scheduled");
          },
-         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
+         checkInScheduled,
          {"removed a-scheduled"},
          [](DudidirStore &, QmlPage &page) {
              return page.find("result-a-scheduled") ? QStringLiteral("still offered") : QString();
@@ -155,10 +164,8 @@ const QList<Case> &cases() {
         {"reminders: a check-in leaves the talent to remind",
          Screen::roster,
          "candidateRows",
-         [](DudidirStore &, QmlPage &page) {
-             return page.click(page.find("remindTalent")) && page.settle() && page.find("remind-a-scheduled");
-         },
-         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
+         openReminders,
+         checkInScheduled,
          {"removed a-scheduled"},
          [](DudidirStore &, QmlPage &page) {
              return page.find("remind-a-scheduled") ? QStringLiteral("still offered") : QString();
@@ -166,9 +173,7 @@ const QList<Case> &cases() {
         {"reminders: a person left out",
          Screen::roster,
          "candidateRows",
-         [](DudidirStore &, QmlPage &page) {
-             return page.click(page.find("remindTalent")) && page.settle() && page.find("remind-a-scheduled");
-         },
+         openReminders,
          [](DudidirStore &, QmlPage &page) { page.click(page.find("remind-a-scheduled")); },
          {"changed a-scheduled"},
          [](DudidirStore &, QmlPage &page) {
@@ -180,7 +185,7 @@ const QList<Case> &cases() {
          Screen::lobby,
          "checkedInRows",
          nothing,
-         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
+         checkInScheduled,
          {"inserted a-scheduled"},
          [](DudidirStore &store, QmlPage &page) {
              return showing(page, "lobby-a-scheduled",
@@ -190,7 +195,7 @@ const QList<Case> &cases() {
          Screen::lobby,
          "inTheRoomRows",
          nothing,
-         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
+         checkInScheduled,
          {},
          [](DudidirStore &store, QmlPage &page) {
              return showing(page, "lobby-a-room", personOf(*store.workspace(), "a-room").publicName());
@@ -199,7 +204,7 @@ const QList<Case> &cases() {
          Screen::reports,
          "arrivalRows",
          nothing,
-         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
+         checkInScheduled,
          {"changed Scheduled", "changed Checked in"},
          [](DudidirStore &, QmlPage &page) {
              return showing(page, "arrivalCount-Scheduled", "1") +
@@ -209,14 +214,14 @@ const QList<Case> &cases() {
          Screen::reports,
          "roleRows",
          nothing,
-         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
+         checkInScheduled,
          {},
          [](DudidirStore &, QmlPage &page) { return showing(page, "roleCount-0", "6 talent"); }},
         {"selects: a shortlisted person checks in",
          Screen::selects,
          "shortlistRows",
          nothing,
-         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
+         checkInScheduled,
          {"changed a-scheduled"},
          [](DudidirStore &, QmlPage &page) { return showing(page, "arrival-a-scheduled", "Checked in"); }},
         {"selects: a take made a favourite",
@@ -248,7 +253,7 @@ const QList<Case> &cases() {
          Screen::script,
          "talentChoices",
          nothing,
-         [](DudidirStore &store, QmlPage &) { checkIn(store, "a-scheduled"); },
+         checkInScheduled,
          {},
          [](DudidirStore &, QmlPage &page) {
              const QString shown = textAt(page.find("talentPicker"), 1);
