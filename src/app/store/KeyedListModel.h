@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordVariant.h"
+
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
@@ -8,8 +10,6 @@
 #include <QVariant>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-
-#include "RecordVariant.h"
 
 #include <optional>
 
