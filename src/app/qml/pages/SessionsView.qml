@@ -120,6 +120,7 @@ ColumnLayout {
 
     // Only the cards near what the window shows are made; a check-in changes the count of its day's card.
     LazyView {
+        visible: schedule.count > 0
         Layout.fillWidth: true
 
         ListView {
