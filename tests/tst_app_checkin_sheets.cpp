@@ -458,11 +458,11 @@ void TstAppCheckInSheets::reminderSelectionAndRequest() {
     sheet.open();
 
     // 130 candidates (the fixture's scheduled person first): the first 100 are chosen.
-    const QVariantList candidates = sheet.property("candidates").toList();
+    const auto candidates = sheet.property("candidates").value<QList<CheckInReminderSheet::Candidate>>();
     QCOMPARE(candidates.size(), 130);
-    QCOMPARE(candidates.first().toMap().value("id").toString(), QStringLiteral("a-scheduled"));
-    QVERIFY(candidates.at(99).toMap().value("selected").toBool());
-    QVERIFY(!candidates.at(100).toMap().value("selected").toBool());
+    QCOMPARE(candidates.first().map().value("id").toString(), QStringLiteral("a-scheduled"));
+    QVERIFY(candidates.at(99).map().value("selected").toBool());
+    QVERIFY(!candidates.at(100).map().value("selected").toBool());
     QCOMPARE(sheet.sendTitle(), QStringLiteral("Send 100 reminders"));
     QCOMPARE(sheet.closeTitle(), QStringLiteral("Cancel"));
     QVERIFY(sheet.sendEnabled());
@@ -623,7 +623,7 @@ void TstAppCheckInSheets::reminderDropsTalentWhoArrived() {
     QVERIFY(!changes.isEmpty());
     QVERIFY(sheet.selected().contains(QStringLiteral("S001")));
     QCOMPARE(sheet.sendTitle(), QStringLiteral("Send 2 reminders"));
-    QCOMPARE(sheet.property("candidates").toList().size(), 2);
+    QCOMPARE(sheet.property("candidates").value<QList<CheckInReminderSheet::Candidate>>().size(), 2);
     // And S002: one is left.
     WorkspaceFixture::personOf(changed, QStringLiteral("S002")).checkinTime =
         formatInstant(WorkspaceFixture::now);

@@ -353,9 +353,11 @@ private slots:
         QCOMPARE(SelectsViewLogic::favoriteLabel(twelve), "Ana Ruiz \u00B7 Take 12");
         twelve.number = 1200;
         QCOMPARE(SelectsViewLogic::favoriteLabel(twelve), "Ana Ruiz \u00B7 Take 1200");
-        const QVariantList shown = SelectsViewLogic().favorites(RecordVariant::list(QList{plain, twelve}));
+        const auto shown = SelectsViewLogic()
+                               .favorites(RecordVariant::handle(QList{plain, twelve}))
+                               .value<QList<SelectsViewLogic::Favorite>>();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.first().toMap().value("id"), "t-1");
+        QCOMPARE(shown.first().map(), QVariantMap({{"id", "t-1"}, {"label", "Ana Ruiz \u00B7 Take 1200"}}));
     }
 
     void wrap_data() {

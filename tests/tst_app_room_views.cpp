@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using WorkspaceFixture::FixedClock;
 
 Q_DECLARE_METATYPE(std::optional<Production>)
@@ -679,10 +681,13 @@ void TstAppRoomViews::kioskTexts() {
     KioskViewLogic logic;
     Person ada = named("p-ada", "Ada", "Quill");
     ada.scheduledTime = QStringLiteral("later today");
-    const QVariantList rows = logic.rows(RecordVariant::list(QList<Person>{ada}), QStringLiteral("ada"));
-    QCOMPARE(rows,
-             (QVariantList{QVariantMap{
-                 {"id", "p-ada"}, {"publicName", "Ada Q."}, {"firstName", "Ada"}, {"callTime", "\u2014"}}}));
+    const QList<KioskViewLogic::Result> rows =
+        logic.rows(RecordVariant::handle(QList<Person>{ada}), QStringLiteral("ada"))
+            .value<QList<KioskViewLogic::Result>>();
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows.first().map(),
+             (QVariantMap{
+                 {"id", "p-ada"}, {"publicName", "Ada Q."}, {"firstName", "Ada"}, {"callTime", "\u2014"}}));
 }
 
 void TstAppRoomViews::kioskScanEnabled_data() {
@@ -739,16 +744,27 @@ void TstAppRoomViews::lobbyBoard() {
     QFETCH(QList<Person>, people);
     QFETCH(QStringList, inRoom);
     QFETCH(QStringList, checkedIn);
+    const auto names = [](const QList<LobbyViewLogic::Entry> &entries) {
+        QStringList out;
+        for (const LobbyViewLogic::Entry &entry : entries)
+            out.append(entry.name());
+        return out;
+    };
     const LobbyViewLogic::Board board = LobbyViewLogic::decide(people, editable);
     QCOMPARE(board.production, QStringLiteral("Harbour"));
-    QCOMPARE(board.inRoom, inRoom);
-    QCOMPARE(board.checkedIn, checkedIn);
+    QCOMPARE(names(board.inRoom), inRoom);
+    QCOMPARE(names(board.checkedIn), checkedIn);
 
+    // QML's board from the store's handle: the same lines, each keyed by its person.
     LobbyViewLogic logic;
-    const QVariantMap none = logic.board(RecordVariant::list(people), QVariant::fromValue(nullptr));
+    const QVariantMap none = logic.board(RecordVariant::handle(people), QVariant::fromValue(nullptr));
     QCOMPARE(none.value("production").toString(), QStringLiteral("Voridez session"));
-    QCOMPARE(none.value("inRoom").toStringList(), inRoom);
-    QCOMPARE(none.value("checkedIn").toStringList(), checkedIn);
+    QCOMPARE(none.value("inRoom").value<QList<LobbyViewLogic::Entry>>(), board.inRoom);
+    QCOMPARE(none.value("checkedIn").value<QList<LobbyViewLogic::Entry>>(), board.checkedIn);
+    for (const LobbyViewLogic::Entry &entry : board.checkedIn)
+        QVERIFY(std::any_of(people.cbegin(), people.cend(), [&](const Person &person) {
+            return person.id == entry.id && person == entry.person;
+        }));
 }
 
 QTEST_MAIN(TstAppRoomViews)

@@ -4,6 +4,7 @@
 #include "WorkspaceFixture.h"
 #include "shell/LabelFormat.h"
 #include "shell/PortraitImageProvider.h"
+#include "store/ChoiceListModel.h"
 #include "store/KeyedListModel.h"
 #include "store/RecordVariant.h"
 #include "views/CheckInCodeViewLogic.h"
@@ -52,6 +53,27 @@ QList<Person> peopleOf(const QStringList &ids) {
     QList<Person> out;
     for (const QString &id : ids)
         out.append(Person(id, "First " + id, "Last", "Role"));
+    return out;
+}
+
+// A row a page's logic works out, counting the maps views asked of it.
+struct Line {
+    QString id;
+    int value = 0;
+
+    static inline int shown = 0;
+
+    bool operator==(const Line &) const = default;
+    QVariantMap map() const {
+        ++shown;
+        return {{"id", id}, {"text", QStringLiteral("Line %1").arg(value)}, {"value", value}};
+    }
+};
+
+QList<Line> lines(int count) {
+    QList<Line> out;
+    for (int at = 0; at < count; ++at)
+        out.append({QString::number(at), at});
     return out;
 }
 
@@ -692,10 +714,11 @@ private slots:
         QCOMPARE(order, QStringList({"2024-02-28/1", "2024-02-28/2", "2024-03-01/0", "2024-03-10/0"}));
         QVERIFY(SessionsViewLogic::schedule(days, "p-3").isEmpty());
 
-        const QVariantList cards = sessions.schedule(RecordVariant::list(days), "p-1", false, false);
+        const auto cards = sessions.schedule(RecordVariant::handle(days), "p-1", false, false)
+                               .value<QList<SessionsViewLogic::DayCard>>();
         QCOMPARE(cards.size(), 4);
-        QCOMPARE(cards.first().toMap().value("id").toString(), "p-1:2024-02-28");
-        QCOMPARE(cards.first().toMap().value("label").toString(), "Wed, Feb 28");
+        QCOMPARE(cards.first().map().value("id").toString(), "p-1:2024-02-28");
+        QCOMPARE(cards.first().map().value("label").toString(), "Wed, Feb 28");
     }
 
     void dayCard_data() {
@@ -778,8 +801,10 @@ private slots:
         QCOMPARE(card.opensRoom, day == 2);
         QCOMPARE(card.detail, day == 2 ? "3 talent · roster and sides available offline"
                                        : "Save this session while connected to use it offsite.");
-        const QVariantMap forQml =
-            sessions.prepare("2024-03-10", RecordVariant::optional(current), 3, production, busy, rehearsal);
+        // QML's card counts the day's own people.
+        const QVariant handle = current ? RecordVariant::handle(*current) : QVariant::fromValue(nullptr);
+        const QVariantMap forQml = sessions.prepare("2024-03-10", handle, production, busy, rehearsal);
+        QCOMPARE(forQml.value("detail").toString(), card.detail);
         QCOMPARE(forQml.value("button").toString(), button);
         QCOMPARE(forQml.value("enabled").toBool(), enabled);
     }
@@ -927,6 +952,43 @@ private slots:
         QCOMPARE(model.data(model.index(0), KeyedListModel::RecordRole).toMap(), RecordVariant::map(take));
         model.setRecords(QVariant(3));
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // Rows a page's logic works out are handed over like records: a row becomes a map only when a view reads
+    // it, a change tells of the rows read, and a picker reads their text and value as roles of their own.
+    void keyedListOfRows() {
+        Line::shown = 0;
+        QList<Line> rows = lines(1000);
+        ChoiceListModel model;
+        model.setRecords(KeyedListModel::handle(rows));
+        QCOMPARE(model.rowCount(), 1000);
+        QCOMPARE(Line::shown, 0);
+        const QHash<int, QByteArray> roles = model.roleNames();
+        QCOMPARE(model.data(model.index(5), roles.key("text")).toString(), "Line 5");
+        QCOMPARE(model.data(model.index(5), roles.key("value")).toInt(), 5);
+        QCOMPARE(model.data(model.index(5), roles.key("key")).toString(), "5");
+        QCOMPARE(Line::shown, 1);
+
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        // Two rows changed, one of them read: only that one is told, with every role of it.
+        rows[5].value = 50;
+        rows[7].value = 70;
+        model.setRecords(KeyedListModel::handle(rows));
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.first().at(0).toModelIndex().row(), 5);
+        QVERIFY(changed.first().at(2).value<QList<int>>().isEmpty());
+        QCOMPARE(model.data(model.index(5), roles.key("text")).toString(), "Line 50");
+        QCOMPARE(model.data(model.index(7), roles.key("text")).toString(), "Line 70");
+        // One row gone: one removal, and no map made again for rows no view reads.
+        const int shown = Line::shown;
+        rows.removeAt(2);
+        model.setRecords(KeyedListModel::handle(rows));
+        QCOMPARE(removed.size(), 1);
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(model.rowCount(), 999);
+        QCOMPARE(Line::shown, shown);
     }
 
     // Other people, as many as before: none of them takes a row of someone who left, whichever rows a view

@@ -53,7 +53,15 @@ const Person &personOf(const Workspace &workspace, const QString &id) {
 }
 
 Person &personOf(Workspace &workspace, const QString &id) {
-    return const_cast<Person &>(personOf(std::as_const(workspace), id));
+    // Walked without const, so that the lists detach: a workspace copied from the store's shares them, and a
+    // change written into shared lists would change the store's workspace too.
+    for (SessionDay &day : workspace.days) {
+        for (Person &person : day.people) {
+            if (person.id == id)
+                return person;
+        }
+    }
+    qFatal("no person %s", qPrintable(id));
 }
 
 QString outcome(const std::function<void()> &rule) {

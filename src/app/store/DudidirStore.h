@@ -117,6 +117,10 @@ class DudidirStore : public QObject, public CaptureBookkeeping {
     // `records`) that make a row's map only when a view shows the row.
     Q_PROPERTY(QVariant filteredPeopleRecords READ qmlFilteredPeopleRecords NOTIFY filteredPeopleChanged)
     Q_PROPERTY(QVariant takeRecords READ qmlTakeRecords NOTIFY takesChanged)
+    // Every session day and every evaluation saved on this device as C++ holds them, for logic functions that
+    // work out a page's rows and counts without converting the workspace.
+    Q_PROPERTY(QVariant daysRecords READ qmlDaysRecords NOTIFY daysChanged)
+    Q_PROPERTY(QVariant evaluationRecords READ qmlEvaluationRecords NOTIFY evaluationsChanged)
     // The name the save dialog of the day report suggests.
     Q_PROPERTY(QString reportFileName READ reportFileName NOTIFY dateChanged)
 
@@ -544,6 +548,8 @@ private:
     QVariantList qmlFilteredPeople() const;
     QVariant qmlFilteredPeopleRecords() const;
     QVariant qmlTakeRecords() const;
+    QVariant qmlDaysRecords() const;
+    QVariant qmlEvaluationRecords() const;
     QVariant qmlPerson() const;
     QVariantList qmlTakes() const;
     QVariant qmlSelectedTake() const;

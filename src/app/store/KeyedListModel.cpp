@@ -21,41 +21,35 @@ QVariant plain(const QVariant &value) {
 
 } // namespace
 
-template <class R> const KeyedListModel::Kind &KeyedListModel::kindOf() {
-    static const Kind kind{
-        [](const QVariant &list, qsizetype at, const QVariant &otherList, qsizetype otherAt) {
-            return static_cast<const QList<R> *>(list.constData())->at(at) ==
-                   static_cast<const QList<R> *>(otherList.constData())->at(otherAt);
-        },
-        [](const QVariant &list, qsizetype at) {
-            return QVariant(RecordVariant::map(static_cast<const QList<R> *>(list.constData())->at(at)));
-        },
+QHash<int, const KeyedListModel::Kind *> &KeyedListModel::kinds() {
+    // The store's own lists of people and takes are known from the start.
+    static QHash<int, const Kind *> known{
+        {QMetaType::fromType<QList<Person>>().id(), &kindOf<Person>()},
+        {QMetaType::fromType<QList<Take>>().id(), &kindOf<Take>()},
     };
-    return kind;
+    return known;
 }
 
-template <class R> bool KeyedListModel::refreshed(const QVariant &records) {
-    const QList<R> &list = *static_cast<const QList<R> *>(records.constData());
-    if (!m_keys || list.size() != m_rows.size())
+bool KeyedListModel::refreshed(const QVariant &records, const Kind *kind) {
+    const qsizetype count = kind->size(records);
+    if (!m_keys || count != m_rows.size())
         return false;
     // The very list shown: a view's binding read again because another of its inputs changed.
-    if (m_records.metaType() == records.metaType() &&
-        static_cast<const QList<R> *>(m_records.constData())->isSharedWith(list))
+    if (m_records.metaType() == records.metaType() && kind->shared(m_records, records))
         return true;
-    for (qsizetype row = 0; row < list.size(); ++row) {
-        if (list.at(row).id != m_rows.at(row).key)
+    for (qsizetype row = 0; row < count; ++row) {
+        if (kind->key(records, row) != m_rows.at(row).key)
             return false;
     }
-    const Kind *kind = &kindOf<R>();
     qsizetype changedFrom = -1;
-    for (qsizetype row = 0; row <= list.size(); ++row) {
-        if (row < list.size()) {
+    for (qsizetype row = 0; row <= count; ++row) {
+        if (row < count) {
             Row &current = m_rows[row];
             // A row no view has read shows nothing that could be stale: it is only pointed at the new list,
             // without comparing its record (most of a long list is never shown).
             const bool unread = current.kind == kind && !current.shown.isValid();
             if (!unread && (current.kind != kind || !kind->same(current.value, current.at, records, row))) {
-                current = Row{list.at(row).id, records, row, kind, {}};
+                current = Row{current.key, records, row, kind, {}};
                 if (changedFrom < 0)
                     changedFrom = row;
                 continue;
@@ -65,19 +59,19 @@ template <class R> bool KeyedListModel::refreshed(const QVariant &records) {
             current.at = row;
         }
         if (changedFrom >= 0) {
-            emit dataChanged(index(int(changedFrom)), index(int(row - 1)), {RecordRole});
+            emit dataChanged(index(int(changedFrom)), index(int(row - 1)));
             changedFrom = -1;
         }
     }
     return true;
 }
 
-template <class R> QList<KeyedListModel::Row> KeyedListModel::rowsOf(const QVariant &records) {
-    const QList<R> &list = *static_cast<const QList<R> *>(records.constData());
+QList<KeyedListModel::Row> KeyedListModel::rowsOf(const QVariant &records, const Kind *kind) {
+    const qsizetype count = kind->size(records);
     QList<Row> rows;
-    rows.reserve(list.size());
-    for (qsizetype at = 0; at < list.size(); ++at)
-        rows.append(Row{list.at(at).id, records, at, &kindOf<R>(), {}});
+    rows.reserve(count);
+    for (qsizetype at = 0; at < count; ++at)
+        rows.append(Row{kind->key(records, at), records, at, kind, {}});
     return rows;
 }
 
@@ -96,13 +90,10 @@ void KeyedListModel::setValues(const QVariantList &values) {
 }
 
 void KeyedListModel::setRecords(const QVariant &records) {
-    // The same people or takes, some of them changed (a check-in), need no more than a look at each row.
-    if (records.metaType() == QMetaType::fromType<QList<Person>>()) {
-        if (!refreshed<Person>(records))
-            apply(rowsOf<Person>(records));
-    } else if (records.metaType() == QMetaType::fromType<QList<Take>>()) {
-        if (!refreshed<Take>(records))
-            apply(rowsOf<Take>(records));
+    // The same rows, some of them changed (a check-in), need no more than a look at each row.
+    if (const Kind *kind = kinds().value(records.metaType().id())) {
+        if (!refreshed(records, kind))
+            apply(rowsOf(records, kind));
     } else {
         apply({});
     }
@@ -253,7 +244,7 @@ void KeyedListModel::update(QList<Row> rows, QSet<QString> wanted) {
     const auto flushChanged = [&] {
         if (changedFrom < 0)
             return;
-        emit dataChanged(index(int(changedFrom)), index(int(m_rows.size() - 1)), {RecordRole});
+        emit dataChanged(index(int(changedFrom)), index(int(m_rows.size() - 1)));
         changedFrom = -1;
     };
     for (qsizetype row = 0; row < rows.size(); ++row) {
@@ -281,7 +272,9 @@ void KeyedListModel::update(QList<Row> rows, QSet<QString> wanted) {
             endMoveRows();
         }
         Row current = std::move(m_rest[m_restAt++]);
-        if (same(current, rows.at(row))) {
+        // As when the same rows come again, a row no view has read is not compared.
+        const bool unread = current.kind && current.kind == rows.at(row).kind && !current.shown.isValid();
+        if (unread || same(current, rows.at(row))) {
             flushChanged();
             // The same record, now read from the new list; its map stays.
             current.value = rows.at(row).value;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RecordVariant.h"
+
 #include <QAbstractListModel>
 #include <QHash>
 #include <QList>
@@ -30,6 +32,10 @@
 // no view shows. Nor does it cost a comparison: a row no view has read yet is not compared or signalled when
 // the same people come again, since nothing shows what it held.
 //
+// Any other list of rows a page's logic works out in C++ (a schedule's day cards, a board's names) is handed
+// over the same way, as KeyedListModel::handle(rows): each row has a text `id` and `operator==`, and shows as
+// its keyed JSON's map or, for rows that are no record, as the map its `map()` gives.
+//
 // Records without a key, or a list in which a key appears twice, are shown as given, with every row rebuilt.
 class KeyedListModel : public QAbstractListModel {
     Q_OBJECT
@@ -48,7 +54,8 @@ public:
     QVariantList values() const;
     void setValues(const QVariantList &values);
     const QVariant &records() const { return m_records; }
-    // A list of people or takes as C++ holds them; anything else empties the list.
+    // A list of people, takes or rows handed over by handle() as C++ holds them; anything else empties the
+    // list.
     void setRecords(const QVariant &records);
     const QString &key() const { return m_key; }
     void setKey(const QString &key);
@@ -56,6 +63,13 @@ public:
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+
+    // A list of rows for `records`, as C++ holds it: nothing is converted until a view reads a row.
+    template <class R> static QVariant handle(const QList<R> &rows) {
+        static const bool known = (kinds().insert(QMetaType::fromType<QList<R>>().id(), &kindOf<R>()), true);
+        Q_UNUSED(known)
+        return QVariant::fromValue(rows);
+    }
 
 signals:
     void valuesChanged();
@@ -68,6 +82,10 @@ private:
     struct Kind {
         bool (*same)(const QVariant &list, qsizetype at, const QVariant &otherList, qsizetype otherAt);
         QVariant (*map)(const QVariant &list, qsizetype at);
+        qsizetype (*size)(const QVariant &list);
+        QString (*key)(const QVariant &list, qsizetype at);
+        // Whether two lists share their data, so that they hold the same rows.
+        bool (*shared)(const QVariant &list, const QVariant &otherList);
     };
     struct Row {
         QString key;
@@ -79,8 +97,31 @@ private:
         // The record's map, made when the row is first read.
         mutable QVariant shown;
     };
-    template <class R> static const Kind &kindOf();
-    template <class R> static QList<Row> rowsOf(const QVariant &records);
+    template <class R> static const QList<R> &listOf(const QVariant &list) {
+        return *static_cast<const QList<R> *>(list.constData());
+    }
+    template <class R> static const Kind &kindOf() {
+        static const Kind kind{
+            [](const QVariant &list, qsizetype at, const QVariant &otherList, qsizetype otherAt) {
+                return listOf<R>(list).at(at) == listOf<R>(otherList).at(otherAt);
+            },
+            [](const QVariant &list, qsizetype at) {
+                if constexpr (Json::Record<R>)
+                    return QVariant(RecordVariant::map(listOf<R>(list).at(at)));
+                else
+                    return QVariant(listOf<R>(list).at(at).map());
+            },
+            [](const QVariant &list) { return listOf<R>(list).size(); },
+            [](const QVariant &list, qsizetype at) { return listOf<R>(list).at(at).id; },
+            [](const QVariant &list, const QVariant &otherList) {
+                return listOf<R>(list).isSharedWith(listOf<R>(otherList));
+            },
+        };
+        return kind;
+    }
+    // The kind of each list type handle() has handed over, by the list's meta type.
+    static QHash<int, const Kind *> &kinds();
+    static QList<Row> rowsOf(const QVariant &records, const Kind *kind);
 
     QList<Row> mapRows(const QVariantList &values) const;
     static bool same(const Row &a, const Row &b);
@@ -88,7 +129,7 @@ private:
     static std::optional<QSet<QString>> keysOf(const QList<Row> &rows);
     // When `records` have the keys of the rows shown, in the same order, takes them in, signalling only the
     // records that changed, and is true; otherwise changes nothing and is false.
-    template <class R> bool refreshed(const QVariant &records);
+    bool refreshed(const QVariant &records, const Kind *kind);
     void apply(QList<Row> rows);
     void reset(QList<Row> rows, std::optional<QSet<QString>> keys);
     void update(QList<Row> rows, QSet<QString> wanted);

@@ -6,6 +6,7 @@
 #include "Text.h"
 #include "shell/LabelFormat.h"
 #include "store/DudidirStore.h"
+#include "store/KeyedListModel.h"
 
 #include <QJsonArray>
 
@@ -174,13 +175,16 @@ QCoro::Task<> CheckInReminderSheet::send() {
     }
 }
 
-QVariantList CheckInReminderSheet::qmlCandidates() const {
-    QVariantList rows;
-    for (const Person &person : candidates()) {
-        rows.append(QVariantMap{{QStringLiteral("id"), person.id},
-                                {QStringLiteral("label"), person.name() + QStringLiteral(" \u00B7 ") +
-                                                              clockLabel(person.scheduledTime)},
-                                {QStringLiteral("selected"), m_selected.contains(person.id)}});
-    }
-    return rows;
+QVariantMap CheckInReminderSheet::Candidate::map() const {
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("label"),
+             person.name() + QStringLiteral(" \u00B7 ") + clockLabel(person.scheduledTime)},
+            {QStringLiteral("selected"), selected}};
+}
+
+QVariant CheckInReminderSheet::qmlCandidates() const {
+    QList<Candidate> rows;
+    for (const Person &person : candidates())
+        rows.append({person.id, person, m_selected.contains(person.id)});
+    return KeyedListModel::handle(rows);
 }

@@ -12,7 +12,8 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <exception>
@@ -43,10 +44,22 @@ class CheckInReminderSheet : public QObject {
     Q_PROPERTY(bool rehearsal READ rehearsal NOTIFY changed)
     // The fixed text every reminder carries.
     Q_PROPERTY(QString preview READ preview CONSTANT)
-    // The current candidates, each a map with "id", "label" and "selected".
-    Q_PROPERTY(QVariantList candidates READ qmlCandidates NOTIFY changed)
+    // The current candidates, for KeyedListModel's `records` (Candidate).
+    Q_PROPERTY(QVariant candidates READ qmlCandidates NOTIFY changed)
 
 public:
+    // A line of the list: a person who has not checked in, and whether they are chosen.
+    struct Candidate {
+        QString id;
+        Person person;
+        bool selected = false;
+
+        bool operator==(const Candidate &) const = default;
+        // The line as QML reads it: "id", "label" (name and call time) and "selected", worked out only for a
+        // line a view shows.
+        QVariantMap map() const;
+    };
+
     // The most people one request may remind.
     static constexpr int most = 100;
     static inline const QString path = QStringLiteral("/session-sheets/checkin-reminders");
@@ -96,7 +109,7 @@ signals:
 
 private:
     QList<Person> candidates() const;
-    QVariantList qmlCandidates() const;
+    QVariant qmlCandidates() const;
     void setMessage(const QString &message);
 
     QPointer<DudidirStore> m_store;

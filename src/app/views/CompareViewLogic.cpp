@@ -2,6 +2,7 @@
 
 #include "ComparisonControlsLogic.h"
 #include "TakeLabels.h"
+#include "store/ChoiceListModel.h"
 #include "store/DudidirStore.h"
 #include "store/RecordVariant.h"
 
@@ -41,21 +42,21 @@ QList<CompareViewLogic::Option> CompareViewLogic::options(const QList<Take> &tak
     return out;
 }
 
-QVariantMap CompareViewLogic::firstPair(const QVariantList &takes, const QStringList &comparison) const {
+QVariantMap CompareViewLogic::firstPair(const QVariant &takes, const QStringList &comparison) const {
     const Pair pair =
         firstPair(RecordVariant::records<Take>(takes), QSet<QString>(comparison.cbegin(), comparison.cend()));
     return {{QStringLiteral("left"), pair.left}, {QStringLiteral("right"), pair.right}};
 }
 
-QVariantList CompareViewLogic::options(const QVariantList &takes, const QString &excluding) const {
-    QVariantList out;
+QVariant CompareViewLogic::options(const QVariant &takes, const QString &excluding) const {
+    QList<ChoiceListModel::Choice> out;
     for (const Option &option : options(RecordVariant::records<Take>(takes), excluding))
-        out.append(
-            QVariantMap{{QStringLiteral("text"), option.text}, {QStringLiteral("value"), option.value}});
-    return out;
+        out.append(option.value.isEmpty() ? ChoiceListModel::none(option.text)
+                                          : ChoiceListModel::Choice{option.value, option.text, option.value});
+    return KeyedListModel::handle(out);
 }
 
-int CompareViewLogic::optionIndex(const QVariantList &takes, const QString &excluding,
+int CompareViewLogic::optionIndex(const QVariant &takes, const QString &excluding,
                                   const QString &chosen) const {
     const QList<Option> offered = options(RecordVariant::records<Take>(takes), excluding);
     for (qsizetype i = 0; i < offered.size(); ++i) {
@@ -65,18 +66,18 @@ int CompareViewLogic::optionIndex(const QVariantList &takes, const QString &excl
     return 0;
 }
 
-QVariant CompareViewLogic::takeOf(const QVariantList &takes, const QString &id) {
+QVariant CompareViewLogic::takeOf(const QVariant &takes, const QString &id) {
     if (!id.isEmpty()) {
-        for (const QVariant &take : takes) {
-            if (take.toMap().value(QStringLiteral("id")).toString() == id)
-                return take;
+        for (const Take &take : RecordVariant::records<Take>(takes)) {
+            if (take.id == id)
+                return RecordVariant::map(take);
         }
     }
     return QVariant::fromValue(nullptr);
 }
 
-bool CompareViewLogic::comparable(const QVariantList &takes) {
-    return takes.size() >= 2;
+bool CompareViewLogic::comparable(int takeCount) {
+    return takeCount >= 2;
 }
 
 void CompareViewLogic::rememberSelection(DudidirStore *store, ReviewPlayback *left, ReviewPlayback *right,

@@ -49,15 +49,15 @@ public:
     // "Choose a take", then every take but the one the other column shows.
     static QList<Option> options(const QList<Take> &takes, const QString &excluding);
 
-    // For QML: the pair as {"left", "right"}, options as {"text", "value"}, and the take's map with `id`
-    // among `takes`, or null.
-    Q_INVOKABLE QVariantMap firstPair(const QVariantList &takes, const QStringList &comparison) const;
-    Q_INVOKABLE QVariantList options(const QVariantList &takes, const QString &excluding) const;
+    // For QML, from the store's takes (takeRecords): the pair as {"left", "right"}, the options for
+    // ChoiceListModel's `records`, and the take's map with `id` among `takes`, or null.
+    Q_INVOKABLE QVariantMap firstPair(const QVariant &takes, const QStringList &comparison) const;
+    Q_INVOKABLE QVariant options(const QVariant &takes, const QString &excluding) const;
     // Where the option of `chosen` stands among those options; 0 ("Choose a take") when it is none of them.
-    Q_INVOKABLE int optionIndex(const QVariantList &takes, const QString &excluding,
-                                const QString &chosen) const;
-    Q_INVOKABLE static QVariant takeOf(const QVariantList &takes, const QString &id);
-    Q_INVOKABLE static bool comparable(const QVariantList &takes);
+    Q_INVOKABLE int optionIndex(const QVariant &takes, const QString &excluding, const QString &chosen) const;
+    Q_INVOKABLE static QVariant takeOf(const QVariant &takes, const QString &id);
+    // Two takes to compare: the store's `takeCount`.
+    Q_INVOKABLE static bool comparable(int takeCount);
     // A column's choice changed: both players pause and the store keeps what the page shows.
     Q_INVOKABLE static void rememberSelection(DudidirStore *store, ReviewPlayback *left,
                                               ReviewPlayback *right, const QString &leftId,

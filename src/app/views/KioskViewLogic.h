@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -24,6 +25,17 @@ public:
     // Fewer characters than this, spaces and tabs around them left out, find nobody.
     static constexpr int minimumSearch = 3;
 
+    // A result row: the person found, keyed by their id.
+    struct Result {
+        QString id;
+        Person person;
+
+        bool operator==(const Result &) const = default;
+        // The row as QML reads it: "id", "publicName", "firstName" and "callTime", worked out only for a row
+        // a view shows (a short search may find thousands).
+        QVariantMap map() const;
+    };
+
     using QObject::QObject;
 
     // The scheduled people of the day whose full name contains `search`, in roster order.
@@ -31,8 +43,9 @@ public:
     static QString question(const QString &publicName);
     static QString confirmation(const QString &firstName);
 
-    // The result rows for QML, each a map with "id", "publicName", "firstName" and "callTime".
-    Q_INVOKABLE QVariantList rows(const QVariantList &people, const QString &search) const;
+    static QList<Result> rows(const QList<Person> &people, const QString &search);
+    // The result rows for QML, from the store's people (peopleRecords), for KeyedListModel's `records`.
+    Q_INVOKABLE QVariant rows(const QVariant &people, const QString &search) const;
     // The confirmation dialog's title for the chosen person's public name.
     Q_INVOKABLE QString confirmTitle(const QString &publicName) const { return question(publicName); }
     // The success line after a check-in.

@@ -21,11 +21,23 @@ class LobbyViewLogic final : public QObject {
     QML_SINGLETON
 
 public:
+    // A line of the board: a person, keyed by their id.
+    struct Entry {
+        QString id;
+        Person person;
+
+        bool operator==(const Entry &) const = default;
+        // What the line shows: the person's public name.
+        QString name() const { return person.publicName(); }
+        // The line as QML reads it: "id" and "name", worked out only for a line a view shows.
+        QVariantMap map() const;
+    };
+
     struct Board {
         // The line under the welcome.
         QString production;
-        QStringList inRoom;
-        QStringList checkedIn;
+        QList<Entry> inRoom;
+        QList<Entry> checkedIn;
     };
 
     using QObject::QObject;
@@ -34,6 +46,7 @@ public:
     // first to arrive leads while the stored times sort as text in time order.
     static Board decide(const QList<Person> &people, const std::optional<Production> &production);
 
-    // The same for QML: a map with "production", "inRoom" and "checkedIn".
-    Q_INVOKABLE QVariantMap board(const QVariantList &people, const QVariant &production) const;
+    // The same for QML, from the store's people (peopleRecords): a map with "production", and "inRoom" and
+    // "checkedIn" for KeyedListModel's `records`.
+    Q_INVOKABLE QVariantMap board(const QVariant &people, const QVariant &production) const;
 };

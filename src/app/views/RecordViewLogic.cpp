@@ -107,7 +107,7 @@ RecordViewLogic::Page RecordViewLogic::decide(const CameraState &camera, const S
 
 QVariantMap RecordViewLogic::page(bool ready, bool enabling, bool recording, bool stopping,
                                   bool storeRecording, bool busy, bool rehearsal, const QVariant &production,
-                                  const QVariant &person, const QVariantList &takes) const {
+                                  const QVariant &person, const QVariant &takes) const {
     const CameraState cameraState{ready, enabling, recording, stopping};
     const StoreState storeState{storeRecording,
                                 busy,

@@ -87,7 +87,7 @@ public:
     // their names.
     Q_INVOKABLE QVariantMap page(bool ready, bool enabling, bool recording, bool stopping,
                                  bool storeRecording, bool busy, bool rehearsal, const QVariant &production,
-                                 const QVariant &person, const QVariantList &takes) const;
+                                 const QVariant &person, const QVariant &takes) const;
     // The time since a take started ("mm:ss", never below zero), by the clock now.
     Q_INVOKABLE QString elapsed(const QVariant &startedAt) const;
     Q_INVOKABLE static QString sidesTitle(bool shown);

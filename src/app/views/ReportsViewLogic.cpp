@@ -2,8 +2,10 @@
 
 #include "RecordVariant.h"
 #include "Tone.h"
+#include "store/KeyedListModel.h"
 
 #include <QDir>
+#include <QHash>
 #include <QVariantMap>
 
 #include <algorithm>
@@ -11,12 +13,15 @@
 #include <string>
 
 QList<ReportsViewLogic::ArrivalLine> ReportsViewLogic::arrivals(const QList<Person> &people) {
+    // Each person's state worked out once, in one pass over the day.
+    QHash<Arrival, int> counted;
+    for (const Person &person : people)
+        ++counted[person.arrival()];
     QList<ArrivalLine> out;
     for (const Arrival state : Arrivals::allCases()) {
         ArrivalLine line;
         line.label = Arrivals::rawValue(state);
-        line.count = int(std::count_if(people.cbegin(), people.cend(),
-                                       [state](const Person &person) { return person.arrival() == state; }));
+        line.count = counted.value(state);
         line.total = people.isEmpty() ? 1 : int(people.size());
         line.tone = state == Arrival::inRoom ? Tone::accent : Tone::green;
         out.append(line);
@@ -35,11 +40,16 @@ QList<ReportsViewLogic::RoleLine> ReportsViewLogic::roles(const QList<Person> &p
     }
     QList<RoleLine> out;
     for (const auto &[key, entry] : counted)
-        out.append({entry.first, QString::number(entry.second) + QStringLiteral(" talent")});
+        out.append({entry.first, QString::number(entry.second) + QStringLiteral(" talent"),
+                    QStringLiteral("role:") + entry.first});
     return out;
 }
 
-QVariantList ReportsViewLogic::arrivals(const QVariantList &people) const {
+QVariantMap ReportsViewLogic::RoleLine::map() const {
+    return {{QStringLiteral("role"), role}, {QStringLiteral("count"), count}};
+}
+
+QVariantList ReportsViewLogic::arrivals(const QVariant &people) const {
     QVariantList out;
     for (const ArrivalLine &line : arrivals(RecordVariant::records<Person>(people)))
         out.append(QVariantMap{{QStringLiteral("label"), line.label},
@@ -49,11 +59,8 @@ QVariantList ReportsViewLogic::arrivals(const QVariantList &people) const {
     return out;
 }
 
-QVariantList ReportsViewLogic::roles(const QVariantList &people) const {
-    QVariantList out;
-    for (const RoleLine &line : roles(RecordVariant::records<Person>(people)))
-        out.append(QVariantMap{{QStringLiteral("role"), line.role}, {QStringLiteral("count"), line.count}});
-    return out;
+QVariant ReportsViewLogic::roles(const QVariant &people) const {
+    return KeyedListModel::handle(roles(RecordVariant::records<Person>(people)));
 }
 
 QUrl ReportsViewLogic::reportFile(const QUrl &folder, const QString &name) const {

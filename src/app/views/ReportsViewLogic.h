@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrl>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // The reports page: how many people of the day are in each arrival state, with the share of each bar, and how
@@ -29,8 +30,12 @@ public:
     struct RoleLine {
         QString role;
         QString count;
+        // The line's key among the lines: the role, which may be empty, under a prefix.
+        QString id;
 
         bool operator==(const RoleLine &) const = default;
+        // The line as QML reads it: "role" and "count".
+        QVariantMap map() const;
     };
 
     using QObject::QObject;
@@ -40,9 +45,10 @@ public:
     // One line per distinct role, sorted by the text's code points (case-sensitive; an empty role first).
     static QList<RoleLine> roles(const QList<Person> &people);
 
-    // For QML: the lines as maps with the fields above.
-    Q_INVOKABLE QVariantList arrivals(const QVariantList &people) const;
-    Q_INVOKABLE QVariantList roles(const QVariantList &people) const;
+    // For QML, from the store's people (peopleRecords): the arrival lines as maps with the fields above, and
+    // the role lines for KeyedListModel's `records`.
+    Q_INVOKABLE QVariantList arrivals(const QVariant &people) const;
+    Q_INVOKABLE QVariant roles(const QVariant &people) const;
     // The report's suggested file: the store's name for it in the folder where its save dialog starts
     // (DialogFolders).
     Q_INVOKABLE QUrl reportFile(const QUrl &folder, const QString &name) const;

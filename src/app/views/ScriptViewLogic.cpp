@@ -1,17 +1,41 @@
 #include "ScriptViewLogic.h"
 
 #include "RecordVariant.h"
+#include "store/ChoiceListModel.h"
 
 #include <QVariantMap>
 
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+const QString nobody = QStringLiteral("Choose a talent");
+
+QString label(const Person &person) {
+    return person.name() + QStringLiteral(" \u00B7 ") + person.role;
+}
+
+} // namespace
+
 QList<std::pair<std::optional<QString>, QString>> ScriptViewLogic::picker(const QList<Person> &people) {
-    QList<std::pair<std::optional<QString>, QString>> out{{std::nullopt, QStringLiteral("Choose a talent")}};
+    QList<std::pair<std::optional<QString>, QString>> out{{std::nullopt, nobody}};
     for (const Person &person : people)
-        out.append({person.id, person.name() + QStringLiteral(" \u00B7 ") + person.role});
+        out.append({person.id, label(person)});
     return out;
+}
+
+bool ScriptViewLogic::Entry::operator==(const Entry &other) const {
+    if (id != other.id || person.has_value() != other.person.has_value())
+        return false;
+    return !person || (person->firstName == other.person->firstName &&
+                       person->lastName == other.person->lastName && person->role == other.person->role);
+}
+
+QVariantMap ScriptViewLogic::Entry::map() const {
+    if (!person)
+        return {{QStringLiteral("text"), nobody}, {QStringLiteral("value"), QVariant::fromValue(nullptr)}};
+    return {{QStringLiteral("text"), label(*person)}, {QStringLiteral("value"), person->id}};
 }
 
 bool ScriptViewLogic::showsSides(const std::optional<Person> &person) {
@@ -24,15 +48,17 @@ int ScriptViewLogic::textSize(double wanted) {
     return int(std::clamp(std::round(wanted), double(smallestSize), double(largestSize)));
 }
 
-QVariantList ScriptViewLogic::picker(const QVariantList &people) const {
-    QVariantList out;
-    for (const auto &[id, label] : picker(RecordVariant::records<Person>(people)))
-        out.append(QVariantMap{{QStringLiteral("id"), id ? QVariant(*id) : QVariant::fromValue(nullptr)},
-                               {QStringLiteral("label"), label}});
-    return out;
+QVariant ScriptViewLogic::picker(const QVariant &people) const {
+    const QList<Person> listed = RecordVariant::records<Person>(people);
+    QList<Entry> out;
+    out.reserve(listed.size() + 1);
+    out.append({ChoiceListModel::noneKey, std::nullopt});
+    for (const Person &person : listed)
+        out.append({person.id, person});
+    return KeyedListModel::handle(out);
 }
 
-int ScriptViewLogic::pickerIndex(const QVariantList &people, const QVariant &selectedId) const {
+int ScriptViewLogic::pickerIndex(const QVariant &people, const QVariant &selectedId) const {
     if (selectedId.typeId() != QMetaType::QString)
         return 0;
     const QList<Person> listed = RecordVariant::records<Person>(people);

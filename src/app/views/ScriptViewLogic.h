@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -27,6 +28,19 @@ public:
     static constexpr int smallestSize = 16;
     static constexpr int largestSize = 36;
 
+    // An entry of the talent picker as ChoiceListModel reads it: a person of the day, or nobody.
+    struct Entry {
+        // The person's id; ChoiceListModel::noneKey for nobody.
+        QString id;
+        std::optional<Person> person;
+
+        // The same entry as shown: the same person, named and cast the same (a check-in changes nothing
+        // here).
+        bool operator==(const Entry &other) const;
+        // "text" and "value" (the id, or null for nobody), worked out only for an entry a view shows.
+        QVariantMap map() const;
+    };
+
     using QObject::QObject;
 
     // "Choose a talent" first, without an id, then "Name · Role" of each person in roster order.
@@ -37,10 +51,10 @@ public:
     // A whole point between the smallest and the largest size.
     Q_INVOKABLE static int textSize(double wanted);
 
-    // For QML: the picker's entries as {"id" (null for none), "label"}.
-    Q_INVOKABLE QVariantList picker(const QVariantList &people) const;
+    // For QML, from the store's people (peopleRecords): the picker's entries for ChoiceListModel's `records`.
+    Q_INVOKABLE QVariant picker(const QVariant &people) const;
     // The entry of the selected id; 0 ("Choose a talent") for none or an id that is not on the list.
-    Q_INVOKABLE int pickerIndex(const QVariantList &people, const QVariant &selectedId) const;
+    Q_INVOKABLE int pickerIndex(const QVariant &people, const QVariant &selectedId) const;
     Q_INVOKABLE bool showsSides(const QVariant &person) const;
     Q_INVOKABLE bool readerEnabled(const QVariant &person) const;
     // The person's saved documents in stored order (none without a person or documents).

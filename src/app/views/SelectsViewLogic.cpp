@@ -2,52 +2,62 @@
 
 #include "RecordVariant.h"
 #include "TakeLabels.h"
+#include "store/KeyedListModel.h"
 
 #include <QHash>
 #include <QVariantMap>
 
-QStringList SelectsViewLogic::shortlist(const QList<Evaluation> &evaluations, const QString &productionId,
-                                        const QList<Person> &people) {
+QList<Person> SelectsViewLogic::shortlisted(const QList<Evaluation> &evaluations, const QString &productionId,
+                                            const QList<Person> &people) {
     // Later evaluations of a person replace earlier ones: only the latest counts.
     QHash<QString, Evaluation> latest;
     for (const Evaluation &evaluation : evaluations) {
         if (evaluation.productionId == productionId)
             latest.insert(evaluation.auditionId, evaluation);
     }
-    QStringList out;
+    QList<Person> out;
     for (const Person &person : people) {
         const auto found = latest.constFind(person.id);
         if (found == latest.cend())
             continue;
         if (found->rating > 3 || found->recommendation == QLatin1String("Callback") ||
             found->recommendation == QLatin1String("Hold"))
-            out.append(person.id);
+            out.append(person);
     }
     return out;
+}
+
+QStringList SelectsViewLogic::shortlist(const QList<Evaluation> &evaluations, const QString &productionId,
+                                        const QList<Person> &people) {
+    QStringList ids;
+    for (const Person &person : shortlisted(evaluations, productionId, people))
+        ids.append(person.id);
+    return ids;
 }
 
 QString SelectsViewLogic::favoriteLabel(const Take &take) {
     return TakeLabels::title(take);
 }
 
-QVariantList SelectsViewLogic::shortlist(const QVariantList &evaluations, const QString &productionId,
-                                         const QVariantList &people) const {
-    const QStringList ids = shortlist(RecordVariant::records<Evaluation>(evaluations), productionId,
-                                      RecordVariant::records<Person>(people));
-    QVariantList out;
-    for (const QVariant &person : people) {
-        if (ids.contains(person.toMap().value(QStringLiteral("id")).toString()))
-            out.append(person);
+QVariantMap SelectsViewLogic::Favorite::map() const {
+    return {{QStringLiteral("id"), id}, {QStringLiteral("label"), label}};
+}
+
+QList<SelectsViewLogic::Favorite> SelectsViewLogic::favorites(const QList<Take> &takes) {
+    QList<Favorite> out;
+    for (const Take &take : takes) {
+        if (take.favorite)
+            out.append({take.id, favoriteLabel(take)});
     }
     return out;
 }
 
-QVariantList SelectsViewLogic::favorites(const QVariantList &takes) const {
-    QVariantList out;
-    for (const Take &take : RecordVariant::records<Take>(takes)) {
-        if (take.favorite)
-            out.append(
-                QVariantMap{{QStringLiteral("id"), take.id}, {QStringLiteral("label"), favoriteLabel(take)}});
-    }
-    return out;
+QVariant SelectsViewLogic::shortlist(const QVariant &evaluations, const QString &productionId,
+                                     const QVariant &people) const {
+    return RecordVariant::handle(shortlisted(RecordVariant::records<Evaluation>(evaluations), productionId,
+                                             RecordVariant::records<Person>(people)));
+}
+
+QVariant SelectsViewLogic::favorites(const QVariant &takes) const {
+    return KeyedListModel::handle(favorites(RecordVariant::records<Take>(takes)));
 }

@@ -8,7 +8,8 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <QVariant>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 // The selects page: the shortlist worked out from the evaluations saved on this device, and the favourite
@@ -19,18 +20,34 @@ class SelectsViewLogic final : public QObject {
     QML_SINGLETON
 
 public:
+    // A favourite take: its id and label.
+    struct Favorite {
+        QString id;
+        QString label;
+
+        bool operator==(const Favorite &) const = default;
+        // The line as QML reads it: "id" and "label".
+        QVariantMap map() const;
+    };
+
     using QObject::QObject;
 
-    // The ids of the people, in roster order, whose latest evaluation of the production has four or five
-    // stars, or else the recommendation "Callback" or "Hold".
+    // The people, in roster order, whose latest evaluation of the production has four or five stars, or else
+    // the recommendation "Callback" or "Hold".
+    static QList<Person> shortlisted(const QList<Evaluation> &evaluations, const QString &productionId,
+                                     const QList<Person> &people);
+    // Their ids.
     static QStringList shortlist(const QList<Evaluation> &evaluations, const QString &productionId,
                                  const QList<Person> &people);
     // "Ana Ruiz · Take 12".
     static QString favoriteLabel(const Take &take);
 
-    // For QML: the people's own maps of the shortlist.
-    Q_INVOKABLE QVariantList shortlist(const QVariantList &evaluations, const QString &productionId,
-                                       const QVariantList &people) const;
-    // The favourite takes in stored order, each {"id", "label"}.
-    Q_INVOKABLE QVariantList favorites(const QVariantList &takes) const;
+    static QList<Favorite> favorites(const QList<Take> &takes);
+
+    // For QML, from the store's evaluations, people and takes (evaluationRecords, peopleRecords,
+    // takeRecords), for KeyedListModel's `records`: the shortlisted people, and the favourite takes in stored
+    // order.
+    Q_INVOKABLE QVariant shortlist(const QVariant &evaluations, const QString &productionId,
+                                   const QVariant &people) const;
+    Q_INVOKABLE QVariant favorites(const QVariant &takes) const;
 };

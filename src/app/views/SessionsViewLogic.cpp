@@ -3,6 +3,7 @@
 #include "RecordVariant.h"
 #include "Tone.h"
 #include "shell/LabelFormat.h"
+#include "store/KeyedListModel.h"
 
 #include <QLocale>
 
@@ -45,24 +46,26 @@ SessionsViewLogic::DayCard SessionsViewLogic::card(const SessionDay &day, bool b
     return card;
 }
 
-QVariantList SessionsViewLogic::schedule(const QVariantList &days, const QString &productionId, bool busy,
-                                         bool rehearsal) const {
-    QVariantList out;
-    for (const SessionDay &day : schedule(RecordVariant::records<SessionDay>(days), productionId)) {
-        const DayCard one = card(day, busy, rehearsal);
-        out.append(QVariantMap{
-            {QStringLiteral("id"), one.id},
-            {QStringLiteral("date"), one.date},
-            {QStringLiteral("label"), one.label},
-            {QStringLiteral("count"), one.count},
-            {QStringLiteral("prepared"), one.prepared},
-            {QStringLiteral("badge"), one.badge},
-            {QStringLiteral("badgeTone"), one.badgeTone},
-            {QStringLiteral("button"), one.button},
-            {QStringLiteral("enabled"), one.enabled},
-        });
-    }
-    return out;
+QVariantMap SessionsViewLogic::DayCard::map() const {
+    return {
+        {QStringLiteral("id"), id},
+        {QStringLiteral("date"), date},
+        {QStringLiteral("label"), label},
+        {QStringLiteral("count"), count},
+        {QStringLiteral("prepared"), prepared},
+        {QStringLiteral("badge"), badge},
+        {QStringLiteral("badgeTone"), badgeTone},
+        {QStringLiteral("button"), button},
+        {QStringLiteral("enabled"), enabled},
+    };
+}
+
+QVariant SessionsViewLogic::schedule(const QVariant &days, const QString &productionId, bool busy,
+                                     bool rehearsal) const {
+    QList<DayCard> cards;
+    for (const SessionDay &day : schedule(RecordVariant::records<SessionDay>(days), productionId))
+        cards.append(card(day, busy, rehearsal));
+    return KeyedListModel::handle(cards);
 }
 
 SessionsViewLogic::Prepare SessionsViewLogic::prepare(const QString &date,
@@ -82,10 +85,11 @@ SessionsViewLogic::Prepare SessionsViewLogic::prepare(const QString &date,
     return card;
 }
 
-QVariantMap SessionsViewLogic::prepare(const QString &date, const QVariant &day, int peopleCount,
-                                       const QString &productionId, bool busy, bool rehearsal) const {
+QVariantMap SessionsViewLogic::prepare(const QString &date, const QVariant &day, const QString &productionId,
+                                       bool busy, bool rehearsal) const {
+    const std::optional<SessionDay> current = RecordVariant::record<SessionDay>(day);
     const Prepare card =
-        prepare(date, RecordVariant::record<SessionDay>(day), peopleCount, productionId, busy, rehearsal);
+        prepare(date, current, current ? int(current->people.size()) : 0, productionId, busy, rehearsal);
     return {
         {QStringLiteral("title"), card.title},         {QStringLiteral("detail"), card.detail},
         {QStringLiteral("button"), card.button},       {QStringLiteral("enabled"), card.enabled},

@@ -47,6 +47,8 @@ public:
         bool enabled = false;
 
         bool operator==(const DayCard &) const = default;
+        // The card as its row reads it, with the fields above.
+        QVariantMap map() const;
     };
 
     using QObject::QObject;
@@ -54,15 +56,17 @@ public:
     // The production's days in calendar order; days of one date keep their stored order.
     static QList<SessionDay> schedule(const QList<SessionDay> &days, const QString &productionId);
     static DayCard card(const SessionDay &day, bool busy, bool rehearsal);
-    // For QML: the cards of the schedule, from the store's days, with the fields of DayCard.
-    Q_INVOKABLE QVariantList schedule(const QVariantList &days, const QString &productionId, bool busy,
-                                      bool rehearsal) const;
+    // For QML: the cards of the schedule, from the store's days (daysRecords), for KeyedListModel's
+    // `records`.
+    Q_INVOKABLE QVariant schedule(const QVariant &days, const QString &productionId, bool busy,
+                                  bool rehearsal) const;
 
     // `day` is the store's current day, `peopleCount` its people.
     static Prepare prepare(const QString &date, const std::optional<SessionDay> &day, int peopleCount,
                            const QString &productionId, bool busy, bool rehearsal);
-    Q_INVOKABLE QVariantMap prepare(const QString &date, const QVariant &day, int peopleCount,
-                                    const QString &productionId, bool busy, bool rehearsal) const;
+    // For QML, from the store's day (dayRecord), whose people are counted.
+    Q_INVOKABLE QVariantMap prepare(const QString &date, const QVariant &day, const QString &productionId,
+                                    bool busy, bool rehearsal) const;
     // A rehearsal has no schedule to refresh.
     Q_INVOKABLE bool refreshEnabled(bool busy, bool rehearsal) const;
 

@@ -25,7 +25,7 @@ WrapViewLogic::Wrap WrapViewLogic::decide(const QList<Person> &people, int takeC
     return wrap;
 }
 
-QVariantMap WrapViewLogic::wrap(const QVariantList &people, int takeCount, int pendingCount,
+QVariantMap WrapViewLogic::wrap(const QVariant &people, int takeCount, int pendingCount,
                                 bool rehearsal) const {
     const Wrap wrap = decide(RecordVariant::records<Person>(people), takeCount, pendingCount, rehearsal);
     return {

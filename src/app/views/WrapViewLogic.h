@@ -32,7 +32,7 @@ public:
 
     static Wrap decide(const QList<Person> &people, int takeCount, int pendingCount, bool rehearsal);
 
-    // For QML, from the store's maps: the fields of Wrap.
-    Q_INVOKABLE QVariantMap wrap(const QVariantList &people, int takeCount, int pendingCount,
+    // For QML, from the store's people (peopleRecords): the fields of Wrap.
+    Q_INVOKABLE QVariantMap wrap(const QVariant &people, int takeCount, int pendingCount,
                                  bool rehearsal) const;
 };

@@ -21,7 +21,7 @@ ColumnLayout {
     onLeftIdChanged: remember()
     onRightIdChanged: remember()
     Component.onCompleted: {
-        const pair = CompareViewLogic.firstPair(DudidirStore.takes, DudidirStore.comparison)
+        const pair = CompareViewLogic.firstPair(DudidirStore.takeRecords, DudidirStore.comparison)
         leftId = pair.left
         rightId = pair.right
     }
@@ -45,7 +45,7 @@ ColumnLayout {
         required property string chosen
         required property string excluding
         required property ReviewPlayback playback
-        readonly property var take: CompareViewLogic.takeOf(DudidirStore.takes, chosen)
+        readonly property var take: CompareViewLogic.takeOf(DudidirStore.takeRecords, chosen)
 
         signal choose(string chosenId)
 
@@ -70,8 +70,12 @@ ColumnLayout {
                     Accessible.name: column.title
                     textRole: "text"
                     valueRole: "value"
-                    model: CompareViewLogic.options(DudidirStore.takes, column.excluding)
-                    currentIndex: CompareViewLogic.optionIndex(DudidirStore.takes, column.excluding, column.chosen)
+                    model: ChoiceListModel {
+                        objectName: column.objectName + "Choices"
+                        records: CompareViewLogic.options(DudidirStore.takeRecords, column.excluding)
+                    }
+                    currentIndex: CompareViewLogic.optionIndex(DudidirStore.takeRecords, column.excluding,
+                                                               column.chosen)
                     Layout.fillWidth: true
                     onActivated: column.choose(currentValue)
                 }
@@ -90,7 +94,7 @@ ColumnLayout {
 
     Loader {
         Layout.fillWidth: true
-        sourceComponent: CompareViewLogic.comparable(DudidirStore.takes) ? comparison : emptyState
+        sourceComponent: CompareViewLogic.comparable(DudidirStore.takeCount) ? comparison : emptyState
     }
 
     Component {

@@ -15,7 +15,7 @@ ColumnLayout {
     // The last success line; it stays until the next check-in replaces it.
     property string confirmation: ""
 
-    readonly property var results: KioskViewLogic.rows(DudidirStore.people, search)
+    readonly property var results: KioskViewLogic.rows(DudidirStore.peopleRecords, search)
 
     function checkIn(person) {
         if (DudidirStore.actOn("checkIn", person.id)) {
@@ -55,7 +55,7 @@ ColumnLayout {
         role: "primary"
         text: "Scan my QR code"
         icon.source: SymbolIcons.source("qrcode.viewfinder")
-        enabled: KioskViewLogic.scanEnabled(DudidirStore.production, DudidirStore.day, DudidirStore.busy)
+        enabled: KioskViewLogic.scanEnabled(DudidirStore.production, DudidirStore.dayRecord, DudidirStore.busy)
         Layout.alignment: Qt.AlignHCenter
         onClicked: scanSheet.open()
     }
@@ -89,25 +89,30 @@ ColumnLayout {
             color: Brand.greenTint
         }
     }
-    ColumnLayout {
+    // Only the rows near what the window shows are made: a short search may find thousands.
+    LazyView {
         objectName: "results"
-        spacing: 12
+        Layout.preferredWidth: 450
         Layout.alignment: Qt.AlignHCenter
 
-        Repeater {
-            model: page.results
+        ListView {
+            spacing: 12
+            model: KeyedListModel {
+                objectName: "resultRows"
+                records: page.results
+            }
 
             delegate: AbstractButton {
                 id: result
 
-                required property var modelData
+                required property var record
 
-                objectName: "result-" + modelData.id
-                implicitWidth: 450
+                objectName: "result-" + record.id
+                width: ListView.view.width
                 padding: 20
                 hoverEnabled: true
-                Accessible.name: modelData.publicName
-                onClicked: page.selected = modelData
+                Accessible.name: record.publicName
+                onClicked: page.selected = record
 
                 background: Rectangle {
                     radius: 12
@@ -118,14 +123,14 @@ ColumnLayout {
                     spacing: 12
 
                     Label {
-                        text: result.modelData.publicName
+                        text: result.record.publicName
                         font.pixelSize: TextStyle.title3
                         font.weight: Font.Medium
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
                     Label {
-                        text: result.modelData.callTime
+                        text: result.record.callTime
                         color: TextStyle.secondary
                     }
                     SymbolIcon {

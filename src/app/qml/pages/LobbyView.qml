@@ -9,7 +9,7 @@ import Voridez
 Rectangle {
     id: page
 
-    readonly property var board: LobbyViewLogic.board(DudidirStore.people, DudidirStore.production)
+    readonly property var board: LobbyViewLogic.board(DudidirStore.peopleRecords, DudidirStore.production)
 
     color: Brand.canvas
     implicitWidth: column.implicitWidth
@@ -19,6 +19,7 @@ Rectangle {
         id: publicColumn
 
         required property string title
+        // The column's lines, for KeyedListModel's `records`.
         required property var names
         required property color tint
 
@@ -37,22 +38,35 @@ Rectangle {
                 color: publicColumn.tint
             }
             Label {
-                visible: publicColumn.names.length === 0
+                visible: lines.count === 0
                 text: "—"
                 font.pixelSize: TextStyle.largeTitle
                 color: TextStyle.secondary
             }
-            Repeater {
-                model: publicColumn.names
+            // Only the names near what the window shows are made: a busy day has hundreds waiting.
+            LazyView {
+                visible: lines.count > 0
+                Layout.fillWidth: true
 
-                delegate: Label {
-                    required property string modelData
+                ListView {
+                    spacing: 24
+                    model: KeyedListModel {
+                        id: lines
 
-                    text: modelData
-                    font.pixelSize: 28
-                    font.weight: Font.Medium
-                    elide: Text.ElideRight
-                    Layout.fillWidth: true
+                        objectName: publicColumn.objectName + "Rows"
+                        records: publicColumn.names
+                    }
+
+                    delegate: Label {
+                        required property var record
+
+                        objectName: "lobby-" + record.id
+                        width: ListView.view.width
+                        text: record.name
+                        font.pixelSize: 28
+                        font.weight: Font.Medium
+                        elide: Text.ElideRight
+                    }
                 }
             }
         }

@@ -22,7 +22,7 @@ Rectangle {
     readonly property var page: RecordViewLogic.page(cameraReady, cameraEnabling, cameraRecording, cameraStopping,
                                                      DudidirStore.isRecording, DudidirStore.busy,
                                                      DudidirStore.rehearsal, DudidirStore.production,
-                                                     DudidirStore.person, DudidirStore.takes)
+                                                     DudidirStore.person, DudidirStore.takeRecords)
     readonly property bool hasPerson: DudidirStore.person !== null
     // Moves on every second while a take runs, so that the elapsed time is drawn again.
     property int tick: 0

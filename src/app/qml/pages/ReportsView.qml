@@ -8,8 +8,7 @@ import Voridez
 ColumnLayout {
     id: page
 
-    readonly property var arrivals: ReportsViewLogic.arrivals(DudidirStore.people)
-    readonly property var roles: ReportsViewLogic.roles(DudidirStore.people)
+    readonly property var arrivals: ReportsViewLogic.arrivals(DudidirStore.peopleRecords)
 
     spacing: 20
 
@@ -26,15 +25,20 @@ ColumnLayout {
                 font.pixelSize: TextStyle.title3
                 font.weight: Font.DemiBold
             }
+            // The five states, always shown; a check-in changes the lines of the states it moves between.
             Repeater {
-                model: page.arrivals
+                model: KeyedListModel {
+                    objectName: "arrivalRows"
+                    key: "label"
+                    values: page.arrivals
+                }
 
                 delegate: ColumnLayout {
                     id: entry
 
-                    required property var modelData
+                    required property var record
 
-                    objectName: "arrival-" + modelData.label
+                    objectName: "arrival-" + record.label
                     spacing: 8
                     Layout.fillWidth: true
 
@@ -42,24 +46,24 @@ ColumnLayout {
                         Layout.fillWidth: true
 
                         Label {
-                            text: entry.modelData.label
+                            text: entry.record.label
                             Layout.fillWidth: true
                         }
                         Label {
-                            objectName: "arrivalCount-" + entry.modelData.label
-                            text: String(entry.modelData.count)
+                            objectName: "arrivalCount-" + entry.record.label
+                            text: String(entry.record.count)
                         }
                     }
                     ProgressBar {
                         id: bar
 
-                        objectName: "arrivalBar-" + entry.modelData.label
+                        objectName: "arrivalBar-" + entry.record.label
                         from: 0
-                        to: entry.modelData.total
-                        value: entry.modelData.count
+                        to: entry.record.total
+                        value: entry.record.count
                         Layout.fillWidth: true
 
-                        tint: Brand.tone(entry.modelData.tone)
+                        tint: Brand.tone(entry.record.tone)
                     }
                 }
             }
@@ -84,29 +88,40 @@ ColumnLayout {
                 font.pixelSize: TextStyle.title3
                 font.weight: Font.DemiBold
             }
-            Repeater {
-                model: page.roles
+            LazyView {
+                visible: roleLines.count > 0
+                Layout.fillWidth: true
 
-                delegate: RowLayout {
-                    id: role
+                ListView {
+                    spacing: 22
+                    model: KeyedListModel {
+                        id: roleLines
 
-                    required property var modelData
-                    required property int index
-
-                    objectName: "role-" + index
-                    Layout.fillWidth: true
-
-                    Label {
-                        objectName: "roleName-" + role.index
-                        text: role.modelData.role
-                        font.pixelSize: TextStyle.headline
-                        font.weight: Font.DemiBold
-                        Layout.fillWidth: true
+                        objectName: "roleRows"
+                        records: ReportsViewLogic.roles(DudidirStore.peopleRecords)
                     }
-                    Label {
-                        objectName: "roleCount-" + role.index
-                        text: role.modelData.count
-                        color: TextStyle.secondary
+
+                    delegate: RowLayout {
+                        id: role
+
+                        required property var record
+                        required property int index
+
+                        objectName: "role-" + index
+                        width: ListView.view.width
+
+                        Label {
+                            objectName: "roleName-" + role.index
+                            text: role.record.role
+                            font.pixelSize: TextStyle.headline
+                            font.weight: Font.DemiBold
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            objectName: "roleCount-" + role.index
+                            text: role.record.count
+                            color: TextStyle.secondary
+                        }
                     }
                 }
             }

@@ -12,7 +12,6 @@ ColumnLayout {
     property int size: ScriptViewLogic.initialSize
 
     readonly property var person: DudidirStore.person
-    readonly property var entries: ScriptViewLogic.picker(DudidirStore.people)
 
     spacing: 20
 
@@ -26,11 +25,15 @@ ColumnLayout {
         ComboBox {
             objectName: "talentPicker"
             Accessible.name: "Talent / role"
-            textRole: "label"
-            valueRole: "id"
-            model: page.entries
-            currentIndex: ScriptViewLogic.pickerIndex(DudidirStore.people, DudidirStore.selectedPersonId)
-            implicitContentWidthPolicy: ComboBox.WidestText
+            textRole: "text"
+            valueRole: "value"
+            // A day may hold thousands: the entries change by the row, and only those in sight are made.
+            model: ChoiceListModel {
+                objectName: "talentChoices"
+                records: ScriptViewLogic.picker(DudidirStore.peopleRecords)
+            }
+            currentIndex: ScriptViewLogic.pickerIndex(DudidirStore.peopleRecords, DudidirStore.selectedPersonId)
+            Layout.preferredWidth: 280
             onActivated: DudidirStore.selectedPersonId = currentValue
         }
         Item { Layout.fillWidth: true }

@@ -8,9 +8,6 @@ import Voridez
 ColumnLayout {
     id: page
 
-    readonly property var shortlist: SelectsViewLogic.shortlist(DudidirStore.evaluations, DudidirStore.productionId,
-                                                                DudidirStore.people)
-    readonly property var favorites: SelectsViewLogic.favorites(DudidirStore.takes)
 
     spacing: 20
 
@@ -29,61 +26,81 @@ ColumnLayout {
             }
             Empty {
                 objectName: "noShortlist"
-                visible: page.shortlist.length === 0
+                visible: shortlist.count === 0
                 title: "Standout performances live here"
                 detail: "Save an evaluation with four or five stars, Callback, or Hold. These choices remain local to this device."
                 icon: "star"
                 Layout.fillWidth: true
             }
-            Repeater {
-                model: KeyedListModel {
-                    values: page.shortlist
-                }
+            // Only the rows near what the window shows are made.
+            LazyView {
+                visible: shortlist.count > 0
+                Layout.fillWidth: true
 
-                delegate: PersonRow {
-                    required property var record
+                ListView {
+                    spacing: 15
+                    model: KeyedListModel {
+                        id: shortlist
 
-                    person: record
-                    Layout.fillWidth: true
+                        objectName: "shortlistRows"
+                        records: SelectsViewLogic.shortlist(DudidirStore.evaluationRecords,
+                                                            DudidirStore.productionId, DudidirStore.peopleRecords)
+                    }
+
+                    delegate: PersonRow {
+                        required property var record
+
+                        width: ListView.view.width
+                        person: record
+                    }
                 }
             }
         }
     }
 
-    Repeater {
-        model: KeyedListModel {
-            values: page.favorites
-        }
+    LazyView {
+        visible: favorites.count > 0
+        Layout.fillWidth: true
 
-        delegate: Card {
-            id: favorite
+        ListView {
+            spacing: 20
+            model: KeyedListModel {
+                id: favorites
 
-            required property var record
+                objectName: "favoriteRows"
+                records: SelectsViewLogic.favorites(DudidirStore.takeRecords)
+            }
 
-            objectName: "favorite-" + record.id
-            padding: 22
-            Layout.fillWidth: true
+            delegate: Card {
+                id: favorite
 
-            RowLayout {
-                spacing: 8
+                required property var record
 
-                SymbolIcon {
-                    symbol: "star.fill"
-                    size: 15
-                    color: Brand.accentTint
-                }
-                Label {
-                    objectName: "favoriteLabel-" + favorite.record.id
-                    text: favorite.record.label
-                    font.pixelSize: TextStyle.body
-                    Layout.fillWidth: true
-                }
-                Button {
-                    objectName: "reviewFavorite-" + favorite.record.id
-                    text: "Review favorite"
-                    onClicked: {
-                        DudidirStore.selectedTakeId = favorite.record.id
-                        DudidirStore.screen = Screens.page("Recordings")
+                objectName: "favorite-" + record.id
+                width: ListView.view.width
+                padding: 22
+
+                RowLayout {
+                    spacing: 8
+
+                    SymbolIcon {
+                        symbol: "star.fill"
+                        size: 15
+                        color: Brand.accentTint
+                    }
+                    Label {
+                        objectName: "favoriteLabel-" + favorite.record.id
+                        text: favorite.record.label
+                        font.pixelSize: TextStyle.body
+                        Layout.fillWidth: true
+                    }
+                    Button {
+                        objectName: "reviewFavorite-" + favorite.record.id
+                        text: "Review favorite"
+                        onClicked: {
+                            DudidirStore.selectedTakeId = favorite.record.id
+                            DudidirStore.screen = Screens.page("Recordings")
+                        }
                     }
                 }
             }

@@ -8,11 +8,9 @@ import Voridez
 ColumnLayout {
     id: page
 
-    readonly property var chosen: SessionsViewLogic.prepare(DudidirStore.date, DudidirStore.day,
-                                                            DudidirStore.people.length, DudidirStore.productionId,
-                                                            DudidirStore.busy, DudidirStore.rehearsal)
-    readonly property var schedule: SessionsViewLogic.schedule(DudidirStore.days, DudidirStore.productionId,
-                                                               DudidirStore.busy, DudidirStore.rehearsal)
+    readonly property var chosen: SessionsViewLogic.prepare(DudidirStore.date, DudidirStore.dayRecord,
+                                                            DudidirStore.productionId, DudidirStore.busy,
+                                                            DudidirStore.rehearsal)
 
     // Choosing a date starts afresh on it: nobody, no take and no comparison selected.
     function selectDay(key) {
@@ -114,63 +112,75 @@ ColumnLayout {
     }
 
     Label {
-        visible: page.schedule.length > 0
+        visible: schedule.count > 0
         text: "Session schedule"
         font.pixelSize: TextStyle.title3
         font.weight: Font.DemiBold
     }
 
-    Repeater {
-        model: KeyedListModel {
-            values: page.schedule
-        }
+    // Only the cards near what the window shows are made; a check-in changes the count of its day's card.
+    LazyView {
+        visible: schedule.count > 0
+        Layout.fillWidth: true
 
-        delegate: Card {
-            id: dayCard
+        ListView {
+            spacing: 24
+            model: KeyedListModel {
+                id: schedule
 
-            required property var record
+                objectName: "scheduleRows"
+                records: SessionsViewLogic.schedule(DudidirStore.daysRecords, DudidirStore.productionId,
+                                                    DudidirStore.busy, DudidirStore.rehearsal)
+            }
 
-            objectName: "day-" + record.id
-            padding: 18
-            Layout.fillWidth: true
+            delegate: Card {
+                id: dayCard
 
-            RowLayout {
-                spacing: 18
+                required property var record
 
-                SymbolIcon {
-                    symbol: "calendar"
-                    size: 20
-                    color: Brand.accentTint
-                }
-                ColumnLayout {
-                    spacing: 5
+                objectName: "day-" + record.id
+                width: ListView.view.width
+                padding: 18
 
-                    Label {
-                        text: dayCard.record.label
-                        font.pixelSize: TextStyle.headline
-                        font.weight: Font.DemiBold
+                RowLayout {
+                    spacing: 18
+
+                    SymbolIcon {
+                        symbol: "calendar"
+                        size: 20
+                        color: Brand.accentTint
                     }
-                    Label {
-                        text: dayCard.record.count
-                        font.pixelSize: TextStyle.callout
-                        color: TextStyle.secondary
+                    ColumnLayout {
+                        spacing: 5
+
+                        Label {
+                            text: dayCard.record.label
+                            font.pixelSize: TextStyle.headline
+                            font.weight: Font.DemiBold
+                        }
+                        Label {
+                            objectName: "dayCount-" + dayCard.record.id
+                            text: dayCard.record.count
+                            font.pixelSize: TextStyle.callout
+                            color: TextStyle.secondary
+                        }
                     }
-                }
-                Item { Layout.fillWidth: true }
-                Badge {
-                    text: dayCard.record.badge
-                    color: Brand.tone(dayCard.record.badgeTone)
-                }
-                Button {
-                    objectName: "openDay-" + dayCard.record.id
-                    text: dayCard.record.button
-                    enabled: dayCard.record.enabled
-                    onClicked: {
-                        page.selectDay(dayCard.record.date)
-                        if (dayCard.record.prepared)
-                            DudidirStore.screen = Screens.page("Session room")
-                        else
-                            DudidirStore.startPrepareDay()
+                    Item { Layout.fillWidth: true }
+                    Badge {
+                        text: dayCard.record.badge
+                        color: Brand.tone(dayCard.record.badgeTone)
+                    }
+                    Button {
+                        objectName: "openDay-" + dayCard.record.id
+                        text: dayCard.record.button
+                        enabled: dayCard.record.enabled
+                        onClicked: {
+                            page.selectDay(dayCard.record.date)
+                            if (dayCard.record.prepared)
+                                DudidirStore.screen = Screens.page("Session room")
+                            else
+                                DudidirStore.startPrepareDay()
+                        }
                     }
                 }
             }
@@ -179,7 +189,7 @@ ColumnLayout {
 
     Empty {
         objectName: "noSessions"
-        visible: page.schedule.length === 0
+        visible: schedule.count === 0
         title: "No sessions loaded"
         detail: "Refresh the schedule while connected, or choose a session date above."
         icon: "calendar"

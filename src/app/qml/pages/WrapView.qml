@@ -8,7 +8,7 @@ import Voridez
 ColumnLayout {
     id: page
 
-    readonly property var wrap: WrapViewLogic.wrap(DudidirStore.people, DudidirStore.takeCount,
+    readonly property var wrap: WrapViewLogic.wrap(DudidirStore.peopleRecords, DudidirStore.takeCount,
                                                    DudidirStore.pendingCount, DudidirStore.rehearsal)
 
     spacing: 20

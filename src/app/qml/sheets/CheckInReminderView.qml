@@ -58,6 +58,7 @@ SheetFrame {
         }
     }
 
+    // A day may have thousands yet to arrive: only the lines in sight are made.
     ScrollView {
         objectName: "candidates"
         enabled: sheet.choicesEnabled
@@ -66,29 +67,26 @@ SheetFrame {
         // Never wider than the view: no horizontal bar lies over the last line.
         ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(180, candidates.implicitHeight)
+        Layout.preferredHeight: Math.min(180, candidates.contentHeight)
 
-        ColumnLayout {
+        ListView {
             id: candidates
 
-            width: parent.width
             spacing: 10
+            model: KeyedListModel {
+                objectName: "candidateRows"
+                records: sheet.candidates
+            }
 
-            Repeater {
-                model: KeyedListModel {
-                    values: sheet.candidates
-                }
+            delegate: CheckBox {
+                required property var record
 
-                delegate: CheckBox {
-                    required property var record
-
-                    objectName: "remind-" + record.id
-                    text: record.label
-                    checked: record.selected
-                    padding: 0
-                    Layout.fillWidth: true
-                    onToggled: sheet.setSelected(record.id, checked)
-                }
+                objectName: "remind-" + record.id
+                width: ListView.view.width
+                text: record.label
+                checked: record.selected
+                padding: 0
+                onToggled: sheet.setSelected(record.id, checked)
             }
         }
     }
