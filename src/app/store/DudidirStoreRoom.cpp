@@ -93,12 +93,16 @@ QCoro::Task<> DudidirStore::liveRoomTick() {
 }
 
 QCoro::Task<> DudidirStore::roomSteps() {
-    const QList<Operation> queue = operations();
-    const bool waiting = std::any_of(queue.cbegin(), queue.cend(), [](const Operation &operation) {
+    // Room actions of the workspace's productions waiting for this pass; the accepted rest of a long day's
+    // queue costs one comparison each.
+    const auto waits = [this](const Operation &operation) {
         return operation.state == Delivery::pending && operation.autoSync == true &&
-               RoomAttendance::kinds().contains(operation.kind);
-    });
-    if (waiting) {
+               RoomAttendance::kinds().contains(operation.kind) &&
+               std::any_of(
+                   m_workspace->productions.cbegin(), m_workspace->productions.cend(),
+                   [&](const Production &production) { return production.id == operation.productionId; });
+    };
+    if (m_workspace && std::any_of(m_workspace->operations.cbegin(), m_workspace->operations.cend(), waits)) {
         const Session alive = session();
         QCoro::Task<> syncing = sync(true);
         co_await syncing;
@@ -124,10 +128,10 @@ QCoro::Task<> DudidirStore::roomSteps() {
         const QList<Person> rows = attendanceRows(reply);
         if (!m_workspace)
             co_return;
-        Workspace merged = *m_workspace;
-        merged.applyAttendance(production, date, rows);
-        if (!(merged == *m_workspace))
-            change([&](Workspace &workspace) { workspace.applyAttendance(production, date, rows); });
+        // Only the people the rows move are copied; without any, nothing is saved or published.
+        const Workspace::AttendanceMerge merge = m_workspace->mergeAttendance(production, date, rows);
+        if (!merge.people.isEmpty())
+            change([&](Workspace &workspace) { workspace.applyAttendance(merge); });
         setRoomConnection(QStringLiteral("Live attendance \u00B7 refreshes every 5 seconds"));
     } catch (...) {
         // Whatever became of a request for a day or a sign-in that is no longer shown belongs to nobody.
