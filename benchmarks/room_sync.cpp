@@ -228,8 +228,16 @@ void measureSync(QQuickWindow *window, DudidirStore &store, bool syncPage) {
     nextFrame(window);
     const int waiting = store.pendingCount();
     StallWatch watch;
+    // The longest stall so far, every second, for a case stopped at the limit.
+    QTimer report;
+    QObject::connect(&report, &QTimer::timeout, [&watch] {
+        std::printf("stall %.3f\n", watch.longest());
+        std::fflush(stdout);
+    });
+    report.start(1000);
     const qint64 started = FirstFrame::now();
     runTask(store.sync(false), 3'600'000);
+    report.stop();
     nextFrame(window);
     const double took = milliseconds(FirstFrame::now() - started);
     if (store.pendingCount() != 0 || store.error())
@@ -323,12 +331,11 @@ Figures runCase(const QString &program, const QString &folder, const QStringList
     if (!child.waitForFinished(limit * 1000)) {
         child.kill();
         child.waitForFinished();
-        figures.time = limit * 1000.0;
         figures.over = true;
-        return figures;
-    }
-    if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    } else if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
         qFatal("room_sync: the case %s failed", qPrintable(arguments.join(QLatin1Char(' '))));
+    }
+    // The last of each figure; a stopped case has only the stalls it noted so far.
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split(' ');
         if (parts.size() != 2)
@@ -338,6 +345,8 @@ Figures runCase(const QString &program, const QString &folder, const QStringList
         else
             figures.time = parts.at(1).toDouble();
     }
+    if (figures.over)
+        figures.time = limit * 1000.0;
     return figures;
 }
 
@@ -346,9 +355,14 @@ QString shown(const Figures &figures, double scale, const char *unit) {
            QString::number(figures.time / scale, 'f', 2) + QLatin1String(unit);
 }
 
-// A ratio; "> x" when its numerator was stopped at the limit, "< x" when its denominator was.
+// A ratio; "> x" when its numerator was stopped at the limit, "< x" when its denominator was, none when both
+// were.
 void ratio(const char *name, const Figures &top, const Figures &bottom, double target) {
-    const char *bound = top.over && !bottom.over ? "> " : (!top.over && bottom.over ? "< " : "");
+    if (top.over && bottom.over) {
+        std::printf("%s unknown, both cases stopped at the limit (target at most %.1f)\n", name, target);
+        return;
+    }
+    const char *bound = top.over ? "> " : (bottom.over ? "< " : "");
     std::printf("%s %s%.2f (target at most %.1f)\n", name, bound, top.time / bottom.time, target);
 }
 
@@ -412,7 +426,8 @@ int main(int argc, char **argv) {
     for (const QString &name : QStringList{"sync-300-1-0", "sync-1000-1-0", "sync-300-1-1", "sync-1000-1-1"})
         syncStall = std::max(syncStall, at(name).stall);
     std::printf("sync_stall_page_ms %.1f%s (target at most 100)\n", syncStall,
-                at("sync-1000-1-0").over || at("sync-1000-1-1").over ? " (cases stopped at the limit)" : "");
+                at("sync-1000-1-0").over || at("sync-1000-1-1").over ? " (until cases stopped at the limit)"
+                                                                     : "");
     ratio("room_queue_vs_empty_10k", at("room-10000-1"), at("room-10000-0"), 1.2);
     ratio("sync_queue_vs_empty_page_1000", at("sync-1000-1-1"), at("sync-1000-1-0"), 1.2);
     ratio("sync_queue_vs_empty_today_1000", at("sync-1000-0-1"), at("sync-1000-0-0"), 1.2);
