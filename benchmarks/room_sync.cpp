@@ -10,7 +10,7 @@
 // Each case runs in a fresh process of its own (this program again, "--room" or "--sync"); one that has not
 // ended within the limit is stopped and reported as over it.
 //
-// usage: room_sync [samples of the refresh, default 11] [limit in seconds per case, default 150]
+// usage: room_sync [samples of the refresh, default 11] [limit in seconds per case, default 150] [one case]
 // The last lines are the ratios against the targets: `room_10k_vs_1k`, `room_stall_10k_ms`,
 // `sync_page_vs_today_300`, `sync_page_vs_today_1000`, `sync_stall_page_ms`, `room_queue_vs_empty_10k` and
 // `sync_queue_vs_empty_page_1000`.
@@ -375,6 +375,8 @@ int main(int argc, char **argv) {
     QCoreApplication application(argc, argv);
     const int samples = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 11;
     const int limit = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 150;
+    // One case alone ("room-10000-1", "sync-1000-1-0"), to profile it.
+    const QString only = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     const QString program = QCoreApplication::applicationFilePath();
     const QTemporaryDir data;
 
@@ -384,13 +386,16 @@ int main(int argc, char **argv) {
     for (const bool longDay : {false, true}) {
         const char *queue = longDay ? "10,000 accepted operations" : "an empty queue";
         for (const int people : {1000, 10000}) {
-            const QString folder = data.filePath(QStringLiteral("room-%1-%2").arg(people).arg(longDay));
+            const QString name = QStringLiteral("room-%1-%2").arg(people).arg(longDay);
+            if (!only.isEmpty() && name != only)
+                continue;
+            const QString folder = data.filePath(name);
             const QString secretsFile = leaveCase(folder, people, 0, longDay);
             const Figures room = runCase(program, folder,
                                          {QStringLiteral("--room"), QString::number(people),
                                           QString::number(samples), QStringLiteral("-"), secretsFile},
                                          limit);
-            figures.insert(QStringLiteral("room-%1-%2").arg(people).arg(longDay), room);
+            figures.insert(name, room);
             std::printf("live room, %d talent, %s: refresh with one remote check-in %s (median of %d), "
                         "longest stall %.1f ms\n",
                         people, queue, qPrintable(shown(room, 1, " ms")), samples, room.stall);
@@ -399,6 +404,8 @@ int main(int argc, char **argv) {
         for (const int changes : {300, 1000}) {
             for (const bool page : {false, true}) {
                 const QString name = QStringLiteral("sync-%1-%2-%3").arg(changes).arg(page).arg(longDay);
+                if (!only.isEmpty() && name != only)
+                    continue;
                 const QString folder = data.filePath(name);
                 const QString secretsFile = leaveCase(folder, syncDay, changes, longDay);
                 const Figures sync =

@@ -14,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 using WorkspaceFixture::operation;
@@ -138,9 +140,9 @@ private slots:
 
         SyncQueueModel model;
         model.setHasWorkspace(true);
-        model.setProductions(RecordVariant::handle(workspace.productions));
-        model.setDays(RecordVariant::handle(workspace.days));
-        model.setOperations(RecordVariant::handle(workspace.operations));
+        model.setProductions(workspace.productions);
+        model.setDays(workspace.days);
+        model.setOperations(workspace.operations);
         SyncResolveModel &resolve = *model.resolveRows();
         const auto shown = [](const QAbstractItemModel &rows, int row, const char *field) {
             return rows.data(rows.index(row, 0), Qt::UserRole + 1).toMap().value(field).toString();
@@ -163,7 +165,7 @@ private slots:
         // Delivered: its row alone changes.
         workspace.operations[0].state = Delivery::accepted;
         workspace.operations[0].message = QStringLiteral("Accepted by ORV");
-        model.setOperations(RecordVariant::handle(workspace.operations));
+        model.setOperations(workspace.operations);
         QCOMPARE(changes.size(), 1);
         QCOMPARE(changes.first().at(0).toModelIndex().row(), 2);
         QCOMPARE(changes.first().at(1).toModelIndex().row(), 2);
@@ -172,7 +174,7 @@ private slots:
         // Queued: one row on top.
         const Operation later = operation(QStringLiteral("a-room"), QStringLiteral("start"), 6);
         workspace.operations.append(later);
-        model.setOperations(RecordVariant::handle(workspace.operations));
+        model.setOperations(workspace.operations);
         QCOMPARE(inserts.size(), 1);
         QCOMPARE(inserts.first().at(1).toInt(), 0);
         QCOMPARE(inserts.first().at(2).toInt(), 0);
@@ -181,18 +183,24 @@ private slots:
 
         // Verified again: no longer resolvable, its resolve row goes.
         workspace.operations[1].state = Delivery::pending;
-        model.setOperations(RecordVariant::handle(workspace.operations));
+        model.setOperations(workspace.operations);
         QCOMPARE(resolveRemovals.size(), 1);
         QCOMPARE(resolve.rowCount(), 0);
         QCOMPARE(changes.size(), 2);
 
-        // A day that names someone else renames their rows only; a check-in renames nobody.
-        WorkspaceFixture::personOf(workspace, "a-room").firstName = QStringLiteral("Lena");
-        model.setDays(RecordVariant::handle(workspace.days));
+        // A day that names someone else renames their rows only; a check-in renames nobody. (The days are
+        // changed as the store changes them: a copy, never the list the model holds.)
+        const auto change = [&](const std::function<void(Person &)> &edit) {
+            for (Person &person : workspace.days.first().people) {
+                if (person.id == QLatin1String("a-room"))
+                    edit(person);
+            }
+            model.setDays(workspace.days);
+        };
+        change([](Person &person) { person.firstName = QStringLiteral("Lena"); });
         QCOMPARE(changes.size(), 3);
         QCOMPARE(shown(model, 0, "title"), "Lena Last \u00B7 Start audition");
-        WorkspaceFixture::personOf(workspace, "a-room").checkinTime = QStringLiteral("2026-03-04T09:00:00Z");
-        model.setDays(RecordVariant::handle(workspace.days));
+        change([](Person &person) { person.checkinTime = QStringLiteral("2026-03-04T09:00:00Z"); });
         QCOMPARE(changes.size(), 3);
 
         QCOMPARE(resets.size(), 0);

@@ -558,18 +558,6 @@ QVariant DudidirStore::qmlTakeRecords() const {
     return cached("takeRecords", [this] { return RecordVariant::handle(takes()); });
 }
 
-QVariant DudidirStore::qmlOperationRecords() const {
-    return RecordVariant::handle(m_workspace ? m_workspace->operations : QList<Operation>());
-}
-
-QVariant DudidirStore::qmlDayRecords() const {
-    return RecordVariant::handle(m_workspace ? m_workspace->days : QList<SessionDay>());
-}
-
-QVariant DudidirStore::qmlProductionRecords() const {
-    return RecordVariant::handle(m_workspace ? m_workspace->productions : QList<Production>());
-}
-
 QVariantList DudidirStore::qmlFilteredPeople() const {
     return cached("filteredPeople", [this] { return QVariant(RecordVariant::list(filteredPeople())); })
         .toList();

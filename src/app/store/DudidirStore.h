@@ -117,11 +117,6 @@ class DudidirStore : public QObject, public CaptureBookkeeping {
     // `records`) that make a row's map only when a view shows the row.
     Q_PROPERTY(QVariant filteredPeopleRecords READ qmlFilteredPeopleRecords NOTIFY filteredPeopleChanged)
     Q_PROPERTY(QVariant takeRecords READ qmlTakeRecords NOTIFY takesChanged)
-    // The whole queue, every session day and the productions as C++ holds them, for models that follow them
-    // by the row (the sync page's SyncQueueModel): nothing is converted when they change.
-    Q_PROPERTY(QVariant operationRecords READ qmlOperationRecords NOTIFY operationsChanged)
-    Q_PROPERTY(QVariant dayRecords READ qmlDayRecords NOTIFY daysChanged)
-    Q_PROPERTY(QVariant productionRecords READ qmlProductionRecords NOTIFY productionsChanged)
     // The name the save dialog of the day report suggests.
     Q_PROPERTY(QString reportFileName READ reportFileName NOTIFY dateChanged)
 
@@ -534,9 +529,6 @@ private:
     QVariantList qmlFilteredPeople() const;
     QVariant qmlFilteredPeopleRecords() const;
     QVariant qmlTakeRecords() const;
-    QVariant qmlOperationRecords() const;
-    QVariant qmlDayRecords() const;
-    QVariant qmlProductionRecords() const;
     QVariant qmlPerson() const;
     QVariantList qmlTakes() const;
     QVariant qmlSelectedTake() const;

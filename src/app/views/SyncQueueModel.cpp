@@ -1,17 +1,11 @@
 #include "SyncQueueModel.h"
 
-#include "SessionDay.h"
-
 #include <QVariantMap>
 
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-template <class T> QList<T> listOf(const QVariant &handle) {
-    return handle.metaType() == QMetaType::fromType<QList<T>>() ? handle.value<QList<T>>() : QList<T>();
-}
 
 QVariantMap mapOf(const SyncViewLogic::Row &row) {
     return QVariantMap{
@@ -26,44 +20,82 @@ QVariantMap mapOf(const SyncViewLogic::Row &row) {
     };
 }
 
+// Whether `after` is `before` copied and left as it was: every text still the same shared text, every other
+// field equal. When the store changes one operation of the queue it copies the others, which compare here
+// without their texts being read.
+bool copied(const Operation &after, const Operation &before) {
+    const auto shared = [](const QString &a, const QString &b) {
+        return a.size() == b.size() && a.constData() == b.constData();
+    };
+    return shared(after.id, before.id) && shared(after.ownerId, before.ownerId) &&
+           shared(after.productionId, before.productionId) && shared(after.auditionId, before.auditionId) &&
+           shared(after.kind, before.kind) && shared(after.entityId, before.entityId) &&
+           after.createdAt == before.createdAt && after.state == before.state &&
+           after.attempts == before.attempts && after.writeStarted == before.writeStarted &&
+           after.confirmCheckIn == before.confirmCheckIn && after.autoSync == before.autoSync &&
+           shared(after.message, before.message) &&
+           after.serverId.has_value() == before.serverId.has_value() &&
+           (!after.serverId || shared(*after.serverId, *before.serverId));
+}
+
 } // namespace
 
 SyncQueueModel::SyncQueueModel(QObject *parent)
     : QAbstractListModel(parent) {}
 
-void SyncQueueModel::setOperations(const QVariant &operations) {
-    m_operationsHandle = operations;
-    QList<Operation> next = listOf<Operation>(operations);
+void SyncQueueModel::setStore(DudidirStore *store) {
+    if (store == m_store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (m_store) {
+        connect(m_store, &DudidirStore::workspaceChanged, this, &SyncQueueModel::takeWorkspace);
+        connect(m_store, &DudidirStore::productionsChanged, this, &SyncQueueModel::takeWorkspace);
+        connect(m_store, &DudidirStore::daysChanged, this, &SyncQueueModel::takeWorkspace);
+        connect(m_store, &DudidirStore::operationsChanged, this, &SyncQueueModel::takeWorkspace);
+    }
+    takeWorkspace();
+    emit storeChanged();
+}
+
+void SyncQueueModel::takeWorkspace() {
+    const Workspace *workspace = m_store && m_store->workspace() ? &*m_store->workspace() : nullptr;
+    // Each part compares at once when the change left it alone: its list is still the one taken before.
+    setHasWorkspace(workspace != nullptr);
+    setProductions(workspace ? workspace->productions : QList<Production>());
+    setDays(workspace ? workspace->days : QList<SessionDay>());
+    setOperations(workspace ? workspace->operations : QList<Operation>());
+}
+
+void SyncQueueModel::setOperations(const QList<Operation> &operations) {
     if (m_complete)
-        follow(std::move(next));
+        follow(operations);
     else
-        m_operations = std::move(next);
-    emit operationsChanged();
+        m_operations = operations;
 }
 
-void SyncQueueModel::setDays(const QVariant &days) {
-    m_daysHandle = days;
+void SyncQueueModel::setDays(const QList<SessionDay> &days) {
+    if (days.isSharedWith(m_days))
+        return;
+    m_days = days;
     // Most changes of the days (a check-in) name nobody differently.
-    TalentNames names(listOf<SessionDay>(days));
-    if (!(names == m_names)) {
-        m_names = std::move(names);
-        if (m_complete) {
-            for (qsizetype place = 0; place < m_operations.size(); ++place)
-                refresh(place);
-        }
+    TalentNames names(days);
+    if (names == m_names)
+        return;
+    m_names = std::move(names);
+    if (m_complete) {
+        for (qsizetype place = 0; place < m_operations.size(); ++place)
+            refresh(place);
     }
-    emit daysChanged();
 }
 
-void SyncQueueModel::setProductions(const QVariant &productions) {
-    m_productionsHandle = productions;
-    QList<Production> next = listOf<Production>(productions);
-    if (next != m_productions) {
-        m_productions = std::move(next);
-        if (m_complete)
-            rebuild();
-    }
-    emit productionsChanged();
+void SyncQueueModel::setProductions(const QList<Production> &productions) {
+    if (productions == m_productions)
+        return;
+    m_productions = productions;
+    if (m_complete)
+        rebuild();
 }
 
 void SyncQueueModel::setHasWorkspace(bool hasWorkspace) {
@@ -72,7 +104,6 @@ void SyncQueueModel::setHasWorkspace(bool hasWorkspace) {
     m_hasWorkspace = hasWorkspace;
     if (m_complete)
         rebuild();
-    emit hasWorkspaceChanged();
 }
 
 int SyncQueueModel::rowCount(const QModelIndex &parent) const {
@@ -118,6 +149,8 @@ void SyncQueueModel::follow(QList<Operation> next) {
     for (qsizetype place = 0; inPlace && place < kept; ++place) {
         const Operation &before = m_operations.at(place);
         const Operation &after = next.at(place);
+        if (copied(after, before))
+            continue;
         if (after.id != before.id)
             inPlace = false;
         else if (!(after == before))

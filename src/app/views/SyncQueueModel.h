@@ -2,38 +2,33 @@
 
 #include "Operation.h"
 #include "Production.h"
+#include "SessionDay.h"
 #include "SyncResolveModel.h"
 #include "SyncViewLogic.h"
 #include "TalentNames.h"
+#include "store/DudidirStore.h"
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QPointer>
 #include <QQmlParserStatus>
-#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 // The sync page's queue: one row per queued operation of the workspace's productions, the most recently
 // queued first, each read by a delegate as `record` (the fields of SyncViewLogic::Row); and its resolve rows.
-// It takes the store's lists as C++ holds them (DudidirStore.operationRecords, dayRecords and
-// productionRecords) and follows each new queue by the row: a changed operation changes its row, a queued
-// one inserts its row, so that a sync that changes one operation at a time never reads the whole queue into
-// rows again. Only an operation's place moving or leaving the queue, or other productions, show it afresh.
-// Talent are named from an index of the days, made again only when the days change.
+// It reads the store's queue, days and productions straight from C++ when the store signals them changed
+// (QML hands no list on, so none waits for its engine to collect it), and follows each new queue by the
+// row: a changed operation changes its row, a queued one inserts its row, so that a sync that changes one
+// operation at a time never reads the whole queue into rows again. Only an operation's place moving or
+// leaving the queue, or other productions, show it afresh. Talent are named from an index of the days, made
+// again only when the days change.
 //
-//   SyncQueueModel {
-//       operations: DudidirStore.operationRecords
-//       days: DudidirStore.dayRecords
-//       productions: DudidirStore.productionRecords
-//       hasWorkspace: DudidirStore.hasWorkspace
-//   }
+//   SyncQueueModel { store: DudidirStore }
 class SyncQueueModel : public QAbstractListModel, public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
     Q_INTERFACES(QQmlParserStatus)
-    Q_PROPERTY(QVariant operations READ operations WRITE setOperations NOTIFY operationsChanged)
-    Q_PROPERTY(QVariant days READ days WRITE setDays NOTIFY daysChanged)
-    Q_PROPERTY(QVariant productions READ productions WRITE setProductions NOTIFY productionsChanged)
-    Q_PROPERTY(bool hasWorkspace READ hasWorkspace WRITE setHasWorkspace NOTIFY hasWorkspaceChanged)
+    Q_PROPERTY(DudidirStore *store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     Q_PROPERTY(SyncResolveModel *resolveRows READ resolveRows CONSTANT)
 
@@ -42,15 +37,15 @@ public:
 
     explicit SyncQueueModel(QObject *parent = nullptr);
 
-    const QVariant &operations() const { return m_operationsHandle; }
-    // A list of operations as C++ holds them; anything else empties the queue. Likewise the days and the
-    // productions.
-    void setOperations(const QVariant &operations);
-    const QVariant &days() const { return m_daysHandle; }
-    void setDays(const QVariant &days);
-    const QVariant &productions() const { return m_productionsHandle; }
-    void setProductions(const QVariant &productions);
-    bool hasWorkspace() const { return m_hasWorkspace; }
+    DudidirStore *store() const { return m_store; }
+    // Follows the store's workspace from now on.
+    void setStore(DudidirStore *store);
+
+    // What the rows are made of, each taken in as it changes: the whole queue, every session day, the
+    // productions, and whether a workspace is open.
+    void setOperations(const QList<Operation> &operations);
+    void setDays(const QList<SessionDay> &days);
+    void setProductions(const QList<Production> &productions);
     void setHasWorkspace(bool hasWorkspace);
     SyncResolveModel *resolveRows() { return &m_resolve; }
 
@@ -63,10 +58,7 @@ public:
     void componentComplete() override;
 
 signals:
-    void operationsChanged();
-    void daysChanged();
-    void productionsChanged();
-    void hasWorkspaceChanged();
+    void storeChanged();
     void countChanged();
 
 private:
@@ -82,14 +74,17 @@ private:
     // Every row made afresh.
     void rebuild();
 
-    QVariant m_operationsHandle;
-    QVariant m_daysHandle;
-    QVariant m_productionsHandle;
+    // Takes in the store's workspace as it stands.
+    void takeWorkspace();
+
+    QPointer<DudidirStore> m_store;
     bool m_hasWorkspace = false;
     bool m_complete = true;
 
     QList<Operation> m_operations;
     QList<Production> m_productions;
+    // The days the names were taken from.
+    QList<SessionDay> m_days;
     TalentNames m_names;
     // The rows of the listed operations in queue order (the view shows them the other way round), and for
     // each operation of the queue its row, or -1 when its production is not listed.

@@ -16,10 +16,7 @@ ColumnLayout {
     SyncQueueModel {
         id: queue
 
-        operations: DudidirStore.operationRecords
-        days: DudidirStore.dayRecords
-        productions: DudidirStore.productionRecords
-        hasWorkspace: DudidirStore.hasWorkspace
+        store: DudidirStore
     }
 
     spacing: 20
