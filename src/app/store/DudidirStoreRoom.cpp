@@ -2,6 +2,7 @@
 // sends waiting attendance and merges the service's view of the day.
 #include "DudidirStore.h"
 
+#include "BackgroundTask.h"
 #include "Clock.h"
 #include "RoomAttendance.h"
 
@@ -27,6 +28,15 @@ QList<Person> attendanceRows(const QJsonValue &reply) {
         rows.append(row);
     }
     return rows;
+}
+
+// Whether merging attendance into `now` comes to what it came to in `before`: everything the merge reads is
+// the same, its lists still shared.
+bool mergesAlike(const Workspace &now, const Workspace &before) {
+    return now.days.isSharedWith(before.days) && now.operations.isSharedWith(before.operations) &&
+           now.productions.isSharedWith(before.productions) && now.ownerId == before.ownerId &&
+           now.rehearsal == before.rehearsal && now.accessRevoked == before.accessRevoked &&
+           now.verifiedAt == before.verifiedAt && now.lastOpenedAt == before.lastOpenedAt;
 }
 
 } // namespace
@@ -125,13 +135,23 @@ QCoro::Task<> DudidirStore::roomSteps() {
         if (!asked.current() || m_productionId != production || m_date != date)
             co_return;
 
-        const QList<Person> rows = attendanceRows(reply);
-        if (!m_workspace)
+        // The rows are read and merged off the main thread, against the workspace as it stands now (a copy
+        // that shares its lists), so that a long day's roster keeps the window answering.
+        const std::optional<Workspace> before = m_workspace;
+        QCoro::Task<std::optional<Workspace::AttendanceMerge>> merging =
+            runInBackground([before, reply, production, date] {
+                const QList<Person> rows = attendanceRows(reply);
+                return before ? std::optional(before->mergeAttendance(production, date, rows)) : std::nullopt;
+            });
+        std::optional<Workspace::AttendanceMerge> merge = co_await merging;
+        if (!asked.current() || m_productionId != production || m_date != date || !m_workspace)
             co_return;
+        // A change made meanwhile (a check-in at the desk) is merged with the rows again here.
+        if (!merge || !mergesAlike(*m_workspace, *before))
+            merge = m_workspace->mergeAttendance(production, date, attendanceRows(reply));
         // Only the people the rows move are copied; without any, nothing is saved or published.
-        const Workspace::AttendanceMerge merge = m_workspace->mergeAttendance(production, date, rows);
-        if (!merge.people.isEmpty())
-            change([&](Workspace &workspace) { workspace.applyAttendance(merge); });
+        if (!merge->people.isEmpty())
+            change([&](Workspace &workspace) { workspace.applyAttendance(*merge); });
         setRoomConnection(QStringLiteral("Live attendance \u00B7 refreshes every 5 seconds"));
     } catch (...) {
         // Whatever became of a request for a day or a sign-in that is no longer shown belongs to nobody.
