@@ -49,12 +49,9 @@ void SyncQueueModel::setStore(DudidirStore *store) {
     if (m_store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
-    if (m_store) {
+    // Every change of the workspace signals this, whatever else it signals.
+    if (m_store)
         connect(m_store, &DudidirStore::workspaceChanged, this, &SyncQueueModel::takeWorkspace);
-        connect(m_store, &DudidirStore::productionsChanged, this, &SyncQueueModel::takeWorkspace);
-        connect(m_store, &DudidirStore::daysChanged, this, &SyncQueueModel::takeWorkspace);
-        connect(m_store, &DudidirStore::operationsChanged, this, &SyncQueueModel::takeWorkspace);
-    }
     takeWorkspace();
     emit storeChanged();
 }
