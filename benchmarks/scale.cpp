@@ -16,6 +16,7 @@
 #include "BenchmarkApp.h"
 #include "BenchmarkDay.h"
 #include "FirstFrame.h"
+#include "Median.h"
 #include "PeakMemory.h"
 #include "Vault.h"
 #include "store/DudidirStore.h"
@@ -45,14 +46,6 @@
 namespace {
 
 constexpr int sizes[] = {100, 1000, 10000};
-
-double median(QList<double> values) {
-    if (values.isEmpty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const qsizetype middle = values.size() / 2;
-    return values.size() % 2 ? values.at(middle) : (values.at(middle - 1) + values.at(middle)) / 2;
-}
 
 double milliseconds(qint64 nanoseconds) {
     return double(nanoseconds) / 1e6;

@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QPointer>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -194,12 +195,24 @@ private slots:
         store.setSyncing(false);
         QVERIFY(page.settle());
 
-        // "Verify again" queues the refused work for the next pass, saved in the vault.
+        // "Verify again" queues the refused work for the next pass, saved in the vault. Its row alone
+        // changes, in the same place: nothing else is made again.
+        const QAbstractItemModel *queue = qobject_cast<QAbstractItemModel *>(
+            FOUND(page.find("queue"))->property("model").value<QObject *>());
+        QVERIFY(queue);
+        QSignalSpy resets(queue, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(queue, &QAbstractItemModel::dataChanged);
+        const QPointer<QQuickItem> refusedRow = page.find("operation-" + refused.id);
+        const QPointer<QQuickItem> pendingRow = page.find("operation-" + pending.id);
         QVERIFY(page.click(page.find("verify-" + refused.id)));
         QCOMPARE(at.saved(refused.id).state, Delivery::pending);
         QCOMPARE(at.saved(refused.id).message, "Queued for verification");
         QCOMPARE(page.text("operationBadge-" + refused.id), "On this device");
         QVERIFY(!FOUND(page.find("verify-" + refused.id))->isVisible());
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(refusedRow && refusedRow == page.find("operation-" + refused.id));
+        QVERIFY(pendingRow && pendingRow == page.find("operation-" + pending.id));
 
         // "Review draft" opens the profile.
         QVERIFY(page.click(page.find("reviewDraft")));

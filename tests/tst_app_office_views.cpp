@@ -6,11 +6,15 @@
 #include "views/ResolveSheet.h"
 #include "views/ScriptViewLogic.h"
 #include "views/SelectsViewLogic.h"
+#include "views/SyncQueueModel.h"
 #include "views/SyncViewLogic.h"
 #include "views/Tone.h"
 #include "views/WrapViewLogic.h"
 
+#include <QSignalSpy>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -84,11 +88,16 @@ private slots:
         Operation queued = operation(audition, kind, 1);
         queued.productionId = productionId;
         QFETCH(QString, title);
-        QCOMPARE(SyncViewLogic::title(queued, hasWorkspace, WorkspaceFixture::workspace().days), title);
+        QCOMPARE(SyncViewLogic::title(queued, hasWorkspace, TalentNames(WorkspaceFixture::workspace().days)),
+                 title);
     }
 
     void operationRows() {
         const Workspace workspace = WorkspaceFixture::workspace();
+        const TalentNames names(workspace.days);
+        const auto row = [&](const Operation &queued, bool hasWorkspace = true) {
+            return SyncViewLogic::row(queued, hasWorkspace, names, workspace.productions);
+        };
         Operation pending = operation(QStringLiteral("a-waiting"), QStringLiteral("checkIn"), 1);
         Operation sending =
             operation(QStringLiteral("a-room"), QStringLiteral("start"), 2, Delivery::sending);
@@ -97,31 +106,105 @@ private slots:
             operation(QStringLiteral("a-done"), QStringLiteral("take"), 4, Delivery::accepted);
         Operation elsewhere = operation(QStringLiteral("a-done"), QStringLiteral("done"), 5);
         elsewhere.productionId = QStringLiteral("p-gone");
-        const QList<SyncViewLogic::Row> rows = SyncViewLogic::rows(
-            {pending, sending, failed, accepted, elsewhere}, true, workspace.days, workspace.productions);
 
-        // The most recently queued first.
-        QCOMPARE(rows.size(), 5);
-        QCOMPARE(rows[0].id, elsewhere.id);
-        QCOMPARE(rows[4].id, pending.id);
-        QCOMPARE(rows[0].production, "Saved production");
-        QCOMPARE(rows[4].production, "Harbour");
-        QCOMPARE(rows[4].message, "Saved on this device");
+        QCOMPARE(row(elsewhere).production, "Saved production");
+        QCOMPARE(row(pending).production, "Harbour");
+        QCOMPARE(row(pending).message, "Saved on this device");
+        QCOMPARE(row(pending).id, pending.id);
 
         const auto look = [](const SyncViewLogic::Row &row) {
             return QStringList{row.symbol, row.badge, row.badgeTone, row.attention ? "verify" : "-"}.join(
                 ' ');
         };
-        QCOMPARE(look(rows[4]), "person.badge.clock On this device green -");
-        QCOMPARE(look(rows[3]), "person.badge.clock On this device green -");
-        QCOMPARE(look(rows[2]), "text.bubble Needs attention orange verify");
-        QCOMPARE(look(rows[1]), "film Accepted by ORV green -");
+        QCOMPARE(look(row(pending)), "person.badge.clock On this device green -");
+        QCOMPARE(look(row(sending)), "person.badge.clock On this device green -");
+        QCOMPARE(look(row(failed)), "text.bubble Needs attention orange verify");
+        QCOMPARE(look(row(accepted)), "film Accepted by ORV green -");
 
         // Without a workspace nothing is named.
-        const QList<SyncViewLogic::Row> bare =
-            SyncViewLogic::rows({pending}, false, workspace.days, workspace.productions);
-        QCOMPARE(bare.first().production, "Saved production");
-        QCOMPARE(bare.first().title, "Talent \u00B7 Check-in");
+        QCOMPARE(row(pending, false).production, "Saved production");
+        QCOMPARE(row(pending, false).title, "Talent \u00B7 Check-in");
+    }
+
+    // The page's queue follows each new queue by the row: the most recently queued first, one changed
+    // operation one changed row, a new one an inserted row, the resolve rows likewise; never a reset.
+    void queueModel() {
+        Workspace workspace = WorkspaceFixture::workspace();
+        Operation pending = operation(QStringLiteral("a-waiting"), QStringLiteral("checkIn"), 1);
+        Operation failed = attention(QStringLiteral("feedback"), true);
+        Operation accepted =
+            operation(QStringLiteral("a-done"), QStringLiteral("take"), 4, Delivery::accepted);
+        Operation elsewhere = operation(QStringLiteral("a-done"), QStringLiteral("done"), 5);
+        elsewhere.productionId = QStringLiteral("p-gone");
+        workspace.operations = {pending, failed, accepted, elsewhere};
+
+        SyncQueueModel model;
+        model.setHasWorkspace(true);
+        model.setProductions(workspace.productions);
+        model.setDays(workspace.days);
+        model.setOperations(workspace.operations);
+        SyncResolveModel &resolve = *model.resolveRows();
+        const auto shown = [](const QAbstractItemModel &rows, int row, const char *field) {
+            return rows.data(rows.index(row, 0), Qt::UserRole + 1).toMap().value(field).toString();
+        };
+        // The operation of a production no longer listed has no row.
+        QCOMPARE(model.rowCount(), 3);
+        QCOMPARE(shown(model, 0, "id"), accepted.id);
+        QCOMPARE(shown(model, 2, "id"), pending.id);
+        QCOMPARE(shown(model, 2, "title"), "First a-waiting Last \u00B7 Check-in");
+        QCOMPARE(resolve.rowCount(), 1);
+        QCOMPARE(shown(resolve, 0, "label"),
+                 "Resolve interrupted evaluation for First a-waiting Last \u00B7 Evaluation\u2026");
+
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy resolveResets(&resolve, &QAbstractItemModel::modelReset);
+        QSignalSpy resolveRemovals(&resolve, &QAbstractItemModel::rowsRemoved);
+
+        // Delivered: its row alone changes.
+        workspace.operations[0].state = Delivery::accepted;
+        workspace.operations[0].message = QStringLiteral("Accepted by ORV");
+        model.setOperations(workspace.operations);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), 2);
+        QCOMPARE(changes.first().at(1).toModelIndex().row(), 2);
+        QCOMPARE(shown(model, 2, "badge"), "Accepted by ORV");
+
+        // Queued: one row on top.
+        const Operation later = operation(QStringLiteral("a-room"), QStringLiteral("start"), 6);
+        workspace.operations.append(later);
+        model.setOperations(workspace.operations);
+        QCOMPARE(inserts.size(), 1);
+        QCOMPARE(inserts.first().at(1).toInt(), 0);
+        QCOMPARE(inserts.first().at(2).toInt(), 0);
+        QCOMPARE(shown(model, 0, "id"), later.id);
+        QCOMPARE(model.rowCount(), 4);
+
+        // Verified again: no longer resolvable, its resolve row goes.
+        workspace.operations[1].state = Delivery::pending;
+        model.setOperations(workspace.operations);
+        QCOMPARE(resolveRemovals.size(), 1);
+        QCOMPARE(resolve.rowCount(), 0);
+        QCOMPARE(changes.size(), 2);
+
+        // A day that names someone else renames their rows only; a check-in renames nobody. (The days are
+        // changed as the store changes them: a copy, never the list the model holds.)
+        const auto change = [&](const std::function<void(Person &)> &edit) {
+            for (Person &person : workspace.days.first().people) {
+                if (person.id == QLatin1String("a-room"))
+                    edit(person);
+            }
+            model.setDays(workspace.days);
+        };
+        change([](Person &person) { person.firstName = QStringLiteral("Lena"); });
+        QCOMPARE(changes.size(), 3);
+        QCOMPARE(shown(model, 0, "title"), "Lena Last \u00B7 Start audition");
+        change([](Person &person) { person.checkinTime = QStringLiteral("2026-03-04T09:00:00Z"); });
+        QCOMPARE(changes.size(), 3);
+
+        QCOMPARE(resets.size(), 0);
+        QCOMPARE(resolveResets.size(), 0);
     }
 
     void resolvable_data() {
@@ -152,13 +235,10 @@ private slots:
         queued.state = Delivery(state);
         QCOMPARE(SyncViewLogic::resolvable(queued), !label.isEmpty());
 
-        const SyncViewLogic logic;
-        const QVariantList buttons =
-            logic.resolveButtons(QVariantList{RecordVariant::map(queued)}, true,
-                                 RecordVariant::list(WorkspaceFixture::workspace().days));
-        QCOMPARE(buttons.size(), label.isEmpty() ? 0 : 1);
         if (!label.isEmpty())
-            QCOMPARE(buttons.first().toMap().value("label").toString(), label);
+            QCOMPARE(
+                SyncViewLogic::resolveLabel(queued, true, TalentNames(WorkspaceFixture::workspace().days)),
+                label);
     }
 
     void syncButton_data() {

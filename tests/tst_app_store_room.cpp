@@ -5,7 +5,9 @@
 #include "WorkspaceFixture.h"
 
 #include <QJsonArray>
+#include <QSemaphore>
 #include <QTest>
+#include <QThreadPool>
 
 using Reply = FakeDudidirService::Reply;
 Q_DECLARE_METATYPE(FakeDudidirService::Reply)
@@ -97,6 +99,37 @@ private slots:
         // The tick let go of its guard: the next one reads again.
         runTask(store.liveRoomTick());
         QCOMPARE(harness.service.requests("GET", attendancePath).size(), 2);
+    }
+
+    // The service's rows are merged off the main thread: a room action taken meanwhile on a person they move
+    // is merged with them again, and the rows never overwrite it.
+    void anActionDuringTheMergeStays() {
+        const FixedClock clock;
+        StoreHarness harness;
+        harness.service.on("GET", attendancePath, FakeDudidirService::json(200, movedOn()));
+        DudidirStore &store = harness.startSignedIn();
+        // The pool's one worker is held, so that the merge waits for it.
+        QThreadPool *pool = QThreadPool::globalInstance();
+        const int threads = pool->maxThreadCount();
+        pool->setMaxThreadCount(1);
+        QSemaphore gate;
+        pool->start([&gate] { gate.acquire(); });
+
+        bool done = false;
+        auto tick = flagWhenDone(store.liveRoomTick(), done);
+        harness.settle();
+        QVERIFY(!done);
+        QVERIFY(
+            store.act(QStringLiteral("signOut"), personOf(*store.workspace(), QStringLiteral("a-waiting"))));
+        gate.release();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 30000);
+        pool->setMaxThreadCount(threads);
+
+        QCOMPARE(store.roomConnection(), live);
+        const Person &waiting = personOf(*store.workspace(), QStringLiteral("a-waiting"));
+        QCOMPARE(waiting.status, QStringLiteral("SCHEDULED"));
+        QCOMPARE(waiting.checkoutTime, QStringLiteral("2026-03-04T10:00:00Z"));
+        QVERIFY(StoreHarness::savedAsPublished(store));
     }
 
     void aRoomActionWithoutALiveRoomOnlySaves_data() {

@@ -368,6 +368,20 @@ void CheckIn::attendanceMerge() {
 
     workspace.applyAttendance(production, date, {});
     QCOMPARE(workspace, expected);
+
+    // Rows of one audition apply in order: the last one stands, and one that puts a person back where they
+    // stood leaves nothing to change.
+    const Workspace::AttendanceMerge back = workspace.mergeAttendance(
+        production, date,
+        {attendanceRow("a-scheduled", "COMPLETED"), attendanceRow("a-waiting", "NO_SHOW"),
+         attendanceRow("a-scheduled", "IN_PROGRESS", "2026-03-04T09:55:00Z"),
+         attendanceRow("a-waiting", "IN_PROGRESS", "2026-03-04T10:00:00Z")});
+    QCOMPARE(back.people.size(), 1);
+    QCOMPARE(back.people.first().second.id, "a-waiting");
+    QCOMPARE(back.people.first().second.status, "IN_PROGRESS");
+    QCOMPARE(back.people.first().second.checkinTime, "2026-03-04T10:00:00Z");
+    workspace.applyAttendance(back);
+    QCOMPARE(personOf(workspace, "a-waiting").status, "IN_PROGRESS");
 }
 
 void CheckIn::attendanceWaitsForLocalActions_data() {

@@ -14,6 +14,12 @@
 
 int BenchmarkApp::run(int argc, char **argv, const QString &secretsFile,
                       const std::function<int(QQuickWindow *window, DudidirStore &store)> &opened) {
+    return run(argc, argv, secretsFile, {}, {}, opened);
+}
+
+int BenchmarkApp::run(int argc, char **argv, const QString &secretsFile,
+                      const std::function<DudidirStore::Dependencies()> &prepare, AccessLoop::Tick tick,
+                      const std::function<int(QQuickWindow *window, DudidirStore &store)> &opened) {
     auto secrets = std::make_shared<FileSecrets>();
     secrets->load(secretsFile);
     Secrets::setBackend(secrets);
@@ -22,13 +28,13 @@ int BenchmarkApp::run(int argc, char **argv, const QString &secretsFile,
     QGuiApplication app(argc, argv);
     DudidirApp::configure();
     WindowLoad windowLoad;
-    DudidirStore store(DudidirStore::Dependencies{}, false);
+    DudidirStore store(prepare ? prepare() : DudidirStore::Dependencies{}, false);
     windowLoad.read(store);
     if (!store.hasWorkspace()) {
         std::fprintf(stderr, "benchmark: the workspace did not open\n");
         return 1;
     }
-    DudidirApp voridez(store);
+    DudidirApp voridez(store, std::move(tick));
     int failed = 0;
     QObject::connect(&voridez, &DudidirApp::windowOpened, &voridez,
                      [&](QQuickWindow *window) { failed = opened(window, store); });

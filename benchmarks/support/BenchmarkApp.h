@@ -1,10 +1,12 @@
 #pragma once
 
+#include "shell/AccessLoop.h"
+#include "store/DudidirStore.h"
+
 #include <QString>
 
 #include <functional>
 
-class DudidirStore;
 class QQuickWindow;
 
 // The application as its main() starts it, with the same libraries, store and camera, on the keyring a
@@ -15,6 +17,11 @@ namespace BenchmarkApp {
 // anything of it has been drawn; a non-zero return ends the start with that code. The process's exit code;
 // 1 when the saved workspace did not open.
 int run(int argc, char **argv, const QString &secretsFile,
+        const std::function<int(QQuickWindow *window, DudidirStore &store)> &opened);
+// The same with the store's dependencies that `prepare` makes once the application object exists (a transport
+// to a fake service), and `tick` as the loop's live-room tick instead of the store's.
+int run(int argc, char **argv, const QString &secretsFile,
+        const std::function<DudidirStore::Dependencies()> &prepare, AccessLoop::Tick tick,
         const std::function<int(QQuickWindow *window, DudidirStore &store)> &opened);
 
 } // namespace BenchmarkApp

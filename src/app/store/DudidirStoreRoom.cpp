@@ -2,6 +2,7 @@
 // sends waiting attendance and merges the service's view of the day.
 #include "DudidirStore.h"
 
+#include "BackgroundTask.h"
 #include "Clock.h"
 #include "RoomAttendance.h"
 
@@ -27,6 +28,15 @@ QList<Person> attendanceRows(const QJsonValue &reply) {
         rows.append(row);
     }
     return rows;
+}
+
+// Whether merging attendance into `now` comes to what it came to in `before`: everything the merge reads is
+// the same, its lists still shared.
+bool mergesAlike(const Workspace &now, const Workspace &before) {
+    return now.days.isSharedWith(before.days) && now.operations.isSharedWith(before.operations) &&
+           now.productions.isSharedWith(before.productions) && now.ownerId == before.ownerId &&
+           now.rehearsal == before.rehearsal && now.accessRevoked == before.accessRevoked &&
+           now.verifiedAt == before.verifiedAt && now.lastOpenedAt == before.lastOpenedAt;
 }
 
 } // namespace
@@ -93,12 +103,16 @@ QCoro::Task<> DudidirStore::liveRoomTick() {
 }
 
 QCoro::Task<> DudidirStore::roomSteps() {
-    const QList<Operation> queue = operations();
-    const bool waiting = std::any_of(queue.cbegin(), queue.cend(), [](const Operation &operation) {
+    // Room actions of the workspace's productions waiting for this pass; the accepted rest of a long day's
+    // queue costs one comparison each.
+    const auto waits = [this](const Operation &operation) {
         return operation.state == Delivery::pending && operation.autoSync == true &&
-               RoomAttendance::kinds().contains(operation.kind);
-    });
-    if (waiting) {
+               RoomAttendance::kinds().contains(operation.kind) &&
+               std::any_of(
+                   m_workspace->productions.cbegin(), m_workspace->productions.cend(),
+                   [&](const Production &production) { return production.id == operation.productionId; });
+    };
+    if (m_workspace && std::any_of(m_workspace->operations.cbegin(), m_workspace->operations.cend(), waits)) {
         const Session alive = session();
         QCoro::Task<> syncing = sync(true);
         co_await syncing;
@@ -121,13 +135,23 @@ QCoro::Task<> DudidirStore::roomSteps() {
         if (!asked.current() || m_productionId != production || m_date != date)
             co_return;
 
-        const QList<Person> rows = attendanceRows(reply);
-        if (!m_workspace)
+        // The rows are read and merged off the main thread, against the workspace as it stands now (a copy
+        // that shares its lists), so that a long day's roster keeps the window answering.
+        const std::optional<Workspace> before = m_workspace;
+        QCoro::Task<std::optional<Workspace::AttendanceMerge>> merging =
+            runInBackground([before, reply, production, date] {
+                const QList<Person> rows = attendanceRows(reply);
+                return before ? std::optional(before->mergeAttendance(production, date, rows)) : std::nullopt;
+            });
+        std::optional<Workspace::AttendanceMerge> merge = co_await merging;
+        if (!asked.current() || m_productionId != production || m_date != date || !m_workspace)
             co_return;
-        Workspace merged = *m_workspace;
-        merged.applyAttendance(production, date, rows);
-        if (!(merged == *m_workspace))
-            change([&](Workspace &workspace) { workspace.applyAttendance(production, date, rows); });
+        // A change made meanwhile (a check-in at the desk) is merged with the rows again here.
+        if (!merge || !mergesAlike(*m_workspace, *before))
+            merge = m_workspace->mergeAttendance(production, date, attendanceRows(reply));
+        // Only the people the rows move are copied; without any, nothing is saved or published.
+        if (!merge->people.isEmpty())
+            change([&](Workspace &workspace) { workspace.applyAttendance(*merge); });
         setRoomConnection(QStringLiteral("Live attendance \u00B7 refreshes every 5 seconds"));
     } catch (...) {
         // Whatever became of a request for a day or a sign-in that is no longer shown belongs to nobody.

@@ -1,10 +1,8 @@
 #include "SyncViewLogic.h"
 
-#include "RecordVariant.h"
 #include "Tone.h"
 
 #include <QHash>
-#include <QVariantMap>
 
 QString SyncViewLogic::kindLabel(const QString &kind) {
     static const QHash<QString, QString> labels{
@@ -19,72 +17,50 @@ QString SyncViewLogic::kindLabel(const QString &kind) {
     return labels.value(kind, kind);
 }
 
-namespace {
-
-// The operation's talent as the first saved day of its production lists them; "Talent" when none does.
-QString talentName(const Operation &operation, const QList<SessionDay> &days) {
-    for (const SessionDay &day : days) {
-        if (day.productionId != operation.productionId)
-            continue;
-        for (const Person &person : day.people) {
-            if (person.id == operation.auditionId)
-                return person.name();
-        }
-    }
-    return QStringLiteral("Talent");
+QString SyncViewLogic::title(const Operation &operation, bool hasWorkspace, const TalentNames &names) {
+    const std::optional<QString> name =
+        hasWorkspace ? names.name(operation.productionId, operation.auditionId) : std::nullopt;
+    return name.value_or(QStringLiteral("Talent")) + QStringLiteral(" \u00B7 ") + kindLabel(operation.kind);
 }
 
-} // namespace
-
-QString SyncViewLogic::title(const Operation &operation, bool hasWorkspace, const QList<SessionDay> &days) {
-    const QString name = hasWorkspace ? talentName(operation, days) : QStringLiteral("Talent");
-    return name + QStringLiteral(" \u00B7 ") + kindLabel(operation.kind);
-}
-
-QList<SyncViewLogic::Row> SyncViewLogic::rows(const QList<Operation> &operations, bool hasWorkspace,
-                                              const QList<SessionDay> &days,
-                                              const QList<Production> &productions) {
-    QList<Row> out;
-    for (auto it = operations.crbegin(); it != operations.crend(); ++it) {
-        const Operation &operation = *it;
-        Row row;
-        row.id = operation.id;
-        row.title = title(operation, hasWorkspace, days);
-        row.message = operation.message;
-        row.production = QStringLiteral("Saved production");
-        if (hasWorkspace) {
-            for (const Production &production : productions) {
-                if (production.id == operation.productionId) {
-                    row.production = production.name;
-                    break;
-                }
+SyncViewLogic::Row SyncViewLogic::row(const Operation &operation, bool hasWorkspace, const TalentNames &names,
+                                      const QList<Production> &productions) {
+    Row row;
+    row.id = operation.id;
+    row.title = title(operation, hasWorkspace, names);
+    row.message = operation.message;
+    row.production = QStringLiteral("Saved production");
+    if (hasWorkspace) {
+        for (const Production &production : productions) {
+            if (production.id == operation.productionId) {
+                row.production = production.name;
+                break;
             }
         }
-        if (operation.kind == QLatin1String("take"))
-            row.symbol = QStringLiteral("film");
-        else if (operation.kind == QLatin1String("feedback"))
-            row.symbol = QStringLiteral("text.bubble");
-        else
-            row.symbol = QStringLiteral("person.badge.clock");
-        switch (operation.state) {
-        case Delivery::attention:
-            row.badge = QStringLiteral("Needs attention");
-            row.badgeTone = Tone::orange;
-            row.attention = true;
-            break;
-        case Delivery::accepted:
-            row.badge = QStringLiteral("Accepted by ORV");
-            row.badgeTone = Tone::green;
-            break;
-        case Delivery::pending:
-        case Delivery::sending:
-            row.badge = QStringLiteral("On this device");
-            row.badgeTone = Tone::green;
-            break;
-        }
-        out.append(row);
     }
-    return out;
+    if (operation.kind == QLatin1String("take"))
+        row.symbol = QStringLiteral("film");
+    else if (operation.kind == QLatin1String("feedback"))
+        row.symbol = QStringLiteral("text.bubble");
+    else
+        row.symbol = QStringLiteral("person.badge.clock");
+    switch (operation.state) {
+    case Delivery::attention:
+        row.badge = QStringLiteral("Needs attention");
+        row.badgeTone = Tone::orange;
+        row.attention = true;
+        break;
+    case Delivery::accepted:
+        row.badge = QStringLiteral("Accepted by ORV");
+        row.badgeTone = Tone::green;
+        break;
+    case Delivery::pending:
+    case Delivery::sending:
+        row.badge = QStringLiteral("On this device");
+        row.badgeTone = Tone::green;
+        break;
+    }
+    return row;
 }
 
 bool SyncViewLogic::resolvable(const Operation &operation) {
@@ -92,12 +68,11 @@ bool SyncViewLogic::resolvable(const Operation &operation) {
            (operation.kind == QLatin1String("feedback") || operation.kind == QLatin1String("take"));
 }
 
-QString SyncViewLogic::resolveLabel(const Operation &operation, bool hasWorkspace,
-                                    const QList<SessionDay> &days) {
+QString SyncViewLogic::resolveLabel(const Operation &operation, bool hasWorkspace, const TalentNames &names) {
     const QString what = operation.kind == QLatin1String("take") ? QStringLiteral("recording upload")
                                                                  : QStringLiteral("evaluation");
     return QStringLiteral("Resolve interrupted ") + what + QStringLiteral(" for ") +
-           title(operation, hasWorkspace, days) + QStringLiteral("\u2026");
+           title(operation, hasWorkspace, names) + QStringLiteral("\u2026");
 }
 
 QString SyncViewLogic::syncTitle(bool syncing) const {
@@ -106,40 +81,4 @@ QString SyncViewLogic::syncTitle(bool syncing) const {
 
 bool SyncViewLogic::syncEnabled(bool syncing, bool busy, bool pauseSync, bool rehearsal) const {
     return !syncing && !busy && !pauseSync && !rehearsal;
-}
-
-QVariantList SyncViewLogic::rows(const QVariantList &operations, bool hasWorkspace, const QVariantList &days,
-                                 const QVariantList &productions) const {
-    QVariantList out;
-    for (const Row &row :
-         rows(RecordVariant::records<Operation>(operations), hasWorkspace,
-              RecordVariant::records<SessionDay>(days), RecordVariant::records<Production>(productions)))
-        out.append(QVariantMap{
-            {QStringLiteral("id"), row.id},
-            {QStringLiteral("title"), row.title},
-            {QStringLiteral("message"), row.message},
-            {QStringLiteral("production"), row.production},
-            {QStringLiteral("symbol"), row.symbol},
-            {QStringLiteral("badge"), row.badge},
-            {QStringLiteral("badgeTone"), row.badgeTone},
-            {QStringLiteral("attention"), row.attention},
-        });
-    return out;
-}
-
-QVariantList SyncViewLogic::resolveButtons(const QVariantList &operations, bool hasWorkspace,
-                                           const QVariantList &days) const {
-    const QList<SessionDay> saved = RecordVariant::records<SessionDay>(days);
-    QVariantList out;
-    for (const QVariant &value : operations) {
-        const std::optional<Operation> operation = RecordVariant::record<Operation>(value);
-        if (!operation || !resolvable(*operation))
-            continue;
-        out.append(QVariantMap{
-            {QStringLiteral("id"), operation->id},
-            {QStringLiteral("label"), resolveLabel(*operation, hasWorkspace, saved)},
-            {QStringLiteral("operation"), value},
-        });
-    }
-    return out;
 }

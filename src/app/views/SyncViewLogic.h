@@ -2,18 +2,16 @@
 
 #include "Operation.h"
 #include "Production.h"
-#include "SessionDay.h"
+#include "TalentNames.h"
 
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QVariant>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The sync page: the storage card's sync button, one row per queued operation with its delivery badge and
 // "Verify again", and the buttons that open the resolve sheet for interrupted evaluation saves and take
-// uploads.
+// uploads. The page's lists are SyncQueueModel's, which shows these rows.
 class SyncViewLogic final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -38,22 +36,16 @@ public:
 
     // What the user reads for an operation's kind; an unknown kind as it stands.
     static QString kindLabel(const QString &kind);
-    // The talent's name, " · " and the kind. The talent is looked up on the saved days of the operation's
-    // production; "Talent" without a workspace or when nobody matches.
-    static QString title(const Operation &operation, bool hasWorkspace, const QList<SessionDay> &days);
-    // One row per operation, the most recently queued first.
-    static QList<Row> rows(const QList<Operation> &operations, bool hasWorkspace,
-                           const QList<SessionDay> &days, const QList<Production> &productions);
+    // The talent's name, " · " and the kind. The talent is named as the saved days of the operation's
+    // production list them; "Talent" without a workspace or when nobody matches.
+    static QString title(const Operation &operation, bool hasWorkspace, const TalentNames &names);
+    // The operation's row; its production named from `productions`.
+    static Row row(const Operation &operation, bool hasWorkspace, const TalentNames &names,
+                   const QList<Production> &productions);
     // An interrupted write of an evaluation or a take that needs attention: the service may hold it already.
     static bool resolvable(const Operation &operation);
-    static QString resolveLabel(const Operation &operation, bool hasWorkspace, const QList<SessionDay> &days);
+    static QString resolveLabel(const Operation &operation, bool hasWorkspace, const TalentNames &names);
 
     Q_INVOKABLE QString syncTitle(bool syncing) const;
     Q_INVOKABLE bool syncEnabled(bool syncing, bool busy, bool pauseSync, bool rehearsal) const;
-    // For QML, from the store's maps: the rows as maps with the fields of Row.
-    Q_INVOKABLE QVariantList rows(const QVariantList &operations, bool hasWorkspace, const QVariantList &days,
-                                  const QVariantList &productions) const;
-    // The resolve buttons in queue order, each {"id", "label", "operation"} (the operation's own map).
-    Q_INVOKABLE QVariantList resolveButtons(const QVariantList &operations, bool hasWorkspace,
-                                            const QVariantList &days) const;
 };

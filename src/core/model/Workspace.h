@@ -10,6 +10,7 @@
 #include "Take.h"
 
 #include <optional>
+#include <utility>
 
 // Everything one signed-in owner has on this machine. A plain value: the store changes it only through the
 // workspace rules and hands the whole value to the vault after every change.
@@ -56,7 +57,20 @@ struct Workspace {
     // audition.
     bool hasUnresolvedPredecessor(const Operation &operation) const;
 
-    // Merges the service's live attendance rows into one day, keeping local room actions that still wait.
+    // What the service's live attendance rows change on one day: each person whose attendance moves, by
+    // place on the day's roster, as the merge leaves them. Empty when nothing moves.
+    struct AttendanceMerge {
+        qsizetype day = -1;
+        QList<std::pair<qsizetype, Person>> people;
+    };
+    // Works out the merge of the rows into one day, keeping local room actions that still wait, without
+    // changing anything; its work grows with the roster, the rows and the queue, never with their products.
+    // Throws DudidirError::expired or ::scope as authorize() and for a day that is not there.
+    AttendanceMerge mergeAttendance(const QString &production, const QString &date,
+                                    const QList<Person> &rows) const;
+    // Puts the people of a merge worked out on this workspace in their places.
+    void applyAttendance(const AttendanceMerge &merge);
+    // Merges the rows into the day: both of the above.
     void applyAttendance(const QString &production, const QString &date, const QList<Person> &rows);
 
     // The owner of the local rehearsal's workspace and vault.

@@ -8,6 +8,9 @@
 #include "RoomAttendance.h"
 #include "Text.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -100,31 +103,75 @@ void Workspace::applyAction(const QString &action, const QString &productionId, 
     }
 }
 
-void Workspace::applyAttendance(const QString &production, const QString &date, const QList<Person> &rows) {
+Workspace::AttendanceMerge Workspace::mergeAttendance(const QString &production, const QString &date,
+                                                      const QList<Person> &rows) const {
     authorize(production, false, Clock::now());
     const SessionDay *found = findDay(production, date);
     if (!found)
         throw DudidirError::scope();
-    SessionDay &day = days[found - days.constData()];
+    const QList<Person> &people = found->people;
+
+    // Each id at its first place on the roster.
+    QHash<QString, qsizetype> places;
+    places.reserve(people.size());
+    for (qsizetype at = people.size() - 1; at >= 0; --at)
+        places.insert(people.at(at).id, at);
+    // A local room action still waiting for delivery is newer than what the service reports.
+    QSet<QString> waiting;
+    for (const Operation &o : operations) {
+        if (o.state != Delivery::accepted && o.ownerId == ownerId && o.productionId == production &&
+            RoomAttendance::kinds().contains(o.kind))
+            waiting.insert(o.auditionId);
+    }
 
     static const QStringList offRoster{QStringLiteral("CANCELLED"), QStringLiteral("WITHDRAWN"),
                                        QStringLiteral("RESCHEDULED")};
+    AttendanceMerge merge;
+    merge.day = found - days.constData();
+    // Where in `merge.people` each place's person is, once a row moved them.
+    QHash<qsizetype, qsizetype> moved;
     for (const Person &row : rows) {
-        const auto person = std::find_if(day.people.begin(), day.people.end(),
-                                         [&](const Person &p) { return p.id == row.id; });
-        if (person == day.people.end())
+        const auto place = places.constFind(row.id);
+        if (place == places.constEnd())
             continue;
-        if (offRoster.contains(row.status))
+        const auto slot = moved.constFind(*place);
+        const Person &current = slot == moved.constEnd() ? people.at(*place) : merge.people.at(*slot).second;
+        const bool leaves = offRoster.contains(row.status) && current.rosterAbsent != true;
+        const bool takes = !waiting.contains(row.id) &&
+                           (current.status != row.status || current.checkinTime != row.checkinTime ||
+                            current.checkoutTime != row.checkoutTime);
+        if (!leaves && !takes)
+            continue;
+        Person *person = nullptr;
+        if (slot == moved.constEnd()) {
+            moved.insert(*place, merge.people.size());
+            merge.people.append({*place, people.at(*place)});
+            person = &merge.people.last().second;
+        } else {
+            person = &merge.people[*slot].second;
+        }
+        if (leaves)
             person->rosterAbsent = true;
-        // A local room action still waiting for delivery is newer than what the service reports.
-        const bool localWaits = std::any_of(operations.cbegin(), operations.cend(), [&](const Operation &o) {
-            return o.ownerId == ownerId && o.productionId == production && o.auditionId == row.id &&
-                   o.state != Delivery::accepted && RoomAttendance::kinds().contains(o.kind);
-        });
-        if (localWaits)
-            continue;
-        person->status = row.status;
-        person->checkinTime = row.checkinTime;
-        person->checkoutTime = row.checkoutTime;
+        if (takes) {
+            person->status = row.status;
+            person->checkinTime = row.checkinTime;
+            person->checkoutTime = row.checkoutTime;
+        }
     }
+    // A later row of the same audition may have moved a person back to where they stood.
+    merge.people.removeIf(
+        [&](const std::pair<qsizetype, Person> &entry) { return entry.second == people.at(entry.first); });
+    return merge;
+}
+
+void Workspace::applyAttendance(const AttendanceMerge &merge) {
+    if (merge.people.isEmpty())
+        return;
+    QList<Person> &people = days[merge.day].people;
+    for (const auto &[at, person] : merge.people)
+        people[at] = person;
+}
+
+void Workspace::applyAttendance(const QString &production, const QString &date, const QList<Person> &rows) {
+    applyAttendance(mergeAttendance(production, date, rows));
 }

@@ -12,10 +12,12 @@ ColumnLayout {
     // The operation whose resolve sheet is open, or null.
     property var resolving: null
 
-    readonly property var rows: SyncViewLogic.rows(DudidirStore.operations, DudidirStore.hasWorkspace,
-                                                   DudidirStore.days, DudidirStore.productions)
-    readonly property var resolveButtons: SyncViewLogic.resolveButtons(DudidirStore.operations,
-                                                                       DudidirStore.hasWorkspace, DudidirStore.days)
+    // The queue's rows and its resolve buttons, each changed by the row as the store's lists change.
+    SyncQueueModel {
+        id: queue
+
+        store: DudidirStore
+    }
 
     spacing: 20
 
@@ -107,87 +109,92 @@ ColumnLayout {
 
             Empty {
                 objectName: "nothingWaiting"
-                visible: page.rows.length === 0
+                visible: queue.count === 0
                 title: "Nothing waiting to sync"
                 detail: "Check-ins, evaluations, and takes appear here as soon as they are saved."
                 icon: "checkmark.circle"
                 Layout.fillWidth: true
             }
 
-            Repeater {
-                model: KeyedListModel {
-                    values: page.rows
-                }
+            // Only the rows near what the window shows are made: a long day's queue holds thousands.
+            LazyView {
+                Layout.fillWidth: true
 
-                delegate: ColumnLayout {
-                    id: row
+                ListView {
+                    objectName: "queue"
+                    model: queue
 
-                    required property var record
+                    delegate: ColumnLayout {
+                        id: row
 
-                    objectName: "operation-" + record.id
-                    spacing: 14
-                    Layout.fillWidth: true
+                        required property var record
 
-                    RowLayout {
+                        objectName: "operation-" + record.id
+                        width: ListView.view.width
                         spacing: 14
-                        Layout.fillWidth: true
 
-                        Item {
-                            implicitWidth: 28
-                            implicitHeight: 20
-                            Layout.alignment: Qt.AlignTop
-
-                            SymbolIcon {
-                                anchors.centerIn: parent
-                                symbol: row.record.symbol
-                                size: 18
-                                color: Brand.accentTint
-                            }
-                        }
-                        // A column rather than a layout: it follows its message's height when the width it is
-                        // given changes the wrapping, where a nested layout kept the height of an earlier pass.
-                        Column {
-                            spacing: 5
+                        RowLayout {
+                            spacing: 14
                             Layout.fillWidth: true
-                            Layout.alignment: Qt.AlignTop
 
-                            Label {
-                                objectName: "operationTitle-" + row.record.id
-                                text: row.record.title
-                                font.pixelSize: TextStyle.headline
-                                font.weight: Font.DemiBold
+                            Item {
+                                implicitWidth: 28
+                                implicitHeight: 20
+                                Layout.alignment: Qt.AlignTop
+
+                                SymbolIcon {
+                                    anchors.centerIn: parent
+                                    symbol: row.record.symbol
+                                    size: 18
+                                    color: Brand.accentTint
+                                }
                             }
-                            Label {
-                                objectName: "operationMessage-" + row.record.id
-                                width: parent.width
-                                text: row.record.message
-                                font.pixelSize: TextStyle.caption
-                                color: TextStyle.secondary
-                                wrapMode: Text.WordWrap
+                            // A column rather than a layout: it follows its message's height when the width
+                            // it is given changes the wrapping, where a nested layout kept the height of an
+                            // earlier pass.
+                            Column {
+                                spacing: 5
+                                Layout.fillWidth: true
+                                Layout.alignment: Qt.AlignTop
+
+                                Label {
+                                    objectName: "operationTitle-" + row.record.id
+                                    text: row.record.title
+                                    font.pixelSize: TextStyle.headline
+                                    font.weight: Font.DemiBold
+                                }
+                                Label {
+                                    objectName: "operationMessage-" + row.record.id
+                                    width: parent.width
+                                    text: row.record.message
+                                    font.pixelSize: TextStyle.caption
+                                    color: TextStyle.secondary
+                                    wrapMode: Text.WordWrap
+                                }
+                                Label {
+                                    objectName: "operationProduction-" + row.record.id
+                                    text: row.record.production
+                                    font.pixelSize: TextStyle.caption2
+                                    color: TextStyle.secondary
+                                }
                             }
-                            Label {
-                                objectName: "operationProduction-" + row.record.id
-                                text: row.record.production
-                                font.pixelSize: TextStyle.caption2
-                                color: TextStyle.secondary
+                            Badge {
+                                objectName: "operationBadge-" + row.record.id
+                                text: row.record.badge
+                                color: Brand.tone(row.record.badgeTone)
+                                Layout.alignment: Qt.AlignTop
+                            }
+                            Button {
+                                objectName: "verify-" + row.record.id
+                                visible: row.record.attention
+                                text: "Verify again"
+                                enabled: !DudidirStore.syncing
+                                Layout.alignment: Qt.AlignTop
+                                onClicked: DudidirStore.retry(row.record.id)
                             }
                         }
-                        Badge {
-                            objectName: "operationBadge-" + row.record.id
-                            text: row.record.badge
-                            color: Brand.tone(row.record.badgeTone)
-                            Layout.alignment: Qt.AlignTop
-                        }
-                        Button {
-                            objectName: "verify-" + row.record.id
-                            visible: row.record.attention
-                            text: "Verify again"
-                            enabled: !DudidirStore.syncing
-                            Layout.alignment: Qt.AlignTop
-                            onClicked: DudidirStore.retry(row.record.id)
-                        }
+                        Divider {}
                     }
-                    Divider {}
                 }
             }
         }
@@ -202,9 +209,7 @@ ColumnLayout {
     }
 
     Repeater {
-        model: KeyedListModel {
-            values: page.resolveButtons
-        }
+        model: queue.resolveRows
 
         delegate: Button {
             required property var record
