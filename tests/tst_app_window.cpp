@@ -455,6 +455,63 @@ private slots:
         QCOMPARE(sidebar->width(), width + 20);
     }
 
+    // On the laptops people bring, with a desktop panel and the window's title bar, the window opens within
+    // the room the desktop leaves and can be made as small as that room, with the same least size before and
+    // after sign-in; at either size the status strip and the sidebar's last entry are on screen, the entry's
+    // highlight clear of the sidebar's footer.
+    void theWindowFitsTheDesktop_data() {
+        QTest::addColumn<QSize>("workArea");
+        QTest::newRow("1366×768 with a panel") << QSize(1366, 736);
+        QTest::newRow("1920×1080 at 150 % with a panel") << QSize(1280, 688);
+    }
+
+    void theWindowFitsTheDesktop() {
+        QFETCH(QSize, workArea);
+        const QSize titleBar(0, RootViewLogic::assumedTitleBar);
+        const auto fits = [&](QSize size) {
+            return (size + titleBar).boundedTo(workArea) == size + titleBar;
+        };
+        Window window;
+        QQuickWindow *shown = window.page.window();
+        const QSize least = shown->minimumSize();
+        QVERIFY2(fits(least), qPrintable(QStringLiteral("%1×%2").arg(least.width()).arg(least.height())));
+        const QSize opening = RootViewLogic::openingSize(workArea, QMargins());
+        QVERIFY(fits(opening));
+        QVERIFY(opening.expandedTo(least) == opening);
+
+        // The sign-in screen keeps its ways in on screen.
+        shown->resize(least);
+        QTRY_COMPARE(shown->size(), least);
+        QVERIFY(window.page.settle());
+        window.page.shot("Least sign-in");
+        const QRectF inWindow(QPointF(), shown->size());
+        for (const char *name : {"googleButton", "emailButton", "rehearsalLink"})
+            QVERIFY2(inWindow.contains(scene(FOUND(window.item(name)))), name);
+
+        window.openRehearsal();
+        QCOMPARE(shown->minimumSize(), least);
+        for (const QSize size : {least, opening}) {
+            shown->resize(size);
+            QTRY_COMPARE(shown->size(), size);
+            QVERIFY(window.page.settle());
+            const QRectF content(QPointF(), shown->size());
+            QVERIFY(content.contains(scene(FOUND(window.item("statusStrip")))));
+            QVERIFY(content.contains(scene(FOUND(window.item("notice")))));
+
+            QQuickItem *list = FOUND(window.item("pages"));
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            QVERIFY(window.page.settle());
+            const QString last = RootViewLogic().sidebar().last().toMap().value("title").toString();
+            QQuickItem *entry = FOUND(window.item("page:" + last));
+            QVERIFY(window.page.click(entry));
+            QVERIFY(window.page.settle());
+            const QRectF inSight = scene(list);
+            QVERIFY(content.contains(inSight));
+            QVERIFY2(scene(entry).top() >= inSight.top() && scene(entry).bottom() + 4 <= inSight.bottom(),
+                     "The last entry's highlight meets the sidebar's footer");
+        }
+    }
+
     void leastSize() {
         Window window;
         window.openRehearsal();
@@ -502,6 +559,7 @@ private slots:
             QVERIFY2(inSight.contains(item->mapRectToScene(item->boundingRect())), qPrintable(title));
             QVERIFY(window.page.click(item));
             QCOMPARE(window.store.screen(), Screen::Page(row.value("page").toInt()));
+            window.page.shot("Least " + title);
         }
     }
 
