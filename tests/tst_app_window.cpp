@@ -81,7 +81,7 @@ bool sameColumns(const QmlPage &page) {
     return one(times) && one(states);
 }
 
-// The names of the rows of people shown that are cut short.
+// The names of the rows of people shown that are cut short or go on to a second line.
 QStringList cutNames(const QmlPage &page) {
     QStringList cut;
     QList<const QQuickItem *> below{page.window()->contentItem()};
@@ -89,7 +89,8 @@ QStringList cutNames(const QmlPage &page) {
         const QQuickItem *item = below.takeLast();
         if (!item->isVisible())
             continue;
-        if (item->objectName().startsWith("name-") && item->property("truncated").toBool())
+        if (item->objectName().startsWith("name-") &&
+            (item->property("truncated").toBool() || item->property("lineCount").toInt() > 1))
             cut.append(item->property("text").toString());
         for (const QQuickItem *child : item->childItems())
             below.append(child);
