@@ -564,6 +564,42 @@ private slots:
         }
     }
 
+    // On a window as wide as a large screen a page stops growing at a width that reads well and stands in the
+    // middle between the sidebar and the window's edge: in the check-in table a name stays near its room
+    // action. At the usual size the page takes the width there is.
+    void aWidePageStaysReadable_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("clamped");
+        QTest::newRow("usual size") << QSize(1440, 940) << false;
+        QTest::newRow("2560 wide") << QSize(2560, 1400) << true;
+    }
+
+    void aWidePageStaysReadable() {
+        QFETCH(QSize, size);
+        QFETCH(bool, clamped);
+        Window window;
+        window.openRehearsal();
+        window.page.window()->resize(size);
+        window.store.setScreen(Screen::sheet);
+        QVERIFY(window.page.settle());
+        const QRectF page = scene(FOUND(window.item("pageColumn")));
+        QQuickItem *frame = FOUND(window.item("pageColumn"))->parentItem();
+        while (frame && !frame->inherits("QQuickScrollView"))
+            frame = frame->parentItem();
+        QVERIFY(frame);
+        const qreal room = frame->property("availableWidth").toReal();
+        QCOMPARE(page.width() < room - 60, clamped);
+        QVERIFY(page.width() <= 1200);
+        const QRectF view = scene(frame);
+        const qreal left = page.left() - view.left();
+        const qreal right = view.left() + room - page.right();
+        QVERIFY2(std::abs(left - right) <= 1, qPrintable(QStringLiteral("%1 | %2").arg(left).arg(right)));
+        const QRectF name = scene(FOUND(window.item("name-rehearsal-1")));
+        const QRectF action = scene(FOUND(window.item("roomAction-rehearsal-1")));
+        QVERIFY(action.right() - name.left() <= 1200);
+        window.page.shot(QStringLiteral("Check-in sheet %1 wide").arg(size.width()));
+    }
+
     // A page opened anew starts at its top, wherever the page before it was scrolled to.
     void aPageOpensAtItsTop() {
         Window window;
