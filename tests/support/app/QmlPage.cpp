@@ -64,8 +64,10 @@ QQuickItem *findBelow(QQuickItem *item, const QString &name) {
 QmlPage::QmlPage(QSize size)
     : m_size(size) {
     static const bool lookConfigured = [] {
-        // Offscreen there is no GPU to count on; the software renderer draws the same scene everywhere.
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // Offscreen there is no GPU to count on; the software renderer draws the same scene everywhere. On a
+        // display server the scene graph draws as it does for the program there.
+        if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         DudidirApp::configureLook();
         DudidirApp::addDisplayFonts();
         return true;
