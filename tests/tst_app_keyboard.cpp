@@ -238,7 +238,7 @@ private slots:
 
         // A field that takes Return itself keeps it: the save dialog's typed location goes there, or says why
         // not, and saves nothing.
-        CHECKED(window.saveReportTo(QStringLiteral("/nowhere")));
+        CHECKED(window.saveReportTo(QStringLiteral("/nowhere/report")));
         QVERIFY(window.find("fileDialogAccept"));
         QVERIFY(!window.page.text("locationProblem").isEmpty());
         window.key(Qt::Key_Escape);

@@ -45,7 +45,8 @@ bool ButtonKeys::pressesButton(const QKeyEvent &event) {
 }
 
 bool ButtonKeys::takesReturn(const QQuickItem *item) {
-    if (!item || !item->isEnabled() || !item->hasActiveFocus() || !item->inherits("QQuickAbstractButton"))
+    if (!item || !item->isEnabled() || !item->hasActiveFocus() || !item->inherits("QQuickAbstractButton") ||
+        item->property("handlesReturn").toBool())
         return false;
     for (const char *toggle : toggles) {
         if (item->inherits(toggle))
