@@ -246,6 +246,26 @@ private slots:
         QTRY_VERIFY(!window.find("fileDialogAccept"));
     }
 
+    // The Sessions page's date picker opens from the keyboard with the keyboard on the day shown, and Escape
+    // closes it and gives the keyboard back to the field.
+    void escapeClosesTheDatePicker() {
+        Window window;
+        window.openRehearsal();
+        window.store.setScreen(Screen::sessions);
+        QVERIFY(window.page.settle());
+        QQuickItem *field = FOUND(window.find("sessionDate"));
+        QVERIFY(window.tabTo(field));
+        window.key(Qt::Key_Return);
+        QObject *calendar = FOUND(window.object("calendar"));
+        QTRY_VERIFY(calendar->property("opened").toBool());
+        QVERIFY(window.focused());
+        QCOMPARE(window.focused()->objectName(), "day-" + window.store.date());
+        window.key(Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->property("visible").toBool());
+        QVERIFY(field->hasActiveFocus());
+        QCOMPARE(window.store.screen(), Screen::sessions);
+    }
+
     void returnSignsIn_data() { DesktopPalette::addRows(); }
 
     // The e-mail sign-in: Return in its field signs in once; on a focused button it presses that button.
