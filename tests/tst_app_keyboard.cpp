@@ -18,6 +18,7 @@
 #include <QAccessible>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonObject>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -293,6 +294,31 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(logins(), 1, 20000);
     }
 
+    // Return in the password field goes on to the code step with the keyboard in the code field, where the
+    // code is typed at once and Return verifies it.
+    void secondFactorTakesTheKeyboard() {
+        Window window;
+        FakeDudidirService &service = window.harness.service;
+        service.on("POST", "/api/auth/login",
+                   FakeDudidirService::json(200, QJsonObject{{"requiresTwoFactor", true},
+                                                             {"userId", "u1"},
+                                                             {"twoFactorChallenge", "ch-1"}}));
+        service.on("POST", "/api/auth/2fa/verify",
+                   FakeDudidirService::json(401, QJsonObject{{"message", "The code is not right."}}));
+        QVERIFY(window.page.click(window.find("emailButton")));
+        QTRY_VERIFY(window.find("emailField") && window.find("emailField")->hasActiveFocus());
+        window.type(QStringLiteral("casting@example.com"));
+        FOUND(window.find("passwordField"))->forceActiveFocus(Qt::TabFocusReason);
+        window.type(QStringLiteral("secret"));
+        window.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find("codeField") && window.find("codeField")->hasActiveFocus(),
+                                 20000);
+        window.type(QStringLiteral("246810"));
+        QCOMPARE(window.page.text("codeField"), QStringLiteral("246810"));
+        window.key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requests("POST", "/api/auth/2fa/verify").size(), 1, 20000);
+    }
+
     void multiLineFieldLetsGo_data() {
         QTest::addColumn<int>("desktop");
         QTest::addColumn<int>("key");
@@ -415,6 +441,28 @@ private slots:
         QTest::keyClick(page.window(), Qt::Key_Return);
         QVERIFY(page.settle());
         QVERIFY(view->property("showSides").toBool());
+    }
+
+    // The recording page, which takes the whole window, opens with the keyboard on its primary button: the
+    // camera's with a person chosen, the way to choose someone without; Return presses it.
+    void recordingPageOpensWithTheKeyboard() {
+        Window window;
+        window.openRehearsal();
+        QVERIFY(window.tabTo(window.find("viewRoster")));
+        window.key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(window.store.screen(), Screen::record);
+        QVERIFY(window.page.settle());
+        QQuickItem *primary = FOUND(window.find("primary"));
+        QVERIFY2(window.focused(), "Nothing has the keyboard");
+        QCOMPARE(window.focused(), primary->isEnabled() ? primary : window.find("backToSession"));
+        QVERIFY(ringed(window.focused()));
+
+        window.store.setSelectedPersonId(std::nullopt);
+        QVERIFY(window.page.settle());
+        QQuickItem *choose = FOUND(window.find("chooseFromSession"));
+        QCOMPARE(window.focused(), choose);
+        window.key(Qt::Key_Return);
+        QTRY_VERIFY(window.store.screen() != Screen::record);
     }
 
     void menusOpenOnTheirFirstEntry_data() {
