@@ -1,5 +1,7 @@
 #include "ButtonKeys.h"
 
+#include "ButtonPress.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -18,13 +20,6 @@ QQuickItem *focusedItem(QObject *watched) {
         return window->activeFocusItem();
     auto *item = qobject_cast<QQuickItem *>(watched);
     return item && item->window() && item->window()->activeFocusItem() == item ? item : nullptr;
-}
-
-// Space as the button's own key, so that the button is pressed and released as the template presses it:
-// drawn down while held, checked if checkable, clicked on release.
-void sendSpace(QQuickItem *item, QEvent::Type type) {
-    QKeyEvent space(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QCoreApplication::sendEvent(item, &space);
 }
 
 } // namespace
@@ -78,7 +73,7 @@ bool ButtonKeys::eventFilter(QObject *watched, QEvent *event) {
         if (item != m_pressed || key->isAutoRepeat())
             return QObject::eventFilter(watched, event);
         m_pressed = nullptr;
-        sendSpace(item, QEvent::KeyRelease);
+        ButtonPress::send(item, QEvent::KeyRelease);
         return true;
     }
     if (!takesReturn(item))
@@ -86,7 +81,7 @@ bool ButtonKeys::eventFilter(QObject *watched, QEvent *event) {
     // A key held down presses once.
     if (!key->isAutoRepeat()) {
         m_pressed = item;
-        sendSpace(item, QEvent::KeyPress);
+        ButtonPress::send(item, QEvent::KeyPress);
     }
     return true;
 }
