@@ -19,7 +19,9 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -91,6 +93,28 @@ bool ringed(QQuickItem *row) {
         all += all[at]->childItems();
     }
     return false;
+}
+
+// A fixture of the style's controls in a page of its own, its items found by objectName.
+QQuickItem *fixture(QmlPage &page, const QByteArray &body) {
+    return page.loadQml(QStringLiteral("Fixture"),
+                        "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Voridez\n" +
+                            body);
+}
+
+// Return pressed and held, the keyboard repeating it `repeats` times, then let go, at `window`.
+void holdReturn(QQuickWindow *window, int repeats) {
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QGuiApplication::sendEvent(window, &down);
+    // The X server's repeat, as Qt passes it on: a release and a press, both marked as repeated.
+    for (int at = 0; at < repeats; ++at) {
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QGuiApplication::sendEvent(window, &up);
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+        QGuiApplication::sendEvent(window, &down);
+    }
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    QGuiApplication::sendEvent(window, &up);
 }
 
 // The sidebar's rows, as the list shows them.
@@ -206,12 +230,25 @@ private slots:
         window.key(Qt::Key_Return);
         QTRY_VERIFY(!window.find("closeReminders"));
         QCOMPARE(reminders(), 0);
+        // Return on a check box leaves it as it is and goes on to the sheet's primary button, which sends.
+        QVERIFY(window.page.click(window.find("remindTalent")));
+        QTRY_VERIFY(window.find("remind-*"));
+        QQuickItem *box = window.find("remind-*");
+        const bool ticked = box->property("checked").toBool();
+        QVERIFY(window.tabTo(box));
+        window.key(Qt::Key_Return);
+        QCOMPARE(box->property("checked").toBool(), ticked);
+        QTRY_COMPARE(reminders(), 1);
+        // The sheet says what was sent, and can be closed once the sending ends.
+        QTRY_VERIFY(window.find("closeReminders") && window.find("closeReminders")->isEnabled());
+        window.key(Qt::Key_Escape);
+        QTRY_VERIFY(!window.find("closeReminders"));
         // Escape cancels it too.
         QVERIFY(window.page.click(window.find("remindTalent")));
         QTRY_VERIFY(window.find("closeReminders"));
         window.key(Qt::Key_Escape);
         QTRY_VERIFY(!window.find("closeReminders"));
-        QCOMPARE(reminders(), 0);
+        QCOMPARE(reminders(), 1);
 
         // "Check again" checks again and leaves the updates sheet open.
         window.store.setShowUpdates(true);
@@ -236,6 +273,23 @@ private slots:
         QTRY_VERIFY(window.find("ownerPassword") && window.find("ownerPassword")->hasActiveFocus());
         window.key(Qt::Key_Escape);
         QCOMPARE(runTask(std::move(escaped)), std::nullopt);
+
+        // Return in a field does not press a primary button that is disabled: the save dialog without a name
+        // saves nothing.
+        window.store.setScreen(Screen::wrap);
+        QVERIFY(window.page.settle());
+        QVERIFY(window.page.click(window.find("exportReport")));
+        QTRY_VERIFY(window.find("fileName") && window.find("fileName")->hasActiveFocus());
+        window.key(Qt::Key_A, Qt::ControlModifier);
+        window.key(Qt::Key_Backspace);
+        QQuickItem *save = FOUND(window.find("fileDialogAccept"));
+        QVERIFY(!save->isEnabled());
+        QSignalSpy saves(save, SIGNAL(clicked()));
+        window.key(Qt::Key_Return);
+        QCOMPARE(saves.size(), 0);
+        QVERIFY(window.find("fileDialogAccept"));
+        window.key(Qt::Key_Escape);
+        QTRY_VERIFY(!window.find("fileDialogAccept"));
 
         // A field that takes Return itself keeps it: the save dialog's typed location goes there, or says why
         // not, and saves nothing.
@@ -265,6 +319,29 @@ private slots:
         QTRY_VERIFY(!calendar->property("visible").toBool());
         QVERIFY(field->hasActiveFocus());
         QCOMPARE(window.store.screen(), Screen::sessions);
+    }
+
+    void returnOrEnterInAField_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+
+    // Return or the keypad's Enter in a sheet's field presses the sheet's primary button: the owner's
+    // password is given with what was typed.
+    void returnOrEnterInAField() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Window window;
+        window.openRehearsal();
+        QCoro::Task<std::optional<QString>> asked =
+            window.store.ownerPrompt()->ask(QStringLiteral("Return to the workspace"));
+        QTRY_VERIFY(window.find("ownerPassword") && window.find("ownerPassword")->hasActiveFocus());
+        window.type(QStringLiteral("s3cret"));
+        window.key(key, Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!window.store.ownerPrompt()->isOpen());
+        QCOMPARE(runTask(std::move(asked)), std::optional<QString>(QStringLiteral("s3cret")));
     }
 
     void returnSignsIn_data() { DesktopPalette::addRows(); }
@@ -403,6 +480,115 @@ private slots:
         QCOMPARE(window.store.selectedPersonId(), std::optional<QString>(person));
     }
 
+    void modifiedReturnPressesNothing_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+        QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+        QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier);
+        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+    }
+
+    // Return with Ctrl, Shift or Alt is no press: the focused button and link stay as they are.
+    void modifiedReturnPressesNothing() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Window window;
+        window.openRehearsal();
+        QQuickItem *link = FOUND(window.find("viewRoster"));
+        QVERIFY(window.tabTo(link));
+        QSignalSpy clicks(link, SIGNAL(clicked()));
+        window.key(key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicks.size(), 0);
+        QCOMPARE(window.store.screen(), Screen::today);
+        QVERIFY(link->hasActiveFocus());
+    }
+
+    // Return held down presses once, however often the keyboard repeats it; pressed again, it presses again.
+    void heldReturnPressesOnce() {
+        QmlPage page;
+        QQuickItem *root = fixture(page, "Button { objectName: \"counted\"; text: \"Count\"; "
+                                         "property int clicks: 0; onClicked: clicks++ }");
+        QVERIFY(root);
+        root->forceActiveFocus(Qt::TabFocusReason);
+        holdReturn(page.window(), 5);
+        QVERIFY(page.settle());
+        QCOMPARE(root->property("clicks").toInt(), 1);
+        holdReturn(page.window(), 0);
+        QVERIFY(page.settle());
+        QCOMPARE(root->property("clicks").toInt(), 2);
+    }
+
+    // The ring is the keyboard's mark: a click on a button takes the keyboard without ringing it, Tab to the
+    // next one rings that.
+    void aClickRingsNothing() {
+        QmlPage page;
+        QVERIFY(fixture(page, "Row { Button { objectName: \"first\"; text: \"First\" } "
+                              "Button { objectName: \"second\"; text: \"Second\" } }"));
+        QQuickItem *first = FOUND(page.find("first"));
+        QQuickItem *second = FOUND(page.find("second"));
+        QVERIFY(page.click(first));
+        QVERIFY(first->hasActiveFocus());
+        QVERIFY(!ringed(first));
+        QTest::keyClick(page.window(), Qt::Key_Tab);
+        QVERIFY(page.settle());
+        QVERIFY(second->hasActiveFocus());
+        QVERIFY(ringed(second));
+        QVERIFY(!ringed(first));
+    }
+
+    // A click leaves the keyboard where it is and the page where it stands: a sidebar row opens its page with
+    // the keyboard still in the workspace bar, and a field half in sight is clicked where it shows without
+    // the view scrolling to it.
+    void clicksLeaveTheKeyboardAndThePage() {
+        Window window;
+        window.openRehearsal();
+        QQuickItem *picker = FOUND(window.find("productionPicker"));
+        QVERIFY(window.tabTo(picker));
+        QVERIFY(window.page.click(window.find("page:Sessions")));
+        QCOMPARE(window.store.screen(), Screen::sessions);
+        QVERIFY(picker->hasActiveFocus());
+        QVERIFY(!FOUND(window.find("pages"))->hasActiveFocus());
+
+        QmlPage page;
+        QVERIFY(fixture(page, "Item { Flickable { objectName: \"view\"; width: 300; height: 100; "
+                              "contentHeight: 400; "
+                              "TextField { objectName: \"field\"; y: 80; width: 200; height: 40 } } }"));
+        QQuickItem *view = FOUND(page.find("view"));
+        QTest::mouseClick(page.window(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 90));
+        QVERIFY(page.settle());
+        QVERIFY(FOUND(page.find("field"))->hasActiveFocus());
+        QCOMPARE(view->property("contentY").toDouble(), 0.0);
+    }
+
+    // The keyboard brings a control into sight through every scrolled view around it, not the innermost
+    // alone.
+    void nestedViewsFollowTheKeyboard() {
+        QmlPage page;
+        QVERIFY(fixture(page, "Item { Flickable { width: 300; height: 200; contentHeight: 1000; "
+                              "Flickable { y: 600; width: 300; height: 200; contentHeight: 1000; "
+                              "Button { objectName: \"deep\"; y: 700; text: \"Deep\" } } } }"));
+        QQuickItem *deep = FOUND(page.find("deep"));
+        deep->forceActiveFocus(Qt::TabFocusReason);
+        QVERIFY(page.settle());
+        const QRectF shown = deep->mapRectToScene(QRectF(0, 0, deep->width(), deep->height()));
+        QVERIFY2(QRectF(0, 0, 300, 200).contains(shown),
+                 qPrintable(QStringLiteral("at %1,%2").arg(shown.x()).arg(shown.y())));
+    }
+
+    // A sheet opens on its first control that can act: a disabled one is passed over.
+    void sheetsPassOverDisabledControls() {
+        QmlPage page;
+        QQuickItem *frame = fixture(page, "SheetFrame { title: \"Fixture\"; cancelText: \"Close\"; "
+                                          "cancelName: \"close\"; "
+                                          "Button { objectName: \"held\"; text: \"Held\"; enabled: false } "
+                                          "Button { objectName: \"next\"; text: \"Next\" } }");
+        QVERIFY(frame);
+        QVERIFY(QMetaObject::invokeMethod(frame, "takeFocus"));
+        QVERIFY(page.settle());
+        QVERIFY(FOUND(page.find("next"))->hasActiveFocus());
+    }
+
     // On the recording page Space starts and stops the take whatever button has the keyboard, and Return
     // presses that button.
     void spaceRecordsOnTheRecordingPage() {
@@ -502,6 +688,45 @@ private slots:
         QTRY_VERIFY(!file->property("visible").toBool());
     }
 
+    // A menu whose first entries are disabled starts on its first enabled one: while a take is recorded,
+    // File opens on "Sync saved work".
+    void menusOpenOnTheirFirstEnabledEntry() {
+        Window window;
+        window.openRehearsal();
+        window.store.setIsRecording(true);
+        QVERIFY(window.page.settle());
+        QObject *file = FOUND(window.object("fileMenu"));
+        window.key(Qt::Key_F10);
+        QTRY_VERIFY(file->property("opened").toBool());
+        QObject *sync = FOUND(window.object("syncSavedWork"));
+        QVERIFY(sync->property("enabled").toBool());
+        QVERIFY(!FOUND(window.object("openSessionRoom"))->property("enabled").toBool());
+        int current = -1;
+        QTRY_VERIFY((current = file->property("currentIndex").toInt()) >= 0);
+        QQuickItem *entry = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(file, "itemAt", Q_RETURN_ARG(QQuickItem *, entry),
+                                          Q_ARG(int, current)));
+        QVERIFY(entry);
+        QCOMPARE(entry->property("action").value<QObject *>(), sync);
+        window.key(Qt::Key_Escape);
+    }
+
+    // The locked public display hides the menus, and F10 opens none there.
+    void f10OpensNoMenuOnTheLockedDisplay() {
+        Window window;
+        window.openRehearsal();
+        Workspace workspace = *window.store.workspace();
+        workspace.publicDisplay = PublicDisplay{QStringLiteral("kiosk"), workspace.days.first().productionId,
+                                                workspace.days.first().date};
+        window.store.setWorkspace(workspace);
+        QVERIFY(window.page.settle());
+        QObject *file = FOUND(window.object("fileMenu"));
+        window.key(Qt::Key_F10);
+        QVERIFY(window.page.settle());
+        QVERIFY(!file->property("visible").toBool());
+        QVERIFY(!FOUND(window.object("helpMenu"))->property("visible").toBool());
+    }
+
     void sheetsOpenWhereTheKeyboardActs_data() { DesktopPalette::addRows(); }
 
     // Each sheet and dialog is a dialog named by its title for a screen reader, and opens with the keyboard
@@ -560,6 +785,17 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("kept"));
         window.key(Qt::Key_Escape);
         QTRY_VERIFY(!window.find("fileName"));
+
+        // The self check-in's confirmation, on its button, named by its question.
+        window.store.setScreen(Screen::kiosk);
+        QVERIFY(window.page.settle());
+        QVERIFY(window.page.click(window.find("nameSearch")));
+        window.type(QStringLiteral("Tom"));
+        QTRY_VERIFY(window.find("result-rehearsal-3"));
+        QVERIFY(window.page.click(window.find("result-rehearsal-3")));
+        CHECKED(opensOn("confirmYes", "Check in as Tom F.?"));
+        window.key(Qt::Key_Escape);
+        QTRY_VERIFY(!window.find("confirmYes"));
 
         QCoro::Task<std::optional<QString>> asking =
             window.store.ownerPrompt()->ask(QStringLiteral("Return to the private Voridez workspace"));
