@@ -1,5 +1,6 @@
 #include "DesktopPalette.h"
 #include "FakeDudidirService.h"
+#include "FocusShown.h"
 #include "LoopbackTransport.h"
 #include "MediaPipeline.h"
 #include "QmlPage.h"
@@ -84,39 +85,6 @@ QAccessibleInterface *dialogAround(QQuickItem *item) {
     return nullptr;
 }
 
-// Whether a ring is shown on `row`: an item below it that says it is shown.
-bool ringed(QQuickItem *row) {
-    QList<QQuickItem *> all{row};
-    for (qsizetype at = 0; at < all.size(); ++at) {
-        if (all[at]->property("shown").toBool() && all[at]->isVisible())
-            return true;
-        all += all[at]->childItems();
-    }
-    return false;
-}
-
-// A fixture of the style's controls in a page of its own, its items found by objectName.
-QQuickItem *fixture(QmlPage &page, const QByteArray &body) {
-    return page.loadQml(QStringLiteral("Fixture"),
-                        "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Voridez\n" +
-                            body);
-}
-
-// Return pressed and held, the keyboard repeating it `repeats` times, then let go, at `window`.
-void holdReturn(QQuickWindow *window, int repeats) {
-    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QGuiApplication::sendEvent(window, &down);
-    // The X server's repeat, as Qt passes it on: a release and a press, both marked as repeated.
-    for (int at = 0; at < repeats; ++at) {
-        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
-        QGuiApplication::sendEvent(window, &up);
-        QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
-        QGuiApplication::sendEvent(window, &down);
-    }
-    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    QGuiApplication::sendEvent(window, &up);
-}
-
 // The sidebar's rows, as the list shows them.
 QVariantList sidebarRows() {
     return RootViewLogic().sidebar();
@@ -183,7 +151,7 @@ private slots:
             auto *row = qvariant_cast<QQuickItem *>(pages->property("currentItem"));
             QVERIFY(row);
             QCOMPARE(row->objectName(), "page:" + rows[target].toMap().value("title").toString());
-            QVERIFY2(ringed(row), qPrintable(row->objectName() + " shows no ring"));
+            QVERIFY2(FocusShown::ringShown(row), qPrintable(row->objectName() + " shows no ring"));
             window.key(target % 2 ? Qt::Key_Return : Qt::Key_Space);
             QVERIFY2(window.store.screen() == wanted,
                      qPrintable(from + " did not open " + Screen::title(wanted) + " but " +
@@ -504,43 +472,9 @@ private slots:
         QVERIFY(link->hasActiveFocus());
     }
 
-    // Return held down presses once, however often the keyboard repeats it; pressed again, it presses again.
-    void heldReturnPressesOnce() {
-        QmlPage page;
-        QQuickItem *root = fixture(page, "Button { objectName: \"counted\"; text: \"Count\"; "
-                                         "property int clicks: 0; onClicked: clicks++ }");
-        QVERIFY(root);
-        root->forceActiveFocus(Qt::TabFocusReason);
-        holdReturn(page.window(), 5);
-        QVERIFY(page.settle());
-        QCOMPARE(root->property("clicks").toInt(), 1);
-        holdReturn(page.window(), 0);
-        QVERIFY(page.settle());
-        QCOMPARE(root->property("clicks").toInt(), 2);
-    }
-
-    // The ring is the keyboard's mark: a click on a button takes the keyboard without ringing it, Tab to the
-    // next one rings that.
-    void aClickRingsNothing() {
-        QmlPage page;
-        QVERIFY(fixture(page, "Row { Button { objectName: \"first\"; text: \"First\" } "
-                              "Button { objectName: \"second\"; text: \"Second\" } }"));
-        QQuickItem *first = FOUND(page.find("first"));
-        QQuickItem *second = FOUND(page.find("second"));
-        QVERIFY(page.click(first));
-        QVERIFY(first->hasActiveFocus());
-        QVERIFY(!ringed(first));
-        QTest::keyClick(page.window(), Qt::Key_Tab);
-        QVERIFY(page.settle());
-        QVERIFY(second->hasActiveFocus());
-        QVERIFY(ringed(second));
-        QVERIFY(!ringed(first));
-    }
-
-    // A click leaves the keyboard where it is and the page where it stands: a sidebar row opens its page with
-    // the keyboard still in the workspace bar, and a field half in sight is clicked where it shows without
-    // the view scrolling to it.
-    void clicksLeaveTheKeyboardAndThePage() {
+    // A click leaves the keyboard where it is: a sidebar row opens its page with the keyboard still in the
+    // workspace bar.
+    void aClickLeavesTheKeyboardWhereItIs() {
         Window window;
         window.openRehearsal();
         QQuickItem *picker = FOUND(window.find("productionPicker"));
@@ -549,44 +483,6 @@ private slots:
         QCOMPARE(window.store.screen(), Screen::sessions);
         QVERIFY(picker->hasActiveFocus());
         QVERIFY(!FOUND(window.find("pages"))->hasActiveFocus());
-
-        QmlPage page;
-        QVERIFY(fixture(page, "Item { Flickable { objectName: \"view\"; width: 300; height: 100; "
-                              "contentHeight: 400; "
-                              "TextField { objectName: \"field\"; y: 80; width: 200; height: 40 } } }"));
-        QQuickItem *view = FOUND(page.find("view"));
-        QTest::mouseClick(page.window(), Qt::LeftButton, Qt::NoModifier, QPoint(50, 90));
-        QVERIFY(page.settle());
-        QVERIFY(FOUND(page.find("field"))->hasActiveFocus());
-        QCOMPARE(view->property("contentY").toDouble(), 0.0);
-    }
-
-    // The keyboard brings a control into sight through every scrolled view around it, not the innermost
-    // alone.
-    void nestedViewsFollowTheKeyboard() {
-        QmlPage page;
-        QVERIFY(fixture(page, "Item { Flickable { width: 300; height: 200; contentHeight: 1000; "
-                              "Flickable { y: 600; width: 300; height: 200; contentHeight: 1000; "
-                              "Button { objectName: \"deep\"; y: 700; text: \"Deep\" } } } }"));
-        QQuickItem *deep = FOUND(page.find("deep"));
-        deep->forceActiveFocus(Qt::TabFocusReason);
-        QVERIFY(page.settle());
-        const QRectF shown = deep->mapRectToScene(QRectF(0, 0, deep->width(), deep->height()));
-        QVERIFY2(QRectF(0, 0, 300, 200).contains(shown),
-                 qPrintable(QStringLiteral("at %1,%2").arg(shown.x()).arg(shown.y())));
-    }
-
-    // A sheet opens on its first control that can act: a disabled one is passed over.
-    void sheetsPassOverDisabledControls() {
-        QmlPage page;
-        QQuickItem *frame = fixture(page, "SheetFrame { title: \"Fixture\"; cancelText: \"Close\"; "
-                                          "cancelName: \"close\"; "
-                                          "Button { objectName: \"held\"; text: \"Held\"; enabled: false } "
-                                          "Button { objectName: \"next\"; text: \"Next\" } }");
-        QVERIFY(frame);
-        QVERIFY(QMetaObject::invokeMethod(frame, "takeFocus"));
-        QVERIFY(page.settle());
-        QVERIFY(FOUND(page.find("next"))->hasActiveFocus());
     }
 
     // On the recording page Space starts and stops the take whatever button has the keyboard, and Return
@@ -641,7 +537,7 @@ private slots:
         QQuickItem *primary = FOUND(window.find("primary"));
         QVERIFY2(window.focused(), "Nothing has the keyboard");
         QCOMPARE(window.focused(), primary->isEnabled() ? primary : window.find("backToSession"));
-        QVERIFY(ringed(window.focused()));
+        QVERIFY(FocusShown::ringShown(window.focused()));
 
         window.store.setSelectedPersonId(std::nullopt);
         QVERIFY(window.page.settle());
