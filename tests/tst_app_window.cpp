@@ -511,6 +511,17 @@ private slots:
             QVERIFY2(scene(entry).top() >= inSight.top() && scene(entry).bottom() + 4 <= inSight.bottom(),
                      "The last entry's highlight meets the sidebar's footer");
         }
+
+        // The recording page, over the whole window, keeps its button and the way back on screen.
+        shown->resize(least);
+        QTRY_COMPARE(shown->size(), least);
+        window.store.setSelectedPersonId(window.store.people().first().id);
+        window.store.setScreen(Screen::record);
+        QVERIFY(window.page.settle());
+        window.page.shot("Least recording");
+        const QRectF content(QPointF(), shown->size());
+        for (const char *name : {"primary", "backToSession", "toggleSides"})
+            QVERIFY2(content.contains(scene(FOUND(window.item(name)))), name);
     }
 
     void leastSize() {
