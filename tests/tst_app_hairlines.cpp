@@ -1,3 +1,4 @@
+#include "QmlPage.h"
 #include "RealProgram.h"
 #include "RehearsalWindow.h"
 #include "TestSteps.h"
@@ -88,9 +89,19 @@ private slots:
     }
 };
 
+#if defined(__SANITIZE_ADDRESS__)
+// In the sanitize build, LeakSanitizer cannot tell which library the X platform's software OpenGL driver
+// keeps its memory in, and this test draws with it; its other checks stay on, and the offscreen tests check
+// our own code for leaks.
+extern "C" int __lsan_is_turned_off() {
+    return 1;
+}
+#endif
+
 int main(int argc, char *argv[]) {
-    // Drawn as on a desktop, by the scene graph's OpenGL renderer on an X server of the test's own: the
-    // offscreen platform's software renderer places the edges of shapes by rules of its own.
+    // Drawn as on a desktop, by the scene graph's OpenGL renderer on an X server of the test's own: Qt
+    // Quick's software renderer places the edges of shapes by rules of its own.
+    QmlPage::drawWithOpenGL();
     return RealProgram::onX(argc, argv, [&] {
         TstAppHairlines test;
         return QTest::qExec(&test, argc, argv);
