@@ -1,6 +1,9 @@
 #include "RealProgram.h"
 #include "XScreen.h"
+#include "XServer.h"
+#include "views/RootViewLogic.h"
 
+#include <QMargins>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +27,31 @@ private slots:
         QVERIFY(!environment.isEmpty());
         const QString failure = RealProgram::showsSignIn(QStringLiteral(VORIDEZ_PROGRAM), environment,
                                                          expected, QStringLiteral("SignInOnX"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // On a laptop's screen, smaller than the program's usual size, the window opens within it: as wide as the
+    // screen and as high as it less the room of a title bar, showing the whole sign-in screen at that size.
+    void programOpensWithinALaptopScreen() {
+        QTemporaryDir frames;
+        QVERIFY(frames.isValid());
+        const QSize screen(1366, 768);
+        XServer laptop(screen, frames.path());
+        const QString display = laptop.start();
+        QVERIFY(!display.isEmpty());
+        const QSize opening = RootViewLogic::openingSize(screen, QMargins());
+        QCOMPARE(opening, QSize(1366, 768 - RootViewLogic::assumedTitleBar));
+        const QImage expected = RealProgram::signInScreen(QStringLiteral("SignInExpectedOnALaptop"), opening);
+        QVERIFY(!expected.isNull());
+
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        QProcessEnvironment environment = RealProgram::environment(home.path(), QStringLiteral("xcb"));
+        QVERIFY(!environment.isEmpty());
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        const QString failure = RealProgram::showsSignIn(
+            QStringLiteral(VORIDEZ_PROGRAM), environment, expected, QStringLiteral("SignInOnALaptop"),
+            [&frames] { return XScreen::framebuffer(frames.filePath("Xvfb_screen0")); });
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };

@@ -5,6 +5,7 @@
 #include "XScreen.h"
 #include "XServer.h"
 #include "shell/DudidirApp.h"
+#include "views/RootViewLogic.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -49,18 +50,19 @@ QProcessEnvironment environment(const QString &home, const QString &platform) {
     return environment;
 }
 
-QImage signInScreen(const QString &name) {
+QImage signInScreen(const QString &name, QSize size) {
     StoreHarness harness;
     DudidirStore &store = harness.start({}, false);
     DudidirApp app(store);
-    QmlPage page;
+    QmlPage page(size.isEmpty() ? RootViewLogic::usualSize() : size);
     if (!page.loadWindow(QStringLiteral("Main")) || !page.find(QStringLiteral("googleButton")))
         return {};
     return page.shot(name);
 }
 
 QString showsSignIn(const QString &path, const QProcessEnvironment &environment, const QImage &expected,
-                    const QString &shot) {
+                    const QString &shot, const std::function<QImage()> &screen) {
+    const std::function<QImage()> look = screen ? screen : XScreen::shown;
     QProcess program;
     program.setProcessEnvironment(environment);
     program.start(path, {});
@@ -72,11 +74,11 @@ QString showsSignIn(const QString &path, const QProcessEnvironment &environment,
     QImage previous;
     const bool shown = QTest::qWaitFor(
         [&] {
-            const QImage screen = XScreen::shown();
-            const QRect area = XScreen::covered(screen);
+            const QImage shown = look();
+            const QRect area = XScreen::covered(shown);
             if (area.size() != expected.size())
                 return false;
-            window = screen.copy(area);
+            window = shown.copy(area);
             const QImage current = XScreen::waysIn(window);
             const bool still = current == previous;
             previous = current;

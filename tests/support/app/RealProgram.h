@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -23,16 +24,16 @@ int onX(int argc, char *argv[], const std::function<int()> &tests);
 // empty when they cannot be), on the Qt platform `platform`.
 QProcessEnvironment environment(const QString &home, const QString &platform);
 
-// The sign-in screen as the page harness draws it in a window of the program's usual size, with nobody
-// signed in; saved as screenshots/<name>.png.
-QImage signInScreen(const QString &name);
+// The sign-in screen as the page harness draws it in a window of `size` (the program's usual size unless
+// given), with nobody signed in; saved as screenshots/<name>.png.
+QImage signInScreen(const QString &name, QSize size = {});
 
 // Starts `program` in `environment` with nobody signed in, waits for its window to show the sign-in screen on
-// the X screen of the test, as large as `expected` and with ways in that hold still and look like those of
-// `expected`, saves it as screenshots/<shot>.png, and asks the program to end as the desktop does. What went
-// wrong; empty when the window came and the program took the application's own quit path, ending with status
-// 0 without a word on its error output.
+// the screen `screen` gives (the X screen of the test unless given), as large as `expected` and with ways in
+// that hold still and look like those of `expected`, saves it as screenshots/<shot>.png, and asks the program
+// to end as the desktop does. What went wrong; empty when the window came and the program took the
+// application's own quit path, ending with status 0 without a word on its error output.
 QString showsSignIn(const QString &program, const QProcessEnvironment &environment, const QImage &expected,
-                    const QString &shot);
+                    const QString &shot, const std::function<QImage()> &screen = {});
 
 } // namespace RealProgram

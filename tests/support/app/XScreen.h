@@ -2,12 +2,17 @@
 
 #include <QImage>
 #include <QRect>
+#include <QString>
 
 // What the screen of the X server the test draws on shows, as the tests of the real program look at it.
 namespace XScreen {
 
 // What the screen shows now.
 QImage shown();
+
+// What the screen of another X server shows now, read from the file it keeps its screen in (an X window dump
+// of 24-bit colour, as Xvfb -fbdir writes); null when the file cannot be read as one.
+QImage framebuffer(const QString &path);
 
 // The part of `image` that windows cover: everything that is not the black root window.
 QRect covered(const QImage &image);

@@ -9,10 +9,17 @@ XServer::~XServer() {
 
 QString XServer::start() {
     // Xvfb writes the display number it took to the descriptor named, here its output.
-    m_process.start(QStringLiteral("Xvfb"),
-                    {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                     QStringLiteral("0"), QStringLiteral("%1x%2x24").arg(m_size.width()).arg(m_size.height()),
-                     QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-br")});
+    QStringList arguments{QStringLiteral("-displayfd"),
+                          QStringLiteral("1"),
+                          QStringLiteral("-screen"),
+                          QStringLiteral("0"),
+                          QStringLiteral("%1x%2x24").arg(m_size.width()).arg(m_size.height()),
+                          QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp"),
+                          QStringLiteral("-br")};
+    if (!m_framebufferFolder.isEmpty())
+        arguments << QStringLiteral("-fbdir") << m_framebufferFolder;
+    m_process.start(QStringLiteral("Xvfb"), arguments);
     if (!m_process.waitForStarted(10'000))
         return {};
     while (!m_process.canReadLine()) {
