@@ -13,6 +13,7 @@
 #include "shell/UpdatesCheck.h"
 #include "store/Screen.h"
 
+#include <QAccessibleActionInterface>
 #include <QCoreApplication>
 #include <QQuickItem>
 #include <QRegularExpression>
@@ -235,6 +236,55 @@ private slots:
         CHECKED(window.check("The reminder sheet with its result", {"closeReminders"}));
         QTRY_COMPARE(events.announced(), QStringList{result});
         window.page.shot("Accessible-Reminder result");
+    }
+
+    // A screen reader presses links and buttons with the accessible Press action, as a click or Space does,
+    // and flips switches and check boxes with Toggle: every such control shown offers its action, and the
+    // action does what the control says.
+    void pressActions_data() {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("opens");
+        QTest::newRow("a link on the sign-in screen") << -1 << "rehearsalLink" << int(Screen::today);
+        QTest::newRow("a link on a page") << int(Screen::today) << "viewRoster" << int(Screen::roster);
+        QTest::newRow("a sidebar row") << int(Screen::today) << "page:Sessions" << int(Screen::sessions);
+        QTest::newRow("a person's row") << int(Screen::roster) << "openTalent-*" << int(Screen::talent);
+        QTest::newRow("a button") << int(Screen::today) << "openRoom" << int(Screen::roster);
+    }
+
+    void pressActions() {
+        QFETCH(int, screen);
+        QFETCH(QString, control);
+        QFETCH(int, opens);
+        Window window;
+        if (screen >= 0) {
+            window.openRehearsal();
+            window.store.setScreen(Screen::Page(screen));
+        }
+        QVERIFY(window.page.settle());
+        const QStringList missing = ScreenReader::withoutActions(window.page.window()->contentItem());
+        QVERIFY2(missing.isEmpty(), qPrintable("Controls without their action:\n  " + missing.join("\n  ")));
+        QVERIFY(ScreenReader::press(FOUND(window.find(control))));
+        QTRY_COMPARE(window.store.screen(), Screen::Page(opens));
+        QVERIFY(window.store.hasWorkspace());
+    }
+
+    // A screen reader's Toggle flips a switch as a click does, with what the flip sets off: "Pause sync"
+    // pauses the store's sync, and Press flips it back.
+    void toggleActions() {
+        Window window;
+        window.openRehearsal();
+        window.store.setScreen(Screen::uploads);
+        QVERIFY(window.page.settle());
+        QQuickItem *pause = FOUND(window.find("pauseSync"));
+        QVERIFY(!window.store.pauseSync());
+        QVERIFY(ScreenReader::act(pause, QAccessibleActionInterface::toggleAction()));
+        QVERIFY(window.page.settle());
+        QVERIFY(window.store.pauseSync());
+        QVERIFY(pause->property("checked").toBool());
+        QVERIFY(ScreenReader::press(pause));
+        QVERIFY(window.page.settle());
+        QVERIFY(!window.store.pauseSync());
     }
 
     // The faces of the window without the workspace frame: sign-in, and the locked public displays.

@@ -117,6 +117,23 @@ struct Window : AppWindow {
         qWarning("No row %s in %s", qPrintable(value), qPrintable(list));
         return false;
     }
+    // Moves the keyboard in the list of folders and files to the entry `name`, with the arrows, from the top.
+    bool keyToEntry(const QString &name) {
+        QQuickItem *list = item("fileEntries");
+        if (!list)
+            return false;
+        list->forceActiveFocus();
+        QTest::keyClick(page.window(), Qt::Key_Home);
+        for (int row = 0; row <= list->property("count").toInt(); ++row) {
+            page.settle();
+            const auto *current = list->property("currentItem").value<QQuickItem *>();
+            if (current && current->objectName() == "fileEntry:" + name)
+                return current->hasActiveFocus();
+            QTest::keyClick(page.window(), Qt::Key_Down);
+        }
+        qWarning("No entry %s to move to", qPrintable(name));
+        return false;
+    }
     bool clickPlace(const QString &path) { return clickRow("places", "path", path, "place:"); }
     bool clickEntry(const QString &name) { return clickRow("fileEntries", "name", name, "fileEntry:"); }
 
@@ -476,8 +493,21 @@ private slots:
             << "";
         QTest::newRow("nothing there") << "/media/ada/CRAD" << false << none << "/media/ada/CRAD"
                                        << "There is no folder or file at \u201C/media/ada/CRAD\u201D.";
-        QTest::newRow("nothing there, to save")
-            << "~/new.csv" << true << none << "/home/ada/new.csv"
+        QTest::newRow("a new file, to save") << "~/new.csv" << true << file << "/home/ada/new.csv"
+                                             << "";
+        QTest::newRow("a new file in the folder shown, to save")
+            << "new.csv" << true << file << "/home/ada/Documents/new.csv"
+            << "";
+        QTest::newRow("a new file where no folder is, to save")
+            << "~/Nowhere/new.csv" << true << none << "/home/ada/Nowhere/new.csv"
+            << "There is no folder or file at \u201C/home/ada/Nowhere/new.csv\u201D.";
+        QTest::newRow("a new folder, to save") << "~/New/" << true << none << "/home/ada/New"
+                                               << "There is no folder or file at \u201C/home/ada/New\u201D.";
+        QTest::newRow("a new file in an unreadable folder, to save")
+            << "/root/new.csv" << true << none << "/root/new.csv"
+            << "There is no folder or file at \u201C/root/new.csv\u201D.";
+        QTest::newRow("nothing there, to open")
+            << "~/new.csv" << false << none << "/home/ada/new.csv"
             << "There is no folder or file at \u201C/home/ada/new.csv\u201D.";
         QTest::newRow("no permission") << "/root" << false << none << "/root"
                                        << "\u201C/root\u201D cannot be read.";
@@ -499,6 +529,7 @@ private slots:
             {"/media/ada/CARD/notes.txt", {true, false, true, true}},
             {"/home/ada", {true, true, false, true}},
             {"/home/ada/Videos", {true, true, false, true}},
+            {"/home/ada/Documents", {true, true, false, true}},
             {"/root", {true, true, false, false}},
             {"/dev/null", {true, false, false, true}}};
         const Location found = FileDialogLogic::location(
@@ -841,6 +872,54 @@ private slots:
         QCOMPARE(window.shownFolder(), card.path("DCIM"));
         QVERIFY(window.click("fileDialogCancel"));
         QVERIFY(window.answers(std::move(choosing), std::nullopt));
+    }
+
+    // The keyboard alone answers the dialogs: Return or Enter on a folder enters it and on a file opens it
+    // (saving over a file asks first); a modifier with it or a held key does not open twice; the full path of
+    // a new file typed in the location (Ctrl+L) saves it there.
+    void theKeyboardAnswers() {
+        const Home home(
+            {"Videos/", "Videos/Takes/", "Videos/Takes/second.mov", "Videos/audition.mov", "Videos/old.mov"});
+        Window window;
+        QCoro::Task<std::optional<QString>> choosing = window.store.filePanel()->chooseMovie();
+        QTRY_VERIFY(window.shows("fileEntries"));
+        QCOMPARE(window.shownFolder(), home.path("Videos"));
+        QVERIFY(window.keyToEntry("Takes"));
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        window.page.settle();
+        QCOMPARE(window.shownFolder(), home.path("Videos/Takes"));
+        QVERIFY(window.keyToEntry("second.mov"));
+        // With a modifier Return opens nothing.
+        for (const Qt::KeyboardModifier modifier : {Qt::ControlModifier, Qt::ShiftModifier, Qt::AltModifier})
+            QTest::keyClick(window.page.window(), Qt::Key_Return, modifier);
+        window.page.settle();
+        QVERIFY(window.store.filePanel()->isOpen());
+        QTest::keyClick(window.page.window(), Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(window.answers(std::move(choosing), home.path("Videos/Takes/second.mov")));
+        QTRY_VERIFY(!window.shows("fileEntries"));
+
+        // To save: Return on a file there asks before replacing it, and Return answers the question.
+        QCoro::Task<std::optional<QString>> copying =
+            window.store.filePanel()->chooseSaveLocation("take.mov");
+        QTRY_VERIFY(window.shows("fileName"));
+        QCOMPARE(window.shownFolder(), home.path("Videos"));
+        QVERIFY(window.keyToEntry("old.mov"));
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QTRY_VERIFY(window.shows("replaceFile"));
+        QVERIFY(FOUND(window.item("replaceFile"))->hasActiveFocus());
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QVERIFY(window.answers(std::move(copying), home.path("Videos/old.mov")));
+        QTRY_VERIFY(!window.shows("fileEntries"));
+
+        // The path of a file that is not there yet, in a folder that is, saves it there.
+        copying = window.store.filePanel()->chooseSaveLocation("take.mov");
+        QTRY_VERIFY(window.shows("fileName"));
+        QTest::keySequence(window.page.window(), QKeySequence("Ctrl+L"));
+        QVERIFY(window.shows("location"));
+        QTest::keySequence(window.page.window(), QKeySequence::SelectAll);
+        window.type(home.path("Videos/Takes/copy.mov"));
+        QTest::keyClick(window.page.window(), Qt::Key_Return);
+        QVERIFY(window.answers(std::move(copying), home.path("Videos/Takes/copy.mov")));
     }
 
     // A card the desktop mounts for the person, in the folder of /run/media named after their account (not

@@ -1,5 +1,6 @@
 #include "DesktopPalette.h"
 #include "FakeDudidirService.h"
+#include "FocusShown.h"
 #include "LoopbackTransport.h"
 #include "MediaPipeline.h"
 #include "QmlPage.h"
@@ -18,7 +19,10 @@
 #include <QAccessible>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonObject>
+#include <QKeyEvent>
 #include <QQuickItem>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -79,17 +83,6 @@ QAccessibleInterface *dialogAround(QQuickItem *item) {
             return node;
     }
     return nullptr;
-}
-
-// Whether a ring is shown on `row`: an item below it that says it is shown.
-bool ringed(QQuickItem *row) {
-    QList<QQuickItem *> all{row};
-    for (qsizetype at = 0; at < all.size(); ++at) {
-        if (all[at]->property("shown").toBool() && all[at]->isVisible())
-            return true;
-        all += all[at]->childItems();
-    }
-    return false;
 }
 
 // The sidebar's rows, as the list shows them.
@@ -158,7 +151,7 @@ private slots:
             auto *row = qvariant_cast<QQuickItem *>(pages->property("currentItem"));
             QVERIFY(row);
             QCOMPARE(row->objectName(), "page:" + rows[target].toMap().value("title").toString());
-            QVERIFY2(ringed(row), qPrintable(row->objectName() + " shows no ring"));
+            QVERIFY2(FocusShown::ringShown(row), qPrintable(row->objectName() + " shows no ring"));
             window.key(target % 2 ? Qt::Key_Return : Qt::Key_Space);
             QVERIFY2(window.store.screen() == wanted,
                      qPrintable(from + " did not open " + Screen::title(wanted) + " but " +
@@ -205,12 +198,25 @@ private slots:
         window.key(Qt::Key_Return);
         QTRY_VERIFY(!window.find("closeReminders"));
         QCOMPARE(reminders(), 0);
+        // Return on a check box leaves it as it is and goes on to the sheet's primary button, which sends.
+        QVERIFY(window.page.click(window.find("remindTalent")));
+        QTRY_VERIFY(window.find("remind-*"));
+        QQuickItem *box = window.find("remind-*");
+        const bool ticked = box->property("checked").toBool();
+        QVERIFY(window.tabTo(box));
+        window.key(Qt::Key_Return);
+        QCOMPARE(box->property("checked").toBool(), ticked);
+        QTRY_COMPARE(reminders(), 1);
+        // The sheet says what was sent, and can be closed once the sending ends.
+        QTRY_VERIFY(window.find("closeReminders") && window.find("closeReminders")->isEnabled());
+        window.key(Qt::Key_Escape);
+        QTRY_VERIFY(!window.find("closeReminders"));
         // Escape cancels it too.
         QVERIFY(window.page.click(window.find("remindTalent")));
         QTRY_VERIFY(window.find("closeReminders"));
         window.key(Qt::Key_Escape);
         QTRY_VERIFY(!window.find("closeReminders"));
-        QCOMPARE(reminders(), 0);
+        QCOMPARE(reminders(), 1);
 
         // "Check again" checks again and leaves the updates sheet open.
         window.store.setShowUpdates(true);
@@ -236,14 +242,74 @@ private slots:
         window.key(Qt::Key_Escape);
         QCOMPARE(runTask(std::move(escaped)), std::nullopt);
 
+        // Return in a field does not press a primary button that is disabled: the save dialog without a name
+        // saves nothing.
+        window.store.setScreen(Screen::wrap);
+        QVERIFY(window.page.settle());
+        QVERIFY(window.page.click(window.find("exportReport")));
+        QTRY_VERIFY(window.find("fileName") && window.find("fileName")->hasActiveFocus());
+        window.key(Qt::Key_A, Qt::ControlModifier);
+        window.key(Qt::Key_Backspace);
+        QQuickItem *save = FOUND(window.find("fileDialogAccept"));
+        QVERIFY(!save->isEnabled());
+        QSignalSpy saves(save, SIGNAL(clicked()));
+        window.key(Qt::Key_Return);
+        QCOMPARE(saves.size(), 0);
+        QVERIFY(window.find("fileDialogAccept"));
+        window.key(Qt::Key_Escape);
+        QTRY_VERIFY(!window.find("fileDialogAccept"));
+
         // A field that takes Return itself keeps it: the save dialog's typed location goes there, or says why
         // not, and saves nothing.
-        CHECKED(window.saveReportTo(QStringLiteral("/nowhere")));
+        CHECKED(window.saveReportTo(QStringLiteral("/nowhere/report")));
         QVERIFY(window.find("fileDialogAccept"));
         QVERIFY(!window.page.text("locationProblem").isEmpty());
         window.key(Qt::Key_Escape);
         window.key(Qt::Key_Escape);
         QTRY_VERIFY(!window.find("fileDialogAccept"));
+    }
+
+    // The Sessions page's date picker opens from the keyboard with the keyboard on the day shown, and Escape
+    // closes it and gives the keyboard back to the field.
+    void escapeClosesTheDatePicker() {
+        Window window;
+        window.openRehearsal();
+        window.store.setScreen(Screen::sessions);
+        QVERIFY(window.page.settle());
+        QQuickItem *field = FOUND(window.find("sessionDate"));
+        QVERIFY(window.tabTo(field));
+        window.key(Qt::Key_Return);
+        QObject *calendar = FOUND(window.object("calendar"));
+        QTRY_VERIFY(calendar->property("opened").toBool());
+        QVERIFY(window.focused());
+        QCOMPARE(window.focused()->objectName(), "day-" + window.store.date());
+        window.key(Qt::Key_Escape);
+        QTRY_VERIFY(!calendar->property("visible").toBool());
+        QVERIFY(field->hasActiveFocus());
+        QCOMPARE(window.store.screen(), Screen::sessions);
+    }
+
+    void returnOrEnterInAField_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier);
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier);
+    }
+
+    // Return or the keypad's Enter in a sheet's field presses the sheet's primary button: the owner's
+    // password is given with what was typed.
+    void returnOrEnterInAField() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Window window;
+        window.openRehearsal();
+        QCoro::Task<std::optional<QString>> asked =
+            window.store.ownerPrompt()->ask(QStringLiteral("Return to the workspace"));
+        QTRY_VERIFY(window.find("ownerPassword") && window.find("ownerPassword")->hasActiveFocus());
+        window.type(QStringLiteral("s3cret"));
+        window.key(key, Qt::KeyboardModifiers(modifiers));
+        QTRY_VERIFY(!window.store.ownerPrompt()->isOpen());
+        QCOMPARE(runTask(std::move(asked)), std::optional<QString>(QStringLiteral("s3cret")));
     }
 
     void returnSignsIn_data() { DesktopPalette::addRows(); }
@@ -271,6 +337,31 @@ private slots:
         window.type(QStringLiteral("secret"));
         window.key(Qt::Key_Return);
         QTRY_COMPARE_WITH_TIMEOUT(logins(), 1, 20000);
+    }
+
+    // Return in the password field goes on to the code step with the keyboard in the code field, where the
+    // code is typed at once and Return verifies it.
+    void secondFactorTakesTheKeyboard() {
+        Window window;
+        FakeDudidirService &service = window.harness.service;
+        service.on("POST", "/api/auth/login",
+                   FakeDudidirService::json(200, QJsonObject{{"requiresTwoFactor", true},
+                                                             {"userId", "u1"},
+                                                             {"twoFactorChallenge", "ch-1"}}));
+        service.on("POST", "/api/auth/2fa/verify",
+                   FakeDudidirService::json(401, QJsonObject{{"message", "The code is not right."}}));
+        QVERIFY(window.page.click(window.find("emailButton")));
+        QTRY_VERIFY(window.find("emailField") && window.find("emailField")->hasActiveFocus());
+        window.type(QStringLiteral("casting@example.com"));
+        FOUND(window.find("passwordField"))->forceActiveFocus(Qt::TabFocusReason);
+        window.type(QStringLiteral("secret"));
+        window.key(Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(window.find("codeField") && window.find("codeField")->hasActiveFocus(),
+                                 20000);
+        window.type(QStringLiteral("246810"));
+        QCOMPARE(window.page.text("codeField"), QStringLiteral("246810"));
+        window.key(Qt::Key_Return);
+        QTRY_COMPARE_WITH_TIMEOUT(service.requests("POST", "/api/auth/2fa/verify").size(), 1, 20000);
     }
 
     void multiLineFieldLetsGo_data() {
@@ -357,6 +448,43 @@ private slots:
         QCOMPARE(window.store.selectedPersonId(), std::optional<QString>(person));
     }
 
+    void modifiedReturnPressesNothing_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier);
+        QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier);
+        QTest::newRow("Alt+Return") << int(Qt::Key_Return) << int(Qt::AltModifier);
+        QTest::newRow("Ctrl+Enter") << int(Qt::Key_Enter) << int(Qt::ControlModifier | Qt::KeypadModifier);
+    }
+
+    // Return with Ctrl, Shift or Alt is no press: the focused button and link stay as they are.
+    void modifiedReturnPressesNothing() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        Window window;
+        window.openRehearsal();
+        QQuickItem *link = FOUND(window.find("viewRoster"));
+        QVERIFY(window.tabTo(link));
+        QSignalSpy clicks(link, SIGNAL(clicked()));
+        window.key(key, Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(clicks.size(), 0);
+        QCOMPARE(window.store.screen(), Screen::today);
+        QVERIFY(link->hasActiveFocus());
+    }
+
+    // A click leaves the keyboard where it is: a sidebar row opens its page with the keyboard still in the
+    // workspace bar.
+    void aClickLeavesTheKeyboardWhereItIs() {
+        Window window;
+        window.openRehearsal();
+        QQuickItem *picker = FOUND(window.find("productionPicker"));
+        QVERIFY(window.tabTo(picker));
+        QVERIFY(window.page.click(window.find("page:Sessions")));
+        QCOMPARE(window.store.screen(), Screen::sessions);
+        QVERIFY(picker->hasActiveFocus());
+        QVERIFY(!FOUND(window.find("pages"))->hasActiveFocus());
+    }
+
     // On the recording page Space starts and stops the take whatever button has the keyboard, and Return
     // presses that button.
     void spaceRecordsOnTheRecordingPage() {
@@ -397,6 +525,28 @@ private slots:
         QVERIFY(view->property("showSides").toBool());
     }
 
+    // The recording page, which takes the whole window, opens with the keyboard on its primary button: the
+    // camera's with a person chosen, the way to choose someone without; Return presses it.
+    void recordingPageOpensWithTheKeyboard() {
+        Window window;
+        window.openRehearsal();
+        QVERIFY(window.tabTo(window.find("viewRoster")));
+        window.key(Qt::Key_R, Qt::ControlModifier | Qt::ShiftModifier);
+        QTRY_COMPARE(window.store.screen(), Screen::record);
+        QVERIFY(window.page.settle());
+        QQuickItem *primary = FOUND(window.find("primary"));
+        QVERIFY2(window.focused(), "Nothing has the keyboard");
+        QCOMPARE(window.focused(), primary->isEnabled() ? primary : window.find("backToSession"));
+        QVERIFY(FocusShown::ringShown(window.focused()));
+
+        window.store.setSelectedPersonId(std::nullopt);
+        QVERIFY(window.page.settle());
+        QQuickItem *choose = FOUND(window.find("chooseFromSession"));
+        QCOMPARE(window.focused(), choose);
+        window.key(Qt::Key_Return);
+        QTRY_VERIFY(window.store.screen() != Screen::record);
+    }
+
     void menusOpenOnTheirFirstEntry_data() {
         QTest::addColumn<int>("desktop");
         QTest::addColumn<int>("key");
@@ -432,6 +582,45 @@ private slots:
         window.key(Qt::Key_Return);
         QTRY_COMPARE(window.store.screen(), Screen::roster);
         QTRY_VERIFY(!file->property("visible").toBool());
+    }
+
+    // A menu whose first entries are disabled starts on its first enabled one: while a take is recorded,
+    // File opens on "Sync saved work".
+    void menusOpenOnTheirFirstEnabledEntry() {
+        Window window;
+        window.openRehearsal();
+        window.store.setIsRecording(true);
+        QVERIFY(window.page.settle());
+        QObject *file = FOUND(window.object("fileMenu"));
+        window.key(Qt::Key_F10);
+        QTRY_VERIFY(file->property("opened").toBool());
+        QObject *sync = FOUND(window.object("syncSavedWork"));
+        QVERIFY(sync->property("enabled").toBool());
+        QVERIFY(!FOUND(window.object("openSessionRoom"))->property("enabled").toBool());
+        int current = -1;
+        QTRY_VERIFY((current = file->property("currentIndex").toInt()) >= 0);
+        QQuickItem *entry = nullptr;
+        QVERIFY(QMetaObject::invokeMethod(file, "itemAt", Q_RETURN_ARG(QQuickItem *, entry),
+                                          Q_ARG(int, current)));
+        QVERIFY(entry);
+        QCOMPARE(entry->property("action").value<QObject *>(), sync);
+        window.key(Qt::Key_Escape);
+    }
+
+    // The locked public display hides the menus, and F10 opens none there.
+    void f10OpensNoMenuOnTheLockedDisplay() {
+        Window window;
+        window.openRehearsal();
+        Workspace workspace = *window.store.workspace();
+        workspace.publicDisplay = PublicDisplay{QStringLiteral("kiosk"), workspace.days.first().productionId,
+                                                workspace.days.first().date};
+        window.store.setWorkspace(workspace);
+        QVERIFY(window.page.settle());
+        QObject *file = FOUND(window.object("fileMenu"));
+        window.key(Qt::Key_F10);
+        QVERIFY(window.page.settle());
+        QVERIFY(!file->property("visible").toBool());
+        QVERIFY(!FOUND(window.object("helpMenu"))->property("visible").toBool());
     }
 
     void sheetsOpenWhereTheKeyboardActs_data() { DesktopPalette::addRows(); }
@@ -492,6 +681,17 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("kept"));
         window.key(Qt::Key_Escape);
         QTRY_VERIFY(!window.find("fileName"));
+
+        // The self check-in's confirmation, on its button, named by its question.
+        window.store.setScreen(Screen::kiosk);
+        QVERIFY(window.page.settle());
+        QVERIFY(window.page.click(window.find("nameSearch")));
+        window.type(QStringLiteral("Tom"));
+        QTRY_VERIFY(window.find("result-rehearsal-3"));
+        QVERIFY(window.page.click(window.find("result-rehearsal-3")));
+        CHECKED(opensOn("confirmYes", "Check in as Tom F.?"));
+        window.key(Qt::Key_Escape);
+        QTRY_VERIFY(!window.find("confirmYes"));
 
         QCoro::Task<std::optional<QString>> asking =
             window.store.ownerPrompt()->ask(QStringLiteral("Return to the private Voridez workspace"));

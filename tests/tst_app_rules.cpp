@@ -59,6 +59,34 @@ private slots:
         QCOMPARE(root.sidebarRow(-1), -1);
     }
 
+    // The window opens at its usual size where the desktop has room for it and the room it has elsewhere, its
+    // frame included; a screen smaller than the least size still gets the least size.
+    void openingSize_data() {
+        QTest::addColumn<QSize>("workArea");
+        QTest::addColumn<QMargins>("frame");
+        QTest::addColumn<QSize>("opening");
+        const QMargins unknown;
+        const QMargins titleBar(0, 37, 0, 0);
+        const QMargins framed(4, 30, 4, 4);
+        QTest::newRow("a large screen") << QSize(2560, 1400) << unknown << QSize(1440, 940);
+        QTest::newRow("just the room, frame told") << QSize(1440, 977) << titleBar << QSize(1440, 940);
+        QTest::newRow("1366×768 with a panel") << QSize(1366, 736) << unknown << QSize(1366, 696);
+        QTest::newRow("1366×768 with a panel, frame told")
+            << QSize(1366, 736) << titleBar << QSize(1366, 699);
+        QTest::newRow("1920×1080 at 150 % with a panel") << QSize(1280, 688) << unknown << QSize(1280, 648);
+        QTest::newRow("a frame on every side") << QSize(1280, 688) << framed << QSize(1272, 654);
+        QTest::newRow("wide but low") << QSize(1920, 700) << unknown << QSize(1440, 660);
+        QTest::newRow("smaller than the least size")
+            << QSize(800, 560) << unknown << RootViewLogic::contentMinimum();
+    }
+
+    void openingSize() {
+        QFETCH(QSize, workArea);
+        QFETCH(QMargins, frame);
+        QFETCH(QSize, opening);
+        QCOMPARE(RootViewLogic::openingSize(workArea, frame), opening);
+    }
+
     void faces_data() {
         QTest::addColumn<bool>("hasWorkspace");
         QTest::addColumn<bool>("publicDisplay");

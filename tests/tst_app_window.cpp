@@ -81,7 +81,7 @@ bool sameColumns(const QmlPage &page) {
     return one(times) && one(states);
 }
 
-// The names of the rows of people shown that are cut short.
+// The names of the rows of people shown that are cut short or go on to a second line.
 QStringList cutNames(const QmlPage &page) {
     QStringList cut;
     QList<const QQuickItem *> below{page.window()->contentItem()};
@@ -89,7 +89,8 @@ QStringList cutNames(const QmlPage &page) {
         const QQuickItem *item = below.takeLast();
         if (!item->isVisible())
             continue;
-        if (item->objectName().startsWith("name-") && item->property("truncated").toBool())
+        if (item->objectName().startsWith("name-") &&
+            (item->property("truncated").toBool() || item->property("lineCount").toInt() > 1))
             cut.append(item->property("text").toString());
         for (const QQuickItem *child : item->childItems())
             below.append(child);
@@ -455,6 +456,74 @@ private slots:
         QCOMPARE(sidebar->width(), width + 20);
     }
 
+    // On the laptops people bring, with a desktop panel and the window's title bar, the window opens within
+    // the room the desktop leaves and can be made as small as that room, with the same least size before and
+    // after sign-in; at either size the status strip and the sidebar's last entry are on screen, the entry's
+    // highlight clear of the sidebar's footer.
+    void theWindowFitsTheDesktop_data() {
+        QTest::addColumn<QSize>("workArea");
+        QTest::newRow("1366×768 with a panel") << QSize(1366, 736);
+        QTest::newRow("1920×1080 at 150 % with a panel") << QSize(1280, 688);
+    }
+
+    void theWindowFitsTheDesktop() {
+        QFETCH(QSize, workArea);
+        const QSize titleBar(0, RootViewLogic::assumedTitleBar);
+        const auto fits = [&](QSize size) {
+            return (size + titleBar).boundedTo(workArea) == size + titleBar;
+        };
+        Window window;
+        QQuickWindow *shown = window.page.window();
+        const QSize least = shown->minimumSize();
+        QVERIFY2(fits(least), qPrintable(QStringLiteral("%1×%2").arg(least.width()).arg(least.height())));
+        const QSize opening = RootViewLogic::openingSize(workArea, QMargins());
+        QVERIFY(fits(opening));
+        QVERIFY(opening.expandedTo(least) == opening);
+
+        // The sign-in screen keeps its ways in on screen.
+        shown->resize(least);
+        QTRY_COMPARE(shown->size(), least);
+        QVERIFY(window.page.settle());
+        window.page.shot("Least sign-in");
+        const QRectF inWindow(QPointF(), shown->size());
+        for (const char *name : {"googleButton", "emailButton", "rehearsalLink"})
+            QVERIFY2(inWindow.contains(scene(FOUND(window.item(name)))), name);
+
+        window.openRehearsal();
+        QCOMPARE(shown->minimumSize(), least);
+        for (const QSize size : {least, opening}) {
+            shown->resize(size);
+            QTRY_COMPARE(shown->size(), size);
+            QVERIFY(window.page.settle());
+            const QRectF content(QPointF(), shown->size());
+            QVERIFY(content.contains(scene(FOUND(window.item("statusStrip")))));
+            QVERIFY(content.contains(scene(FOUND(window.item("notice")))));
+
+            QQuickItem *list = FOUND(window.item("pages"));
+            QMetaObject::invokeMethod(list, "positionViewAtEnd");
+            QVERIFY(window.page.settle());
+            const QString last = RootViewLogic().sidebar().last().toMap().value("title").toString();
+            QQuickItem *entry = FOUND(window.item("page:" + last));
+            QVERIFY(window.page.click(entry));
+            QVERIFY(window.page.settle());
+            const QRectF inSight = scene(list);
+            QVERIFY(content.contains(inSight));
+            QVERIFY2(scene(entry).top() >= inSight.top() && scene(entry).bottom() + 4 <= inSight.bottom(),
+                     "The last entry's highlight meets the sidebar's footer");
+        }
+
+        // The recording page, over the whole window, keeps its button and the way back on screen.
+        shown->resize(least);
+        QTRY_COMPARE(shown->size(), least);
+        window.store.setSelectedPersonId(window.store.people().first().id);
+        window.store.setScreen(Screen::record);
+        QVERIFY(window.page.settle());
+        window.page.shot("Least recording");
+        const QRectF content(QPointF(), shown->size());
+        for (const char *name : {"primary", "backToSession", "toggleSides"})
+            QVERIFY2(content.contains(scene(FOUND(window.item(name)))), name);
+    }
+
     void leastSize() {
         Window window;
         window.openRehearsal();
@@ -502,7 +571,44 @@ private slots:
             QVERIFY2(inSight.contains(item->mapRectToScene(item->boundingRect())), qPrintable(title));
             QVERIFY(window.page.click(item));
             QCOMPARE(window.store.screen(), Screen::Page(row.value("page").toInt()));
+            window.page.shot("Least " + title);
         }
+    }
+
+    // On a window as wide as a large screen a page stops growing at a width that reads well and stands in the
+    // middle between the sidebar and the window's edge: in the check-in table a name stays near its room
+    // action. At the usual size the page takes the width there is.
+    void aWidePageStaysReadable_data() {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("clamped");
+        QTest::newRow("usual size") << QSize(1440, 940) << false;
+        QTest::newRow("2560 wide") << QSize(2560, 1400) << true;
+    }
+
+    void aWidePageStaysReadable() {
+        QFETCH(QSize, size);
+        QFETCH(bool, clamped);
+        Window window;
+        window.openRehearsal();
+        window.page.window()->resize(size);
+        window.store.setScreen(Screen::sheet);
+        QVERIFY(window.page.settle());
+        const QRectF page = scene(FOUND(window.item("pageColumn")));
+        QQuickItem *frame = FOUND(window.item("pageColumn"))->parentItem();
+        while (frame && !frame->inherits("QQuickScrollView"))
+            frame = frame->parentItem();
+        QVERIFY(frame);
+        const qreal room = frame->property("availableWidth").toReal();
+        QCOMPARE(page.width() < room - 60, clamped);
+        QVERIFY(page.width() <= 1200);
+        const QRectF view = scene(frame);
+        const qreal left = page.left() - view.left();
+        const qreal right = view.left() + room - page.right();
+        QVERIFY2(std::abs(left - right) <= 1, qPrintable(QStringLiteral("%1 | %2").arg(left).arg(right)));
+        const QRectF name = scene(FOUND(window.item("name-rehearsal-1")));
+        const QRectF action = scene(FOUND(window.item("roomAction-rehearsal-1")));
+        QVERIFY(action.right() - name.left() <= 1200);
+        window.page.shot(QStringLiteral("Check-in sheet %1 wide").arg(size.width()));
     }
 
     // A page opened anew starts at its top, wherever the page before it was scrolled to.

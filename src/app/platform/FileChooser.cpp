@@ -125,7 +125,7 @@ void FileChooser::refresh() {
 
 void FileChooser::pick(const QString &file) {
     const QFileInfo info(file);
-    if (!info.isFile())
+    if (!info.isFile() && !(m_saving && !info.exists() && QFileInfo(info.absolutePath()).isDir()))
         return;
     show(QDir::cleanPath(info.absolutePath()));
     m_name = info.fileName();

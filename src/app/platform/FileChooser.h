@@ -63,7 +63,8 @@ public:
     Q_INVOKABLE void goHome();
     // Goes to `folder` when it is one (a folder on the way to the one shown).
     Q_INVOKABLE void goTo(const QString &folder);
-    // Shows the folder of `file` with its name picked, as a click on it in the list does.
+    // Shows the folder of `file` with its name picked, as a click on it in the list does; to save, also a
+    // file that is not there yet, in a folder that is.
     Q_INVOKABLE void pick(const QString &file);
     // Lists the folder again.
     Q_INVOKABLE void refresh();

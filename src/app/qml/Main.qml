@@ -10,11 +10,14 @@ ApplicationWindow {
     readonly property bool hasWorkspace: DudidirStore.hasWorkspace
     readonly property bool locked: DudidirStore.publicDisplay !== null
     readonly property real barsAbove: menuBar && menuBar.visible ? menuBar.height : 0
+    readonly property size opening: RootViewLogic.openingSize(workspace)
 
     objectName: "workspace"
     title: "ORV Voridez"
-    width: 1440
-    height: 940
+    // Its usual size, or the room the desktop leaves on its screen where that is less; worked out once, as it
+    // opens.
+    width: opening.width
+    height: opening.height
     // The content keeps its least size below the menu bar.
     minimumWidth: RootViewLogic.windowMinimum(barsAbove).width
     minimumHeight: RootViewLogic.windowMinimum(barsAbove).height
@@ -82,6 +85,9 @@ ApplicationWindow {
         bottomPadding: 3
         leftPadding: 2
         rightPadding: 10
+        // As high whether "Sign out" is shown or not: the window's least size is the same before and after
+        // sign-in.
+        contentHeight: Math.max(menus.implicitHeight, signOut.implicitHeight)
         // As high as its tallest control: no band beyond the row itself.
         background: Rectangle {
             color: Brand.canvas
@@ -139,6 +145,8 @@ ApplicationWindow {
                 Layout.fillWidth: true
             }
             ToolButton {
+                id: signOut
+
                 objectName: "signOut"
                 visible: workspace.hasWorkspace && !workspace.locked
                 text: "Sign out"

@@ -1,5 +1,7 @@
 #include "ButtonKeys.h"
 
+#include "ButtonPress.h"
+
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -20,13 +22,6 @@ QQuickItem *focusedItem(QObject *watched) {
     return item && item->window() && item->window()->activeFocusItem() == item ? item : nullptr;
 }
 
-// Space as the button's own key, so that the button is pressed and released as the template presses it:
-// drawn down while held, checked if checkable, clicked on release.
-void sendSpace(QQuickItem *item, QEvent::Type type) {
-    QKeyEvent space(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
-    QCoreApplication::sendEvent(item, &space);
-}
-
 } // namespace
 
 ButtonKeys::ButtonKeys(QObject *parent)
@@ -45,7 +40,8 @@ bool ButtonKeys::pressesButton(const QKeyEvent &event) {
 }
 
 bool ButtonKeys::takesReturn(const QQuickItem *item) {
-    if (!item || !item->isEnabled() || !item->hasActiveFocus() || !item->inherits("QQuickAbstractButton"))
+    if (!item || !item->isEnabled() || !item->hasActiveFocus() || !item->inherits("QQuickAbstractButton") ||
+        item->property("handlesReturn").toBool())
         return false;
     for (const char *toggle : toggles) {
         if (item->inherits(toggle))
@@ -77,7 +73,7 @@ bool ButtonKeys::eventFilter(QObject *watched, QEvent *event) {
         if (item != m_pressed || key->isAutoRepeat())
             return QObject::eventFilter(watched, event);
         m_pressed = nullptr;
-        sendSpace(item, QEvent::KeyRelease);
+        ButtonPress::send(item, QEvent::KeyRelease);
         return true;
     }
     if (!takesReturn(item))
@@ -85,7 +81,7 @@ bool ButtonKeys::eventFilter(QObject *watched, QEvent *event) {
     // A key held down presses once.
     if (!key->isAutoRepeat()) {
         m_pressed = item;
-        sendSpace(item, QEvent::KeyPress);
+        ButtonPress::send(item, QEvent::KeyPress);
     }
     return true;
 }

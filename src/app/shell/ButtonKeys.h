@@ -13,7 +13,9 @@ class QQuickItem;
 // keyboard also keeps Return from the window's shortcuts, so that Return never does what another control
 // says. Check boxes, switches and radio buttons are left as they are: Return goes past them to the sheet's
 // primary button. Space stays the template's, after the window's shortcuts: the recording page's Space
-// records whatever button has the keyboard.
+// records whatever button has the keyboard. A button that gives Return a meaning of its own (a file dialog's
+// entry opens what it names, where a click only picks it) says so with a property `handlesReturn` set true,
+// and gets Return and Enter as they come, its own shortcut override included.
 class ButtonKeys final : public QObject {
     Q_OBJECT
 
@@ -24,7 +26,7 @@ public:
     // Whether `event` is Return or Enter alone, which press a button.
     static bool pressesButton(const QKeyEvent &event);
     // Whether `item` is a button that Return presses: an enabled push button, link, delegate or menu entry
-    // that has the keyboard.
+    // that has the keyboard and does not handle Return itself.
     static bool takesReturn(const QQuickItem *item);
 
 protected:

@@ -143,9 +143,17 @@ FileDialogLogic::Location FileDialogLogic::location(const QString &typed, const 
         return {};
     const PathState state = probe(path);
     const QString quoted = QStringLiteral("\u201C") + path + QStringLiteral("\u201D");
-    if (!state.exists)
+    if (!state.exists) {
+        // A save names the file it makes: the folder it goes in must be there. A path that ends in "/" names
+        // a folder, which a save does not make.
+        if (saving && !typed.trimmed().endsWith(QLatin1Char('/'))) {
+            const PathState in = probe(QFileInfo(path).path());
+            if (in.exists && in.folder && in.readable)
+                return {Location::Action::pickFile, path, {}};
+        }
         return {Location::Action::none, path,
                 QStringLiteral("There is no folder or file at ") + quoted + '.'};
+    }
     if (!state.readable)
         return {Location::Action::none, path, quoted + QStringLiteral(" cannot be read.")};
     if (state.folder)

@@ -80,7 +80,8 @@ public:
     // The path a typed location names: "~" is the home folder, a relative path is in `folder`.
     static QString typedPath(const QString &typed, const QString &folder, const QString &home);
     // What typing `typed` does where `folder` is shown; `probe` tells what is at a path. Opening takes only a
-    // file of the kinds of `nameFilters`; saving takes any file (it is asked about before it is replaced).
+    // file of the kinds of `nameFilters`; saving takes any file (it is asked about before it is replaced),
+    // and the name of a new one in a folder that is there.
     static Location location(const QString &typed, const QString &folder, const QString &home, bool saving,
                              const QStringList &nameFilters,
                              const std::function<PathState(const QString &)> &probe);

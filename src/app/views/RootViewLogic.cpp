@@ -4,6 +4,8 @@
 #include "Profile.h"
 #include "Text.h"
 
+#include <QScreen>
+
 #include <cmath>
 
 const QList<std::pair<QString, QList<Screen::Page>>> &RootViewLogic::sections() {
@@ -120,4 +122,15 @@ QSize RootViewLogic::windowMinimum(qreal barsAbove) const {
     // A bar's height may be fractional at some scales; the content keeps its whole minimum.
     const int bars = barsAbove > 0 ? int(std::ceil(barsAbove)) : 0;
     return contentMinimum() + QSize(0, bars);
+}
+
+QSize RootViewLogic::openingSize(QSize workArea, QMargins frame) {
+    if (frame.isNull())
+        frame = QMargins(0, assumedTitleBar, 0, 0);
+    return usualSize().boundedTo(workArea.shrunkBy(frame)).expandedTo(contentMinimum());
+}
+
+QSize RootViewLogic::openingSize(const QWindow *window) const {
+    const QScreen *screen = window ? window->screen() : nullptr;
+    return screen ? openingSize(screen->availableGeometry().size(), window->frameMargins()) : usualSize();
 }

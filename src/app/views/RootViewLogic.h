@@ -3,10 +3,12 @@
 #include "store/Screen.h"
 
 #include <QList>
+#include <QMargins>
 #include <QObject>
 #include <QSize>
 #include <QString>
 #include <QVariantList>
+#include <QWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <utility>
@@ -35,11 +37,24 @@ public:
     // The row of `sidebar` that opens `screen`; -1 for a page without one.
     Q_INVOKABLE int sidebarRow(int screen) const;
 
-    // The least the window's content may be.
-    static QSize contentMinimum() { return {1100, 740}; }
+    // The size the window opens at where the screen has room for it.
+    static QSize usualSize() { return {1440, 940}; }
+    // The least the window's content may be: with a title bar and a desktop panel, the whole window stays on
+    // a 1366×768 laptop screen and on a 1920×1080 one at 150 % (1280×720 logical pixels), whether anyone is
+    // signed in or not. Pages taller than that scroll.
+    static QSize contentMinimum() { return {1024, 600}; }
     // The least the window may be: the content's least size with the bars above the content (the menu bar,
     // the toolbar), whose heights are given in logical pixels.
     Q_INVOKABLE QSize windowMinimum(qreal barsAbove) const;
+    // The size the window opens at: its usual size, or the room the desktop leaves (its work area, without
+    // panels) less the window's frame where that is smaller, but never below the content's least size.
+    // `frame` is what the desktop draws around the window; before the window is first shown the desktop has
+    // not said, and a title bar is assumed.
+    static QSize openingSize(QSize workArea, QMargins frame);
+    // The room a desktop's title bar takes above a window, where the desktop has not said yet.
+    static constexpr int assumedTitleBar = 40;
+    // The size `window` opens at, on the screen it is on.
+    Q_INVOKABLE QSize openingSize(const QWindow *window) const;
 
     Q_INVOKABLE Face face(bool hasWorkspace, bool publicDisplay, bool recordPage) const;
     // A locked display shows the lobby board for the mode "lobby" and the self check-in for anything else.

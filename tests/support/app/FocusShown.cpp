@@ -134,3 +134,13 @@ QStringList FocusShown::shortfalls(const QString &where, const QList<Stop> &walk
     }
     return found;
 }
+
+bool FocusShown::ringShown(QQuickItem *item) {
+    QList<QQuickItem *> all{item};
+    for (qsizetype at = 0; at < all.size(); ++at) {
+        if (all[at]->property("shown").toBool() && all[at]->isVisible())
+            return true;
+        all += all[at]->childItems();
+    }
+    return false;
+}

@@ -56,4 +56,7 @@ QString nameOf(QQuickItem *item);
 // The stops of `walked` that show no ring, each as "<where>: <name> …", with what was measured.
 QStringList shortfalls(const QString &where, const QList<Stop> &walked);
 
+// Whether a ring is shown on `item`, by the rings' own word: an item below it that says it is shown.
+bool ringShown(QQuickItem *item);
+
 } // namespace FocusShown

@@ -61,11 +61,19 @@ QQuickItem *findBelow(QQuickItem *item, const QString &name) {
 
 } // namespace
 
+bool QmlPage::openGL = false;
+
+void QmlPage::drawWithOpenGL() {
+    openGL = true;
+}
+
 QmlPage::QmlPage(QSize size)
     : m_size(size) {
     static const bool lookConfigured = [] {
-        // Offscreen there is no GPU to count on; the software renderer draws the same scene everywhere.
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // There is no GPU to count on; the software renderer draws the same scene everywhere, unless the test
+        // draws with OpenGL on a display server of its own, as the program there does.
+        if (!openGL)
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         DudidirApp::configureLook();
         DudidirApp::addDisplayFonts();
         return true;

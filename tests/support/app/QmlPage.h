@@ -34,6 +34,9 @@
 class QmlPage {
 public:
     explicit QmlPage(QSize size = QSize(1440, 940));
+    // Pages are drawn by Qt Quick's software renderer; called before the first page, on a display server with
+    // OpenGL (Xvfb), they are drawn by the scene graph's OpenGL renderer instead, as the program draws there.
+    static void drawWithOpenGL();
     ~QmlPage();
     QmlPage(const QmlPage &) = delete;
     QmlPage &operator=(const QmlPage &) = delete;
@@ -85,6 +88,8 @@ public:
 private:
     bool reportWarnings();
     void show(QQuickWindow *window);
+
+    static bool openGL;
 
     QSize m_size;
     std::unique_ptr<QQmlEngine> m_engine;

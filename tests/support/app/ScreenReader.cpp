@@ -91,6 +91,36 @@ void walk(QQuickItem *item, QStringList &found) {
         walk(child, found);
 }
 
+// The action a screen reader uses on a button-like control: Toggle for a switch or a check box, Press for
+// anything else that is clicked; empty for what is no such control.
+QString actionFor(QQuickItem *item) {
+    if (!item->inherits("QQuickAbstractButton"))
+        return {};
+    for (const char *toggle :
+         {"QQuickCheckBox", "QQuickSwitch", "QQuickCheckDelegate", "QQuickSwitchDelegate"}) {
+        if (item->inherits(toggle))
+            return QAccessibleActionInterface::toggleAction();
+    }
+    return QAccessibleActionInterface::pressAction();
+}
+
+bool offers(QQuickItem *item, const QString &action) {
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(item);
+    QAccessibleActionInterface *actions = accessible ? accessible->actionInterface() : nullptr;
+    return actions && actions->actionNames().contains(action);
+}
+
+void walkActions(QQuickItem *item, QStringList &found) {
+    if (!item->isVisible() || item->opacity() == 0)
+        return;
+    const QString action = actionFor(item);
+    if (!action.isEmpty() && item->isEnabled() && !ignored(item) && !offers(item, action))
+        found.append(action + QStringLiteral(": ") + where(item));
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        walkActions(child, found);
+}
+
 // A text as a screen reader speaks it: its words, whatever the line breaks and spaces between them.
 QString spoken(const QString &text) {
     QString plain = text;
@@ -260,6 +290,24 @@ QStringList ScreenReader::unnamed(QQuickItem *root) {
     if (root)
         walk(root, found);
     return found;
+}
+
+QStringList ScreenReader::withoutActions(QQuickItem *root) {
+    QStringList found;
+    if (root)
+        walkActions(root, found);
+    return found;
+}
+
+bool ScreenReader::act(QQuickItem *item, const QString &action) {
+    if (!item || !offers(item, action))
+        return false;
+    QAccessible::queryAccessibleInterface(item)->actionInterface()->doAction(action);
+    return true;
+}
+
+bool ScreenReader::press(QQuickItem *item) {
+    return act(item, QAccessibleActionInterface::pressAction());
 }
 
 QList<QQuickItem *> ScreenReader::tabChain(QQuickItem *start) {

@@ -41,6 +41,17 @@ QStringList unnamed(QQuickItem *root);
 // explicitly left out of the tree (Accessible.ignored) are decoration and are not asked for.
 QStringList unheardTexts(QQuickWindow *window);
 
+// Every shown, enabled control below `root` that a screen reader presses or flips (a button, a link, a row,
+// a menu entry; a switch or a check box) yet whose accessible node does not offer the Press action (Toggle,
+// for a switch or a check box), each described as unnamed() describes it.
+QStringList withoutActions(QQuickItem *root);
+
+// Does the accessible `action` on `item`'s node, as a screen reader's bridge does; false when the node
+// offers none such.
+bool act(QQuickItem *item, const QString &action);
+// The same with the Press action.
+bool press(QQuickItem *item);
+
 // The accessibility events posted while it lives, as a screen reader's bridge receives them.
 class Events {
 public:

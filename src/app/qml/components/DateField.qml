@@ -36,6 +36,9 @@ Button {
         objectName: "calendar"
         y: field.height + 4
         padding: 12
+        // The calendar takes the keyboard while it is open, on the day shown: Escape closes it and gives the
+        // keyboard back to the field.
+        focus: true
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
         ColumnLayout {
@@ -75,6 +78,7 @@ Button {
                 year: field.shownYear
                 month: field.shownMonth - 1
                 locale: Qt.locale()
+                focus: true
                 Layout.fillWidth: true
 
                 delegate: AbstractButton {
@@ -86,6 +90,7 @@ Button {
                     readonly property bool chosen: key === field.dateKey
 
                     objectName: "day-" + key
+                    focus: chosen
                     implicitWidth: 30
                     implicitHeight: Brand.smallControlHeight
                     hoverEnabled: true

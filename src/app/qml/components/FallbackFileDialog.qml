@@ -332,6 +332,20 @@ Dialog {
                         display: AbstractButton.TextBesideIcon
                         Accessible.name: (modelData.folder ? "Folder " : "File ") + modelData.name
                         highlighted: !modelData.folder && modelData.name === chooser.name
+                        // Return or Enter does what a double click does: a folder is entered, a file opened
+                        // (or saved over, once asked); Space picks, as a click does.
+                        readonly property bool handlesReturn: true
+
+                        // What a double click or Return does.
+                        function openEntry() {
+                            if (modelData.folder) {
+                                chooser.enter(modelData.name)
+                            } else {
+                                chooser.name = modelData.name
+                                dialog.take()
+                            }
+                        }
+
                         onClicked: {
                             if (modelData.folder)
                                 chooser.enter(modelData.name)
@@ -339,10 +353,24 @@ Dialog {
                                 chooser.name = modelData.name
                         }
                         onDoubleClicked: {
-                            if (!modelData.folder) {
-                                chooser.name = modelData.name
-                                dialog.take()
+                            if (!modelData.folder)
+                                openEntry()
+                        }
+                        Keys.onShortcutOverride: event => {
+                            event.accepted = (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                                             && (event.modifiers & ~Qt.KeypadModifier) === Qt.NoModifier
+                        }
+                        Keys.onReturnPressed: event => pressReturn(event)
+                        Keys.onEnterPressed: event => pressReturn(event)
+
+                        // Return or Enter alone, held down or not, opens the entry once.
+                        function pressReturn(event) {
+                            if ((event.modifiers & ~Qt.KeypadModifier) !== Qt.NoModifier) {
+                                event.accepted = false
+                                return
                             }
+                            if (!event.isAutoRepeat)
+                                openEntry()
                         }
 
                         FocusRing {

@@ -50,6 +50,11 @@ Rectangle {
             enabled: !DudidirStore.isRecording
             model: RootViewLogic.sidebar
             boundsBehavior: Flickable.StopAtBounds
+            // Scrolled to its end, however it got there, the last row's highlight stands clear of the footer's
+            // line.
+            footer: Item {
+                height: 10
+            }
             // Rows that do not fit are scrolled to, with the bar in sight.
             ScrollBar.vertical: ScrollBar {
                 objectName: "pagesScrollBar"

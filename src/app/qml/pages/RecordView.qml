@@ -143,9 +143,18 @@ Rectangle {
         }
 
         Loader {
+            id: area
+
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: record.hasPerson ? recordingArea : emptyState
+            // The page opens with the keyboard on its primary button (the camera's, or the way to choose
+            // someone), which Return and Space then press; on the first control while that button waits.
+            onLoaded: {
+                const item = OpeningFocus.item(record, area.item.primaryButton)
+                if (item)
+                    item.forceActiveFocus(Qt.TabFocusReason)
+            }
         }
     }
 
@@ -153,6 +162,8 @@ Rectangle {
         id: recordingArea
 
         ColumnLayout {
+            readonly property Item primaryButton: primary
+
             spacing: 0
 
             // The slates.
@@ -456,6 +467,8 @@ Rectangle {
                         Layout.fillWidth: true
                     }
                     Button {
+                        id: primary
+
                         objectName: "primary"
                         role: "primary"
                         size: "large"
@@ -475,6 +488,8 @@ Rectangle {
         id: emptyState
 
         ColumnLayout {
+            readonly property Item primaryButton: chooseFromSession
+
             spacing: 16
 
             Item {
@@ -488,6 +503,8 @@ Rectangle {
                 Layout.fillWidth: true
             }
             Button {
+                id: chooseFromSession
+
                 objectName: "chooseFromSession"
                 role: "primary"
                 text: "Choose from session"

@@ -30,9 +30,12 @@ ScrollView {
     ColumnLayout {
         id: column
 
-        x: 30
+        objectName: "pageColumn"
+        // On a wide window the page stops growing at a width that reads comfortably, and stands in the middle:
+        // rows whose ends are a screen apart are hard to follow.
+        width: Math.min(frame.availableWidth - 60, 1200)
+        x: Math.round((frame.availableWidth - width) / 2)
         y: 30
-        width: frame.availableWidth - 60
         spacing: 24
 
         RowLayout {

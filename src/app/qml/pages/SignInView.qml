@@ -18,6 +18,11 @@ Item {
 
     readonly property bool challenge: DudidirStore.challenge !== null
     readonly property bool busy: DudidirStore.busy
+    // The code step takes the keyboard in its field as soon as the field takes typing: when the step comes,
+    // and again after a code that was refused.
+    readonly property bool awaitsCode: challenge && !busy
+
+    onAwaitsCodeChanged: if (awaitsCode) codeField.forceActiveFocus()
 
     function browser(method) {
         password = ""
@@ -312,6 +317,8 @@ Item {
                             Layout.fillWidth: true
 
                             TextField {
+                                id: codeField
+
                                 objectName: "codeField"
                                 placeholderText: "Authenticator code"
                                 Accessible.name: "Authenticator code"

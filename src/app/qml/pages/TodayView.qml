@@ -56,8 +56,12 @@ ColumnLayout {
         }
     }
 
-    RowLayout {
-        spacing: 20
+    // The room beside the column of what is in it and how far the day is prepared; on a page too narrow for
+    // the rows of the room beside that column, the column goes below them.
+    GridLayout {
+        columns: page.width >= 900 ? 2 : 1
+        columnSpacing: 20
+        rowSpacing: 20
         Layout.fillWidth: true
 
         Card {
@@ -119,12 +123,15 @@ ColumnLayout {
         }
 
         ColumnLayout {
+            readonly property bool beside: parent.columns > 1
+
             spacing: 20
-            // No wider than its widest button needs, so that in the least window the rows of the room keep
-            // their actions in view.
-            Layout.minimumWidth: 264
+            // Beside the room no wider than its widest button needs, so that the rows of the room keep their
+            // actions in view; below them as wide as the page.
+            Layout.minimumWidth: beside ? 264 : 0
             Layout.preferredWidth: 264
-            Layout.maximumWidth: 264
+            Layout.maximumWidth: beside ? 264 : Number.POSITIVE_INFINITY
+            Layout.fillWidth: !beside
             Layout.alignment: Qt.AlignTop
 
             Card {

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
+import Voridez.Style
 import Voridez.Brand
 
 // The application's button. Its `role` in the view decides its look, so that a view shows one filled button:
@@ -13,6 +14,9 @@ import Voridez.Brand
 // (the one form or page action that stands on its own), the two heights of every button.
 T.Button {
     id: control
+
+    // A screen reader's Press presses it as a click does.
+    Accessible.onPressAction: ButtonPress.click(control)
 
     // An action that removes or ends something.
     property bool destructive: false

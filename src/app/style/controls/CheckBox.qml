@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Voridez.Style
 import Voridez.Brand
 
 // A check box: a rounded square, filled with the accent's tint and ticked while checked, a bar while partly
@@ -7,6 +8,10 @@ import Voridez.Brand
 // the tint in both appearances.
 T.CheckBox {
     id: control
+
+    // A screen reader's Press or Toggle flips it as a click does, with what a flip sets off.
+    Accessible.onPressAction: ButtonPress.click(control)
+    Accessible.onToggleAction: ButtonPress.click(control)
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)

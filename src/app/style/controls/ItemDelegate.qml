@@ -1,12 +1,16 @@
 import QtQuick
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
+import Voridez.Style
 import Voridez.Brand
 
 // An entry of a list, such as a drop-down's: its title inset, washed with the accent colour under the
 // pointer or the keyboard, in the accent colour while it is the chosen one.
 T.ItemDelegate {
     id: control
+
+    // A screen reader's Press presses it as a click does.
+    Accessible.onPressAction: ButtonPress.click(control)
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)

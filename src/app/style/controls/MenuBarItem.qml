@@ -1,12 +1,16 @@
 import QtQuick
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
+import Voridez.Style
 import Voridez.Brand
 
 // A menu's title in the menu bar, washed with the accent colour while its menu is open or under the pointer. Its
 // access key is underlined only while the menu bar shows them (while Alt is held).
 T.MenuBarItem {
     id: control
+
+    // A screen reader's Press presses it as a click does.
+    Accessible.onPressAction: ButtonPress.click(control)
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)

@@ -1,12 +1,16 @@
 import QtQuick
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
+import Voridez.Style
 import Voridez.Brand
 
 // An entry of a menu or of a drop-down's list: its title inset, washed with the accent colour under the
 // pointer, ticked while checked, with its shortcut or submenu chevron at the end.
 T.MenuItem {
     id: control
+
+    // A screen reader's Press presses it as a click does.
+    Accessible.onPressAction: ButtonPress.click(control)
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)

@@ -1,10 +1,15 @@
 import QtQuick
 import QtQuick.Templates as T
+import Voridez.Style
 import Voridez.Brand
 
 // A radio button: a circle with an accent ring and dot while chosen, a plain outline while not.
 T.RadioButton {
     id: control
+
+    // A screen reader's Press or Toggle flips it as a click does, with what a flip sets off.
+    Accessible.onPressAction: ButtonPress.click(control)
+    Accessible.onToggleAction: ButtonPress.click(control)
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)

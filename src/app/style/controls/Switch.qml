@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Voridez.Style
 import Voridez.Brand
 
 // An on/off switch: a rounded track, filled with the accent's tint while on, and a round knob that stands at
@@ -7,6 +8,10 @@ import Voridez.Brand
 // tint fades and the knob keeps standing out from the track, so that on still reads as on.
 T.Switch {
     id: control
+
+    // A screen reader's Press or Toggle flips it as a click does, with what a flip sets off.
+    Accessible.onPressAction: ButtonPress.click(control)
+    Accessible.onToggleAction: ButtonPress.click(control)
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)

@@ -1,12 +1,16 @@
 import QtQuick
 import QtQuick.Controls.impl
 import QtQuick.Templates as T
+import Voridez.Style
 import Voridez.Brand
 
 // A borderless button for a symbol or a short title in a bar: a rounded field appears under it while the
 // pointer is over it, while pressed and while checked.
 T.ToolButton {
     id: control
+
+    // A screen reader's Press presses it as a click does.
+    Accessible.onPressAction: ButtonPress.click(control)
 
     readonly property color foreground: !enabled ? TextStyle.disabled
                                                  : checked || highlighted ? Brand.accentTint : TextStyle.text
