@@ -17,6 +17,7 @@
 
 #include "BenchmarkApp.h"
 #include "BenchmarkDay.h"
+#include "ChildFigures.h"
 #include "Clock.h"
 #include "FakeDudidirService.h"
 #include "FileSecrets.h"
@@ -34,7 +35,6 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QThread>
@@ -54,11 +54,6 @@ constexpr int syncDay = 2000;
 
 double milliseconds(qint64 nanoseconds) {
     return double(nanoseconds) / 1e6;
-}
-
-// The people of a benchmark day whom it leaves scheduled, in roster order: the ones a check-in may move.
-bool scheduled(int index) {
-    return index % 10 != 3 && index % 10 != 5 && index % 10 != 7;
 }
 
 // The longest time this thread did not turn its event loop while it lives: a timer due every millisecond
@@ -142,7 +137,7 @@ public:
                           int left = m_remote.load();
                           for (qsizetype i = 0; i < m_rows.size(); ++i) {
                               QJsonObject row = m_rows.at(i);
-                              if (left > 0 && scheduled(int(i))) {
+                              if (left > 0 && BenchmarkDay::scheduled(int(i))) {
                                   row.insert("checkinTime", "2026-03-04T09:30:00Z");
                                   --left;
                               }
@@ -175,7 +170,7 @@ private:
 int scheduledPerson(int n) {
     int index = -1;
     for (int found = -1; found < n;) {
-        if (scheduled(++index))
+        if (BenchmarkDay::scheduled(++index))
             ++found;
     }
     return index;
@@ -322,11 +317,7 @@ struct Figures {
 
 Figures runCase(const QString &program, const QString &folder, const QStringList &arguments, int limit) {
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder);
-    child.setProcessEnvironment(environment);
-    child.start(program, arguments);
+    ChildFigures::start(child, program, folder, arguments);
     Figures figures;
     if (!child.waitForFinished(limit * 1000)) {
         child.kill();
@@ -336,14 +327,11 @@ Figures runCase(const QString &program, const QString &folder, const QStringList
         qFatal("room_sync: the case %s failed", qPrintable(arguments.join(QLatin1Char(' '))));
     }
     // The last of each figure; a stopped case has only the stalls it noted so far.
-    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() != 2)
-            continue;
-        if (parts.at(0) == "stall")
-            figures.stall = parts.at(1).toDouble();
+    for (const auto &[name, value] : ChildFigures::lines(child.readAllStandardOutput())) {
+        if (name == "stall")
+            figures.stall = value;
         else
-            figures.time = parts.at(1).toDouble();
+            figures.time = value;
     }
     if (figures.over)
         figures.time = limit * 1000.0;

@@ -19,147 +19,27 @@
 #include "Median.h"
 #include "PeakMemory.h"
 #include "Vault.h"
+#include "WindowDriver.h"
+#include "WindowSizes.h"
 #include "store/DudidirStore.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QHash>
-#include <QKeyEvent>
-#include <QMouseEvent>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRandomGenerator>
-#include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <cstring>
-#include <functional>
+
+using namespace WindowDriver;
 
 namespace {
 
-constexpr int sizes[] = {100, 1000, 10000};
-
 double milliseconds(qint64 nanoseconds) {
     return double(nanoseconds) / 1e6;
-}
-
-// Runs the event loop for `ms` milliseconds: pending work, bindings and frames settle.
-void settle(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// Every item below `item` (itself included) whose objectName starts with `prefix`.
-void collect(QQuickItem *item, const QString &prefix, QList<QQuickItem *> &found) {
-    if (item->objectName().startsWith(prefix))
-        found.append(item);
-    const QList<QQuickItem *> children = item->childItems();
-    for (QQuickItem *child : children)
-        collect(child, prefix, found);
-}
-
-QQuickItem *findItem(QQuickWindow *window, const QString &name) {
-    QList<QQuickItem *> found;
-    collect(window->contentItem(), name, found);
-    for (QQuickItem *item : std::as_const(found)) {
-        if (item->objectName() == name)
-            return item;
-    }
-    return nullptr;
-}
-
-QQuickItem *requireItem(QQuickWindow *window, const QString &name) {
-    QQuickItem *item = findItem(window, name);
-    if (!item)
-        qFatal("scale: no item %s", qPrintable(name));
-    return item;
-}
-
-// The milliseconds from just before `event` runs until the window has swapped the first frame drawn once
-// `shown` holds.
-double untilShown(QQuickWindow *window, const std::function<void()> &event,
-                  const std::function<bool()> &shown) {
-    std::atomic<qint64> swappedAt{0};
-    QEventLoop loop;
-    // Swapped on the render thread where there is one: the time is taken there, the loop left from here.
-    const QMetaObject::Connection connection = QObject::connect(
-        window, &QQuickWindow::frameSwapped, window,
-        [&] {
-            swappedAt = FirstFrame::now();
-            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-        },
-        Qt::DirectConnection);
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, &loop, [] { qFatal("scale: no frame showed the effect"); });
-    guard.start(120'000);
-
-    const qint64 started = FirstFrame::now();
-    event();
-    // A frame drawn before the effect holds does not count: the next one is awaited.
-    bool held = shown();
-    for (;;) {
-        loop.exec();
-        if (held)
-            break;
-        held = shown();
-        if (!held)
-            window->update();
-    }
-    QObject::disconnect(connection);
-    return milliseconds(swappedAt - started);
-}
-
-void click(QQuickWindow *window, QQuickItem *item) {
-    const QPointF local(item->width() / 2, item->height() / 2);
-    const QPointF scene = item->mapToScene(local);
-    const QPointF global = window->mapToGlobal(scene.toPoint());
-    QMouseEvent press(QEvent::MouseButtonPress, scene, scene, global, Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QGuiApplication::sendEvent(window, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, scene, scene, global, Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QGuiApplication::sendEvent(window, &release);
-}
-
-void type(QQuickWindow *window, QChar character) {
-    const char latin = character.toLatin1();
-    const int key = latin == ' ' ? Qt::Key_Space : Qt::Key_A + (latin - 'a');
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(character));
-    QGuiApplication::sendEvent(window, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(character));
-    QGuiApplication::sendEvent(window, &release);
-}
-
-void press(QQuickWindow *window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QGuiApplication::sendEvent(window, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
-    QGuiApplication::sendEvent(window, &release);
-}
-
-// The page the workspace frame shows now: the QML type of the item its loader made.
-QString pageShown(QQuickWindow *window) {
-    const QQuickItem *loader = findItem(window, QStringLiteral("page"));
-    const QVariant item = loader ? loader->property("item") : QVariant();
-    const QObject *page = item.value<QObject *>();
-    return page ? QString::fromLatin1(page->metaObject()->className()) : QString();
-}
-
-// Clicks the sidebar's entry of the page titled `title` and times it until that page is shown.
-double switchTo(QQuickWindow *window, const QString &title, const QString &type) {
-    QQuickItem *entry = requireItem(window, QStringLiteral("page:") + title);
-    return untilShown(
-        window, [&] { click(window, entry); }, [&] { return pageShown(window).startsWith(type); });
 }
 
 // The flickable that scrolls the workspace page.
@@ -276,63 +156,16 @@ void measure(QQuickWindow *window, DudidirStore &store, int people, int samples)
     std::fflush(stdout);
 }
 
-// The figures a size's process printed, by name.
-QHash<QString, double> runSize(const QString &program, const QString &dataFolder, const QString &secretsFile,
-                               int people, int samples) {
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataFolder);
-    child.setProcessEnvironment(environment);
-    child.start(program,
-                {QStringLiteral("--size"), QString::number(people), QString::number(samples), secretsFile});
-    if (!child.waitForFinished(600'000) || child.exitStatus() != QProcess::NormalExit ||
-        child.exitCode() != 0)
-        qFatal("scale: the run of %d people failed", people);
-    QHash<QString, double> figures;
-    for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> parts = line.trimmed().split(' ');
-        if (parts.size() == 2)
-            figures.insert(QString::fromLatin1(parts.at(0)), parts.at(1).toDouble());
-    }
-    return figures;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
-    if (argc == 5 && std::strcmp(argv[1], "--size") == 0) {
-        const int people = QByteArray(argv[2]).toInt();
-        const int samples = QByteArray(argv[3]).toInt();
-        return BenchmarkApp::run(argc, argv, QString::fromLocal8Bit(argv[4]),
-                                 [people, samples](QQuickWindow *window, DudidirStore &store) {
-                                     // Measured once the window has shown its first frame.
-                                     QObject::connect(
-                                         window, &QQuickWindow::frameSwapped, window,
-                                         [window, &store, people, samples] {
-                                             measure(window, store, people, samples);
-                                             QCoreApplication::exit(0);
-                                         },
-                                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-                                     return 0;
-                                 });
-    }
+    if (WindowSizes::isSize(argc, argv))
+        return WindowSizes::runSize(argc, argv, measure);
 
     QCoreApplication application(argc, argv);
     const int samples = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 31;
-    const QString program = QCoreApplication::applicationFilePath();
-    const QTemporaryDir data;
-
-    QHash<int, QHash<QString, double>> figures;
-    for (const int people : sizes) {
-        const QString folder = data.filePath(QString::number(people));
-        const QString secretsFile = BenchmarkDay::leave(folder, people, people * 3 / 10);
-        figures.insert(people, runSize(program, folder, secretsFile, people, samples));
-    }
-
-    std::printf("platform %s, %d samples each, medians from the event to the frame that shows it\n",
-                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("(default)"))), samples);
-    for (const int people : sizes) {
+    const QHash<int, QHash<QString, double>> figures = WindowSizes::run(samples, 600);
+    for (const int people : WindowSizes::sizes) {
         const QHash<QString, double> &size = figures[people];
         std::printf(
             "%d people, %d takes: keystroke %.2f ms; check-in %.2f ms (floor %.2f ms, workspace %.0f kB); "

@@ -6,6 +6,7 @@
 #include "shell/WindowLoad.h"
 #include "store/DudidirStore.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickWindow>
 
@@ -40,4 +41,18 @@ int BenchmarkApp::run(int argc, char **argv, const QString &secretsFile,
                      [&](QQuickWindow *window) { failed = opened(window, store); });
     const int exitCode = voridez.run(windowLoad);
     return failed ? failed : exitCode;
+}
+
+int BenchmarkApp::measureOnce(int argc, char **argv, const QString &secretsFile,
+                              const std::function<void(QQuickWindow *window, DudidirStore &store)> &measure) {
+    return run(argc, argv, secretsFile, [&measure](QQuickWindow *window, DudidirStore &store) {
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [window, &store, &measure] {
+                measure(window, store);
+                QCoreApplication::exit(0);
+            },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return 0;
+    });
 }

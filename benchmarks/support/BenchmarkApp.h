@@ -24,4 +24,9 @@ int run(int argc, char **argv, const QString &secretsFile,
         const std::function<DudidirStore::Dependencies()> &prepare, AccessLoop::Tick tick,
         const std::function<int(QQuickWindow *window, DudidirStore &store)> &opened);
 
+// Starts the application and, once its window has shown its first frame, runs `measure` in it and quits with
+// 0.
+int measureOnce(int argc, char **argv, const QString &secretsFile,
+                const std::function<void(QQuickWindow *window, DudidirStore &store)> &measure);
+
 } // namespace BenchmarkApp

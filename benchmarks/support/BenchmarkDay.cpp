@@ -49,6 +49,10 @@ QString lastName(int index) {
 
 } // namespace
 
+bool BenchmarkDay::scheduled(int index) {
+    return index % 10 != 3 && index % 10 != 5 && index % 10 != 7;
+}
+
 QString BenchmarkDay::personId(int index) {
     return QStringLiteral("a-%1").arg(index);
 }

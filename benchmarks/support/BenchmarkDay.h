@@ -17,6 +17,8 @@ inline const QString productionId = QStringLiteral("p-1");
 // (XDG_DATA_HOME) at `dataFolder` and its keyring at that of the day.
 QString leave(const QString &dataFolder, int people, int takes);
 
+// Whether the person at `index` of the roster is left scheduled: the people a check-in may move.
+bool scheduled(int index);
 // The id of the person at `index` of the roster.
 QString personId(int index);
 // The full name ("First Last") of the person at `index`, as the roster shows it.
