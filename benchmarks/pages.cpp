@@ -8,13 +8,16 @@
 //   - one character typed in its search field, on the pages that have one (the session room, the check-in
 //     sheet, self check-in), each after the ones before it of a name; self check-in looks only from a few
 //     characters on, so the ones before are typed untimed.
-// Each size runs in a fresh process of its own (this program again, "--size"). Every figure is the median of
-// its samples. The check-ins add up over the run: a day of 100 has 70 people to check in, enough for 4
-// samples a page.
+// Each size runs in a fresh process of its own (this program again, "--size"), once on an empty queue and
+// once on a queue of 10,000 operations the service accepted earlier, as at the end of a long day. Every
+// figure is the median of its samples. The check-ins add up over the run: a day of 100 has 70 people to check
+// in, enough for 4 samples a page.
 //
 // usage: pages [samples, default 3, at most 4]
 // The last lines are `<page>_open_10k_vs_100 X.XX`, `<page>_checkin_10k_vs_100 X.XX` and, where the page
-// has a search field, `<page>_keystroke_10k_vs_100 X.XX`, each against the target of at most 2.
+// has a search field, `<page>_keystroke_10k_vs_100 X.XX`, each against the target of at most 2; then the
+// same figures at 10,000 with the long queue against the empty one, `<page>_<figure>_queue_vs_empty_10k`,
+// against at most 1.2.
 
 #include "BenchmarkApp.h"
 #include "BenchmarkDay.h"
@@ -39,6 +42,10 @@ using namespace WindowDriver;
 namespace {
 
 constexpr double target = 2;
+// A queue of this many operations the service accepted earlier, as at the end of a long day, may cost a page
+// at most this much more than an empty one.
+constexpr int acceptedOperations = 10000;
+constexpr double queueTarget = 1.2;
 
 struct Page {
     // The figures' names start with it.
@@ -217,16 +224,15 @@ void ratio(const QHash<int, QHash<QString, double>> &figures, const Page &page, 
                 figures[10000].value(name) / figures[100].value(name), target);
 }
 
-} // namespace
+// The same figure at 10,000 talent with a long day's queue against an empty one.
+void queueRatio(const QHash<int, QHash<QString, double>> &longDay,
+                const QHash<int, QHash<QString, double>> &empty, const Page &page, const char *what) {
+    const QString name = QString::fromLatin1(page.key) + QLatin1Char('_') + QLatin1String(what);
+    std::printf("%s_queue_vs_empty_10k %.2f (target at most %.1f)\n", qPrintable(name),
+                longDay[10000].value(name) / empty[10000].value(name), queueTarget);
+}
 
-int main(int argc, char **argv) {
-    if (WindowSizes::isSize(argc, argv))
-        return WindowSizes::runSize(argc, argv, measure);
-
-    QCoreApplication application(argc, argv);
-    const int most = scheduledCount(WindowSizes::sizes[0]) / pageCount;
-    const int samples = argc > 1 ? std::clamp(QByteArray(argv[1]).toInt(), 1, most) : 3;
-    const QHash<int, QHash<QString, double>> figures = WindowSizes::run(samples, 1800);
+void print(const QHash<int, QHash<QString, double>> &figures) {
     for (const int people : WindowSizes::sizes) {
         const QHash<QString, double> &size = figures[people];
         for (const Page &page : pages) {
@@ -240,11 +246,32 @@ int main(int argc, char **argv) {
             std::printf("%s\n", qPrintable(line));
         }
     }
+}
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (WindowSizes::isSize(argc, argv))
+        return WindowSizes::runSize(argc, argv, measure);
+
+    QCoreApplication application(argc, argv);
+    const int most = scheduledCount(WindowSizes::sizes[0]) / pageCount;
+    const int samples = argc > 1 ? std::clamp(QByteArray(argv[1]).toInt(), 1, most) : 3;
+    const QHash<int, QHash<QString, double>> figures = WindowSizes::run(samples, 1800);
+    print(figures);
+    const QHash<int, QHash<QString, double>> longDay = WindowSizes::run(samples, 1800, acceptedOperations);
+    print(longDay);
     for (const Page &page : pages) {
         ratio(figures, page, "open");
         ratio(figures, page, "checkin");
         if (page.search)
             ratio(figures, page, "keystroke");
+    }
+    for (const Page &page : pages) {
+        queueRatio(longDay, figures, page, "open");
+        queueRatio(longDay, figures, page, "checkin");
+        if (page.search)
+            queueRatio(longDay, figures, page, "keystroke");
     }
     return 0;
 }

@@ -277,7 +277,7 @@ int caseProcess(int argc, char **argv) {
 // Leaves the day of `people` in `folder` with `changes` check-ins queued and, with `long`, 10,000 operations
 // accepted earlier before them; the keyring's file.
 QString leaveCase(const QString &folder, int people, int changes, bool longDay) {
-    const QString secretsFile = BenchmarkDay::leave(folder, people, 0);
+    const QString secretsFile = BenchmarkDay::leave(folder, people, 0, longDay ? accepted : 0);
     auto secrets = std::make_shared<FileSecrets>();
     secrets->load(secretsFile);
     Secrets::setBackend(secrets);
@@ -285,19 +285,6 @@ QString leaveCase(const QString &folder, int people, int changes, bool longDay) 
     const Vault vault(BenchmarkDay::owner);
     Workspace workspace = *vault.load();
     const double now = Clock::now();
-    if (longDay) {
-        for (int i = 0; i < accepted; ++i) {
-            const int index = i % people;
-            Operation done(BenchmarkDay::owner, BenchmarkDay::productionId, BenchmarkDay::personId(index),
-                           i % 3 == 0 ? QStringLiteral("start") : QStringLiteral("checkIn"), QString());
-            done.createdAt = now - 7200 + i * 0.5;
-            done.state = Delivery::accepted;
-            done.attempts = 1;
-            done.autoSync = true;
-            done.message = QStringLiteral("Accepted by ORV");
-            workspace.operations.append(done);
-        }
-    }
     const QString date = workspace.days.first().date;
     for (int n = 0; n < changes; ++n)
         workspace.applyAction(QStringLiteral("checkIn"), BenchmarkDay::productionId,

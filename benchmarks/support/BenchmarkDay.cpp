@@ -61,7 +61,7 @@ QString BenchmarkDay::personName(int index) {
     return firstName(index) + QLatin1Char(' ') + lastName(index);
 }
 
-QString BenchmarkDay::leave(const QString &dataFolder, int people, int takes) {
+QString BenchmarkDay::leave(const QString &dataFolder, int people, int takes, int accepted) {
     qputenv("XDG_DATA_HOME", dataFolder.toLocal8Bit());
     auto secrets = std::make_shared<FileSecrets>();
     Secrets::setBackend(secrets);
@@ -102,6 +102,16 @@ QString BenchmarkDay::leave(const QString &dataFolder, int people, int takes) {
         workspace.takes.append(Take(id, productionId, personId(talent), personName(talent),
                                     roles.at(talent % roles.size()), 1, 42.5,
                                     QStringLiteral("dudidir-%1.mov").arg(id), id));
+    }
+    for (int i = 0; i < accepted; ++i) {
+        Operation done(owner, productionId, personId(i % std::max(people, 1)),
+                       i % 3 == 0 ? QStringLiteral("start") : QStringLiteral("checkIn"), QString());
+        done.createdAt = now - 7200 + i * 0.5;
+        done.state = Delivery::accepted;
+        done.attempts = 1;
+        done.autoSync = true;
+        done.message = QStringLiteral("Accepted by ORV");
+        workspace.operations.append(done);
     }
     Vault(owner).save(workspace);
     Secrets::write(owner.toUtf8(), QStringLiteral("active-owner"));

@@ -23,19 +23,21 @@ int WindowSizes::runSize(int argc, char **argv, const Measure &measure) {
                                      });
 }
 
-QHash<int, QHash<QString, double>> WindowSizes::run(int samples, int limitSeconds) {
+QHash<int, QHash<QString, double>> WindowSizes::run(int samples, int limitSeconds, int accepted) {
     const QString program = QCoreApplication::applicationFilePath();
     const QTemporaryDir data;
     QHash<int, QHash<QString, double>> figures;
     for (const int people : sizes) {
         const QString folder = data.filePath(QString::number(people));
-        const QString secretsFile = BenchmarkDay::leave(folder, people, people * 3 / 10);
+        const QString secretsFile = BenchmarkDay::leave(folder, people, people * 3 / 10, accepted);
         figures.insert(people, ChildFigures::run(program, folder,
                                                  {QStringLiteral("--size"), QString::number(people),
                                                   QString::number(samples), secretsFile},
                                                  limitSeconds));
     }
-    std::printf("platform %s, %d samples each, medians from the event to the frame that shows it\n",
-                qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("(default)"))), samples);
+    std::printf(
+        "platform %s, %d samples each, %d accepted operations in the queue, medians from the event to the "
+        "frame that shows it\n",
+        qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("(default)"))), samples, accepted);
     return figures;
 }

@@ -23,9 +23,10 @@ bool isSize(int argc, char **argv);
 // In a size's process: opens the application on its day, measures it once its window has shown its first
 // frame, and returns the exit code.
 int runSize(int argc, char **argv, const Measure &measure);
-// Leaves each size's day and runs its process with `samples` (the application object must exist); the figures
-// each printed, by size. The benchmark stops when one fails or has not ended within `limitSeconds`. Then
-// prints the line that heads the figures.
-QHash<int, QHash<QString, double>> run(int samples, int limitSeconds);
+// Leaves each size's day (with `accepted` operations the service accepted earlier in its queue) and runs its
+// process with `samples` (the application object must exist); the figures each printed, by size. The
+// benchmark stops when one fails or has not ended within `limitSeconds`. Then prints the line that heads the
+// figures.
+QHash<int, QHash<QString, double>> run(int samples, int limitSeconds, int accepted = 0);
 
 } // namespace WindowSizes
