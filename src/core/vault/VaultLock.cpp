@@ -75,7 +75,10 @@ std::shared_ptr<const VaultLock> VaultLock::acquire(const QString &root) {
         if (result != 0) {
             if (errno == EWOULDBLOCK)
                 throw DudidirError::invalid(heldElsewhere);
-            throw FileError(errno, "lock", path);
+            // A file system that keeps no locks (some network shares) must not keep the person from their
+            // work: the vault opens unlocked there, as it always did.
+            if (errno != ENOLCK && errno != EOPNOTSUPP && errno != ENOSYS)
+                throw FileError(errno, "lock", path);
         }
     }
     std::shared_ptr<const VaultLock> lock(new VaultLock(root, std::move(file)));

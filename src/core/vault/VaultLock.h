@@ -19,7 +19,8 @@ public:
     // The lock of the folder at `root` (which must exist), held until the last holder in this process lets
     // go. Throws DudidirError::invalid with the sentence below while another process holds it, and FileError
     // when the lock file cannot be opened. A folder on a disk that cannot be written, where nobody can write
-    // the vault and no lock file was ever made, is held without one.
+    // the vault and no lock file was ever made, is held without one, and so is one on a file system that
+    // keeps no locks.
     static std::shared_ptr<const VaultLock> acquire(const QString &root);
 
     // What the person reads when the vault is held elsewhere.
