@@ -48,11 +48,6 @@ SingleInstance::SingleInstance(const QString &key, QObject *parent)
     });
 }
 
-SingleInstance::~SingleInstance() {
-    if (m_server.isListening())
-        m_server.close();
-}
-
 bool SingleInstance::claim() {
     m_lock = FileDescriptor(Posix::open(m_lockPath, O_RDWR | O_CREAT, 0600));
     // Without a runtime folder to lock in there is no telling; this start goes ahead on its own.

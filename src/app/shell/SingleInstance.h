@@ -18,7 +18,6 @@ public:
     explicit SingleInstance(QObject *parent = nullptr);
     // For the place `key` names: the lock is `key` + ".lock", the socket `key` + ".socket".
     SingleInstance(const QString &key, QObject *parent);
-    ~SingleInstance() override;
 
     // True when this process is now the one that holds the data, and answers later starts. False when
     // another program holds it; that one has been asked to show its window, as far as it could be reached.

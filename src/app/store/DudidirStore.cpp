@@ -452,11 +452,6 @@ void DudidirStore::saveIfBehind() {
     }
 }
 
-bool DudidirStore::holdsTake(const QString &id) const {
-    return m_workspace && std::any_of(m_workspace->takes.cbegin(), m_workspace->takes.cend(),
-                                      [&](const Take &take) { return take.id == id; });
-}
-
 void DudidirStore::later(std::function<QCoro::Task<>()> work) {
     QMetaObject::invokeMethod(
         this, [work = std::move(work)] { work(); }, Qt::QueuedConnection);

@@ -469,8 +469,6 @@ private:
     // Removes the plain recordings of takes the open workspace holds, but for those with a receipt in
     // `receipts` (still to be finished).
     void removeSealedCaptures(const Vault &vault, const QSet<QString> &receipts);
-    // Whether the open workspace holds a take of this id.
-    bool holdsTake(const QString &id) const;
     // Sets `lastOpenedAt` to `now` and saves the whole workspace into `vault`.
     static void stampAndSave(Workspace &workspace, const Vault &vault, double now);
 

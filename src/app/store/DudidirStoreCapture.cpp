@@ -119,7 +119,7 @@ QCoro::Task<> DudidirStore::finishCapture(Take take, QString url, bool recovered
     std::exception_ptr failure;
     // A take the saved workspace holds already was finished before an interruption: sealing it again could
     // only put its playable medium at risk, so only its leftovers go.
-    if (holdsTake(take.id)) {
+    if (m_workspace->holdsTake(take.id)) {
         removeFinished(vault, take.id, url);
         setNotice(savedTakeText(take.number));
         if (!m_recovering)
@@ -171,9 +171,7 @@ QCoro::Task<> DudidirStore::finishCapture(Take take, QString url, bool recovered
         if (!m_workspace || m_workspace->ownerId != owner)
             throw DudidirError::changed();
         change([&](Workspace &workspace) {
-            const bool held = std::any_of(workspace.takes.cbegin(), workspace.takes.cend(),
-                                          [&](const Take &existing) { return existing.id == take.id; });
-            if (held)
+            if (workspace.holdsTake(take.id))
                 return;
             Operation operation(owner, take.productionId, take.auditionId, QStringLiteral("take"), take.id);
             if (recovered) {

@@ -71,9 +71,7 @@ QCoro::Task<> DudidirStore::prepareDay() {
         const QStringList replaced = change([&](Workspace &workspace) {
             QStringList unreferenced = workspace.mergePreparedDay(prepared->day);
             for (const Take &take : std::as_const(prepared->takes)) {
-                const bool held = std::any_of(workspace.takes.cbegin(), workspace.takes.cend(),
-                                              [&](const Take &existing) { return existing.id == take.id; });
-                if (!held)
+                if (!workspace.holdsTake(take.id))
                     workspace.takes.append(take);
             }
             return unreferenced;

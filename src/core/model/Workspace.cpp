@@ -129,6 +129,10 @@ const SessionDay *Workspace::findDay(const QString &productionId, const QString 
     return nullptr;
 }
 
+bool Workspace::holdsTake(const QString &takeId) const {
+    return std::any_of(takes.cbegin(), takes.cend(), [&](const Take &take) { return take.id == takeId; });
+}
+
 const Json::Fields<Workspace> &Workspace::jsonFields() {
     static const Json::Fields<Workspace> fields{
         Json::field<&Workspace::version>("version"),

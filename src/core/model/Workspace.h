@@ -85,6 +85,8 @@ struct Workspace {
 
     // The first day of the production on that date, or null.
     const SessionDay *findDay(const QString &productionId, const QString &date) const;
+    // Whether a take of this id is among `takes`.
+    bool holdsTake(const QString &takeId) const;
 
     bool operator==(const Workspace &) const = default;
     static const Json::Fields<Workspace> &jsonFields();

@@ -387,8 +387,11 @@ void Vault::encryptMedia(const QString &source, const QString &id) const {
     // The medium is sealed into a folder of its own beside the take's and put in place whole, so that a
     // medium sealed before (a take sealed again by a recovery) stays whole and playable until its successor
     // is complete, whatever cuts the sealing short; what a crash leaves of the new one is a temporary.
-    const QString staging =
-        m_root + QStringLiteral("/.take-") + id + QLatin1Char('-') + Text::newUuid() + QStringLiteral(".tmp");
+    const auto stagedName = [&] {
+        return m_root + QStringLiteral("/.take-") + id + QLatin1Char('-') + Text::newUuid() +
+               QStringLiteral(".tmp");
+    };
+    const QString staging = stagedName();
     Posix::makePath(staging);
     bool placed = false;
     const auto removeStaging = qScopeGuard([&] {
@@ -439,8 +442,7 @@ void Vault::encryptMedia(const QString &source, const QString &id) const {
         if (!Posix::exchange(staging, folder)) {
             if (errno != EINVAL && errno != ENOSYS && errno != ENOENT)
                 throw FileError(errno, "rename", folder);
-            const QString aside = m_root + QStringLiteral("/.take-") + id + QLatin1Char('-') +
-                                  Text::newUuid() + QStringLiteral(".tmp");
+            const QString aside = stagedName();
             const bool held = QFileInfo::exists(folder);
             if (held)
                 Posix::replaceFile(folder, aside);
