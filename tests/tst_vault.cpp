@@ -10,6 +10,7 @@
 #include "Posix.h"
 #include "ScratchDataHome.h"
 #include "Secrets.h"
+#include "TestFiles.h"
 #include "UnconfirmedSave.h"
 #include "Vault.h"
 #include "VaultLock.h"
@@ -34,19 +35,6 @@
 namespace {
 
 const QString owner = QStringLiteral("owner-7F3A");
-
-QByteArray fileBytes(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void putFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 mode_t modeOf(const QString &path) {
     struct stat info {};
@@ -313,8 +301,9 @@ private slots:
             QByteArrayLiteral("ORV-Voridez-v1|production|") + owner.toUtf8() + "|workspace";
         QCOMPARE(Crypto::open(m_key, first, aad), json);
 
-        // A fresh nonce every time; both files load.
-        v.save(workspace);
+        // A fresh nonce every time the workspace is written whole (by a vault that saved nothing yet); both
+        // files load.
+        Vault(v).save(workspace);
         const QByteArray second = fileBytes(path);
         QVERIFY(second != first);
         QCOMPARE(v.load(), workspace);
@@ -585,7 +574,8 @@ private slots:
         QFETCH(bool, previousDamaged);
         const Vault v = vault(QStringLiteral("generations"));
         v.save(generation(21));
-        v.save(generation(22));
+        // Written whole again: a vault that saved nothing yet.
+        Vault(v).save(generation(22));
         const QString path = v.root() + "/workspace.aes";
         const QString previousPath = v.root() + "/workspace-previous.aes";
         QByteArray bytes = fileBytes(path);

@@ -55,6 +55,11 @@ template <class R> struct Field {
     // Reads the value straight from JSON text (see below); throws JsonReader::Declined where `read` would
     // fail.
     void (*parse)(R &, JsonReader &);
+    // Changes (see "changes between two values" below): whether the field holds the same value in both
+    // records, what turns the first one's into the second one's, and that change made to a record.
+    bool (*same)(const R &, const R &);
+    void (*writeChange)(const R &before, const R &after, JsonWriter &);
+    void (*readChange)(R &, const QJsonValue &, QLatin1String name);
 };
 
 template <class R> using Fields = std::vector<Field<R>>;
@@ -343,6 +348,117 @@ template <Record R> void parse(JsonReader &r, R &out) {
     out = std::move(record);
 }
 
+// --- changes between two values ---
+//
+// What turns one value into another, as JSON, for a document saved again and again with a record or two
+// changed: a record's change names only the fields that differ (an optional that went away as null); a list
+// of records keeps its elements by place, naming its new length, the changes of the elements that differ
+// and the elements added at its end. Any other value is written whole.
+
+template <class T> void writeChange(JsonWriter &w, const T &, const T &after) {
+    write(w, after);
+}
+
+template <Record R> void writeRecordChange(JsonWriter &w, const R &before, const R &after) {
+    w.beginObject();
+    for (const Field<R> &field : sortedFields<R>()) {
+        if (field.same(before, after))
+            continue;
+        w.key(field.name);
+        if (field.present(after))
+            field.writeChange(before, after, w);
+        else
+            w.raw("null");
+    }
+    w.endObject();
+}
+
+template <Record T> void writeChange(JsonWriter &w, const QList<T> &before, const QList<T> &after) {
+    w.beginObject();
+    w.key(QLatin1String("added"));
+    w.beginArray();
+    for (qsizetype i = before.size(); i < after.size(); ++i)
+        write(w, after.at(i));
+    w.endArray();
+    w.key(QLatin1String("changed"));
+    w.beginArray();
+    const qsizetype kept = std::min(before.size(), after.size());
+    for (qsizetype i = 0; i < kept; ++i) {
+        if (before.at(i) == after.at(i))
+            continue;
+        w.beginArray();
+        w.integer(i);
+        writeRecordChange(w, before.at(i), after.at(i));
+        w.endArray();
+    }
+    w.endArray();
+    w.key(QLatin1String("length"));
+    w.integer(after.size());
+    w.endObject();
+}
+
+template <class T> void readChange(const QJsonValue &v, T &out, QLatin1String name) {
+    read(v, out, name);
+}
+
+template <Record R> void readRecordChange(const QJsonValue &v, R &out, QLatin1String name) {
+    if (!v.isObject())
+        fail(name, "an object");
+    const QJsonObject object = v.toObject();
+    for (const Field<R> &field : R::jsonFields()) {
+        const auto found = object.constFind(field.name);
+        if (found == object.constEnd())
+            continue;
+        if (found->isNull()) {
+            if (!field.optional)
+                throw JsonError(QStringLiteral("The required key \"%1\" is missing.").arg(field.name));
+            field.readChange(out, QJsonValue(QJsonValue::Null), field.name);
+            continue;
+        }
+        field.readChange(out, *found, field.name);
+    }
+}
+
+template <Record T> void readChange(const QJsonValue &v, QList<T> &out, QLatin1String name) {
+    if (!v.isObject())
+        fail(name, "a change of a list");
+    const QJsonObject change = v.toObject();
+    qsizetype length = 0;
+    read(change.value(QLatin1String("length")), length, name);
+    const QJsonValue added = change.value(QLatin1String("added"));
+    const QJsonValue changed = change.value(QLatin1String("changed"));
+    if (!added.isArray() || !changed.isArray())
+        fail(name, "a change of a list");
+    const QJsonArray addedElements = added.toArray();
+    const qsizetype kept = length - addedElements.size();
+    if (kept < 0 || (kept < out.size() && !addedElements.isEmpty()) || kept > out.size())
+        fail(name, "a change of a list");
+    out.resize(kept);
+    for (const QJsonValue &element : changed.toArray()) {
+        const QJsonArray pair = element.toArray();
+        qsizetype index = -1;
+        if (pair.size() != 2)
+            fail(name, "a change of a list");
+        read(pair.at(0), index, name);
+        if (index < 0 || index >= kept)
+            fail(name, "a change of a list");
+        readRecordChange(pair.at(1), out[index], name);
+    }
+    for (const QJsonValue &element : addedElements) {
+        T value{};
+        read(element, value, name);
+        out.append(std::move(value));
+    }
+}
+
+template <class T> void readChange(const QJsonValue &v, std::optional<T> &out, QLatin1String name) {
+    if (v.isNull() || v.isUndefined()) {
+        out.reset();
+        return;
+    }
+    read(v, out, name);
+}
+
 // --- field tables ---
 
 template <auto Member, class R, class T> Field<R> makeField(const char *name, T R::*) {
@@ -360,6 +476,13 @@ template <auto Member, class R, class T> Field<R> makeField(const char *name, T 
             Json::read(value, record.*Member, fieldName);
         },
         [](R &record, JsonReader &reader) { Json::parse(reader, record.*Member); },
+        [](const R &before, const R &after) { return before.*Member == after.*Member; },
+        [](const R &before, const R &after, JsonWriter &w) {
+            Json::writeChange(w, before.*Member, after.*Member);
+        },
+        [](R &record, const QJsonValue &value, QLatin1String fieldName) {
+            Json::readChange(value, record.*Member, fieldName);
+        },
     };
 }
 

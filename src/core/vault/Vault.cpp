@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -52,6 +53,9 @@ constexpr qint64 manifestLimit = 4096;
 const QString workspaceName = QStringLiteral("workspace.aes");
 // The generation before the current one, kept by every save.
 const QString previousWorkspaceName = QStringLiteral("workspace-previous.aes");
+// The changes saved since the workspace file was written whole.
+const QString journalName = QStringLiteral("workspace-journal.aes");
+const QString previousJournalName = QStringLiteral("workspace-journal-previous.aes");
 const QString manifestName = QStringLiteral("manifest.aes");
 const QString thumbnailName = QStringLiteral("thumbnail.aes");
 
@@ -200,6 +204,7 @@ Vault::Vault(const QString &owner, const QString &root, const QByteArray &key)
     // Linux has no per-folder backup exclusion flag; the folder holds only sealed data and captures anyway.
     Posix::makePath(m_root);
     m_lock = VaultLock::acquire(m_root);
+    m_journal = WorkspaceJournal(journalPath(m_root));
 }
 
 const QString Vault::notEnoughSpace = QStringLiteral("There is not enough space to save this work.");
@@ -286,30 +291,112 @@ QByteArray Vault::openFile(const QString &path, const QString &purpose, qint64 l
     return Crypto::open(m_key, Posix::readFile(path, limit), associated(purpose));
 }
 
+QString Vault::journalPath(const QString &root) {
+    return root + QLatin1Char('/') + journalName;
+}
+
+QByteArray Vault::changeAssociated(QByteArrayView nonce, qint64 number) const {
+    return associated(QStringLiteral("workspace-change|") + QString::fromLatin1(nonce.toByteArray().toHex()) +
+                      QLatin1Char('|') + QString::number(number));
+}
+
 void Vault::save(const Workspace &workspace) const {
     if (workspace.ownerId != m_owner)
         throw DudidirError::scope();
+    if (!saveChange(workspace))
+        saveWhole(workspace);
+}
+
+bool Vault::saveChange(const Workspace &workspace) const {
+    const QString path = m_root + QLatin1Char('/') + workspaceName;
+    // Only on top of a workspace file this vault wrote itself, and still in place.
+    if (!m_saved || !m_journal.appendsTo(path))
+        return false;
+    JsonWriter w(4096, JsonWriter::Slashes::escaped);
+    Json::writeRecordChange(w, *m_saved, workspace);
+    const QByteArray change = w.take();
+    const qint64 limit = std::max(smallestJournal, m_wholeSize / journalShare);
+    if (m_journal.size() + WorkspaceJournal::lengthSize + change.size() + Crypto::boxOverhead > limit)
+        return false;
+    const QByteArray box =
+        Crypto::seal(m_key, change, changeAssociated(m_journal.nonce(), m_journal.nextNumber()));
+    try {
+        m_journal.append(box);
+    } catch (const FileError &) {
+        // The journal has stopped, and the change is saved the whole way instead, which says what keeps
+        // the disk from taking it if it cannot.
+        m_saved.reset();
+        return false;
+    } catch (const UnconfirmedSave &) {
+        m_saved.reset();
+        throw;
+    }
+    m_saved = workspace;
+    return true;
+}
+
+void Vault::saveWhole(const Workspace &workspace) const {
     // The workspace is saved whole on every change and reaches ~100 MB with portraits: the text is written
     // into the box itself, after room for the nonce, and sealed where it stands, in one buffer kept from save
     // to save (the one the loading read into), so that a save faults in no fresh memory.
     // The workspace file escapes "/" as "\/"; loading reads either form.
+    m_journal.stop();
+    m_saved.reset();
     Json::encodeInto(workspace, m_boxBuffer, JsonWriter::Slashes::escaped, m_listCache, m_savedOnce,
                      Crypto::nonceSize);
     m_savedOnce = true;
     const qsizetype plainSize = m_boxBuffer.size() - Crypto::nonceSize;
     m_boxBuffer.resize(plainSize + Crypto::boxOverhead);
     Crypto::sealInPlace(m_key, m_boxBuffer.data(), plainSize, associated(QStringLiteral("workspace")));
-    writeVaultFile(m_boxBuffer, m_root + QLatin1Char('/') + workspaceName,
-                   m_root + QLatin1Char('/') + previousWorkspaceName);
+    const QString path = m_root + QLatin1Char('/') + workspaceName;
+    writeVaultFile(m_boxBuffer, path, m_root + QLatin1Char('/') + previousWorkspaceName);
+    // The journal of the file just replaced goes with it, so that the previous generation opens with its
+    // changes. Only now: until the new file is in place, that journal holds changes of the current one.
+    ::rename(Posix::path(journalPath(m_root)).constData(),
+             Posix::path(m_root + QLatin1Char('/') + previousJournalName).constData());
+    // Changes are added only on top of a file known to be durable: after an unconfirmed save the next one
+    // is whole again.
+    m_wholeSize = plainSize;
+    m_saved = workspace;
+    m_journal.start(m_boxBuffer.first(Crypto::nonceSize), path);
 }
 
-Workspace Vault::loadFile(const QString &path) const {
+Workspace Vault::loadFile(const QString &path, QByteArray *nonce) const {
     // Read into the box the next save fills, and opened there: opening stamps and saves the workspace at
     // once, which then writes into memory in use already.
     Posix::readFile(path, m_boxBuffer, unlimited);
+    if (nonce)
+        *nonce = m_boxBuffer.first(std::min(m_boxBuffer.size(), Crypto::nonceSize));
     const QByteArrayView plain = Crypto::openInPlace(m_key, m_boxBuffer.data(), m_boxBuffer.size(),
                                                      associated(QStringLiteral("workspace")));
     return Json::decode<Workspace>(plain);
+}
+
+bool Vault::applyJournal(Workspace &workspace, const QByteArray &nonce, const QString &journal) const {
+    bool damaged = false;
+    QList<QByteArray> boxes;
+    try {
+        boxes = WorkspaceJournal::read(journal, nonce, damaged);
+    } catch (const std::exception &) {
+        return false;
+    }
+    // The changes in order, up to the first that cannot be read; each is made to a copy, so that one that
+    // fails halfway leaves the workspace as the change before it left it.
+    for (qsizetype number = 0; number < boxes.size(); ++number) {
+        try {
+            const QByteArray change = Crypto::open(m_key, boxes.at(number), changeAssociated(nonce, number));
+            QJsonParseError error{};
+            const QJsonDocument document = QJsonDocument::fromJson(change, &error);
+            if (error.error != QJsonParseError::NoError || !document.isObject())
+                return false;
+            Workspace changed = workspace;
+            Json::readRecordChange(QJsonValue(document.object()), changed, QLatin1String("change"));
+            workspace = std::move(changed);
+        } catch (const std::exception &) {
+            return false;
+        }
+    }
+    return !damaged;
 }
 
 std::optional<Workspace> Vault::load(bool *usedPrevious) const {
@@ -323,20 +410,26 @@ std::optional<Workspace> Vault::load(bool *usedPrevious) const {
         throw FileError(errno, "open", path);
     }
     std::optional<Workspace> workspace;
+    QByteArray nonce;
+    bool earlier = false;
     try {
-        workspace = loadFile(path);
+        workspace = loadFile(path, &nonce);
     } catch (const std::exception &) {
         // A file that is damaged or cannot be read gives way to the generation before it. A workspace that
         // opens but is someone else's, or of another version, is no damage and is never stepped back from.
         const std::exception_ptr damage = std::current_exception();
         try {
-            workspace = loadFile(m_root + QLatin1Char('/') + previousWorkspaceName);
+            workspace = loadFile(m_root + QLatin1Char('/') + previousWorkspaceName, &nonce);
         } catch (...) {
             std::rethrow_exception(damage);
         }
-        if (usedPrevious)
-            *usedPrevious = true;
+        earlier = true;
+        applyJournal(*workspace, nonce, m_root + QLatin1Char('/') + previousJournalName);
     }
+    if (!earlier)
+        earlier = !applyJournal(*workspace, nonce, journalPath(m_root));
+    if (usedPrevious)
+        *usedPrevious = earlier;
     if (workspace->ownerId != m_owner || workspace->version != 1)
         throw DudidirError::scope();
     // Only the value changes; the file keeps its states until the next save.

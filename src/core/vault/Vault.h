@@ -5,6 +5,7 @@
 #include "Take.h"
 #include "VaultLock.h"
 #include "Workspace.h"
+#include "WorkspaceJournal.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -46,12 +47,15 @@ public:
         : m_owner(other.m_owner)
         , m_root(other.m_root)
         , m_key(other.m_key)
-        , m_lock(other.m_lock) {}
+        , m_lock(other.m_lock)
+        , m_journal(journalPath(other.m_root)) {}
     Vault &operator=(const Vault &other) {
         m_owner = other.m_owner;
         m_root = other.m_root;
         m_key = other.m_key;
         m_lock = other.m_lock;
+        m_journal = WorkspaceJournal(journalPath(m_root));
+        m_saved.reset();
         return *this;
     }
     Vault(Vault &&) = default;
@@ -75,13 +79,21 @@ public:
     static const QString notEnoughSpace;
     static const QString readOnlyDisk;
 
-    // Saves the workspace; the copy it replaces is kept as the previous generation, for load() to fall back
-    // on.
+    // Saves the workspace. A save that changes a little of what this vault saved last adds the change to the
+    // journal beside the workspace file; otherwise, and once the journal has grown to about half the
+    // workspace, the workspace is written whole, and the file it replaces is kept as the previous generation,
+    // for load() to fall back on.
     void save(const Workspace &workspace) const;
     // Nothing when no workspace was ever saved. Deliveries that were cut off come back as pending. A saved
     // workspace that cannot be read (cut short, altered, unreadable) gives way to the previous generation
-    // when that one opens, and `usedPrevious` says so; otherwise the failure of the current one.
+    // when that one opens; a journal whose changes cannot all be read opens with those before the damage.
+    // Either way `usedPrevious` says that an earlier state than the last saved one was opened; a workspace
+    // that opens at neither fails with the failure of the current one.
     std::optional<Workspace> load(bool *usedPrevious = nullptr) const;
+    // The journal's limit: changes add up to at most this share of the whole workspace's text (and at least
+    // `smallestJournal` bytes) before the next save writes the workspace whole.
+    static constexpr qint64 journalShare = 2;
+    static constexpr qint64 smallestJournal = 1 << 20;
 
     // What a crash in the middle of a write leaves behind: temporaries in the folder and in the takes'
     // folders, and media sealed halfway. Only while nothing is being written, as at the start.
@@ -127,8 +139,18 @@ private:
                                const QString &previous = {});
     // atomicWrite() with the previous content of `target` kept as `previous`.
     static void writeVaultFile(QByteArrayView data, const QString &target, const QString &previous);
-    // Opens and checks the workspace file at `path`.
-    Workspace loadFile(const QString &path) const;
+    // Opens and checks the workspace file at `path`; its nonce, where given.
+    Workspace loadFile(const QString &path, QByteArray *nonce = nullptr) const;
+    // Makes the changes of the journal at `journal` to the workspace loaded from the file with `nonce`; false
+    // when one could not be read (the workspace then stands as the changes before it left it).
+    bool applyJournal(Workspace &workspace, const QByteArray &nonce, const QString &journal) const;
+    // Writes the workspace whole and starts a new journal on it.
+    void saveWhole(const Workspace &workspace) const;
+    // Adds what changed since the last save to the journal; false when the change is too large for it.
+    bool saveChange(const Workspace &workspace) const;
+    // What binds the journal's change `number` to the workspace file with `nonce`.
+    QByteArray changeAssociated(QByteArrayView nonce, qint64 number) const;
+    static QString journalPath(const QString &root);
     QByteArray associated(const QString &purpose) const;
     QByteArray seal(const QByteArray &plain, const QString &purpose) const;
     QByteArray openFile(const QString &path, const QString &purpose, qint64 limit) const;
@@ -150,4 +172,10 @@ private:
     // The first save, the stamp of the opening, writes long lists on the saving thread alone: starting the
     // workers and faulting in their buffers costs more then than the part of the encoding they would take.
     mutable bool m_savedOnce = false;
+    // The changes since this vault last wrote the workspace whole, and the workspace as this vault saved it
+    // last, which the next change is taken against.
+    mutable WorkspaceJournal m_journal{QString()};
+    mutable std::optional<Workspace> m_saved;
+    // The length of the last whole workspace's text.
+    mutable qint64 m_wholeSize = 0;
 };
