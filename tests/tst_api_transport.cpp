@@ -379,6 +379,12 @@ void ApiTransportTest::refusals_data() {
     const QString long601 = accented.repeated(601);
     QTest::newRow("601 characters") << 400 << QJsonDocument(QJsonObject{{"message", long601}}).toJson()
                                     << accented.repeated(600);
+    // A long refusal is read on a worker thread, and its words still reach the caller.
+    QTest::newRow("long refusal") << 422
+                                  << QJsonDocument(QJsonObject{{"message", "Too many rows"},
+                                                               {"rows", QString(DudidirAPI::longReply, 'x')}})
+                                         .toJson()
+                                  << "Too many rows";
 }
 
 void ApiTransportTest::refusals() {
@@ -430,6 +436,12 @@ void ApiTransportTest::successfulBodies_data() {
     QTest::newRow("object") << 201 << QByteArray(R"({"id":"X"})") << QJsonValue(QJsonObject{{"id", "X"}});
     QTest::newRow("list") << 200 << QByteArray(R"([{"id":"X"}])")
                           << QJsonValue(QJsonArray{QJsonObject{{"id", "X"}}});
+    // Long enough to be read on a worker thread.
+    QJsonArray rows;
+    for (int i = 0; rows.size() * 24 < DudidirAPI::longReply; ++i)
+        rows.append(QJsonObject{{"id", QStringLiteral("audition-%1").arg(i)}});
+    QTest::newRow("long list") << 200 << QJsonDocument(rows).toJson(QJsonDocument::Compact)
+                               << QJsonValue(rows);
 }
 
 void ApiTransportTest::successfulBodies() {

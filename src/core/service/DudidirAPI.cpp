@@ -1,5 +1,6 @@
 #include "DudidirAPI.h"
 
+#include "BackgroundTask.h"
 #include "DudidirEnvironment.h"
 #include "DudidirError.h"
 #include "HttpTransport.h"
@@ -186,7 +187,16 @@ QCoro::Task<QJsonValue> DudidirAPI::attempt(QString path, std::optional<QString>
         setJsonBody(request, *body);
     QCoro::Task<Reply> sending = transfer(std::move(request));
     const Reply reply = co_await sending;
-    co_return decode(reply);
+    if (reply.body.size() < longReply)
+        co_return decode(reply);
+    // A long reply (a large day's roster or attendance) is read off the window's thread, which keeps
+    // answering meanwhile; the session must still be the one that asked once it is read.
+    QPointer<DudidirAPI> self(this);
+    const int epoch = m_epoch;
+    QCoro::Task<QJsonValue> decoding = runInBackground([reply] { return decode(reply); });
+    QJsonValue decoded = co_await decoding;
+    ensureSession(self, epoch);
+    co_return decoded;
 }
 
 QCoro::Task<void> DudidirAPI::refresh() {

@@ -104,6 +104,8 @@ public:
     QCoro::Task<Reply> transfer(HttpRequest request);
     // The parsed body of a successful reply; any status outside 200 to 299 throws DudidirError::refused.
     static QJsonValue decode(const Reply &reply);
+    // Replies of at least this many bytes are read on a worker thread.
+    static constexpr qsizetype longReply = 64 * 1024;
 
     // The service's reference to a saved item: "id", else "id" of the "data" object.
     static QString acceptedId(const QJsonObject &reply);
