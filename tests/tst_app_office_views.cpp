@@ -92,6 +92,45 @@ private slots:
                  title);
     }
 
+    // A change that names nobody differently is told at once; anything that could rename someone is not.
+    void talentNamedAlike_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("alike");
+        QTest::newRow("a check-in") << "check-in" << true;
+        QTest::newRow("a copy of every roster") << "copy" << true;
+        QTest::newRow("a renaming") << "rename" << false;
+        QTest::newRow("another person in a place") << "replace" << false;
+        QTest::newRow("a person added") << "add" << false;
+        QTest::newRow("a day moved to another production") << "production" << false;
+        QTest::newRow("a day removed") << "remove day" << false;
+    }
+    void talentNamedAlike() {
+        QFETCH(QString, change);
+        QFETCH(bool, alike);
+        const QList<SessionDay> before = WorkspaceFixture::workspace().days;
+        QList<SessionDay> after = before;
+        Person &first = after.first().people.first();
+        if (change == "check-in")
+            first.status = QStringLiteral("CHECKED_IN");
+        else if (change == "copy")
+            for (SessionDay &day : after)
+                day.people = QList<Person>(day.people.cbegin(), day.people.cend());
+        else if (change == "rename")
+            first.lastName += QStringLiteral("-Okafor");
+        else if (change == "replace")
+            first.id = QStringLiteral("a-new");
+        else if (change == "add")
+            after.first().people.append(WorkspaceFixture::person(QStringLiteral("a-new")));
+        else if (change == "production")
+            after.first().productionId = QStringLiteral("p-other");
+        else
+            after.removeLast();
+        QCOMPARE(TalentNames::nameAlike(before, after), alike);
+        // Whenever they are told alike, they name alike.
+        if (alike)
+            QVERIFY(TalentNames(before) == TalentNames(after));
+    }
+
     void operationRows() {
         const Workspace workspace = WorkspaceFixture::workspace();
         const TalentNames names(workspace.days);

@@ -75,8 +75,11 @@ void SyncQueueModel::setOperations(const QList<Operation> &operations) {
 void SyncQueueModel::setDays(const QList<SessionDay> &days) {
     if (days.isSharedWith(m_days))
         return;
-    m_days = days;
     // Most changes of the days (a check-in) name nobody differently.
+    const bool alike = TalentNames::nameAlike(m_days, days);
+    m_days = days;
+    if (alike)
+        return;
     TalentNames names(days);
     if (names == m_names)
         return;

@@ -20,6 +20,10 @@ public:
     std::optional<QString> name(const QString &productionId, const QString &auditionId) const;
 
     bool operator==(const TalentNames &) const = default;
+    // Whether two versions of the saved days name everybody alike: the same days of the same productions,
+    // each roster the same list or the same people in the same places under the same names. A check-in, which
+    // changes one person's attendance, is told from a renaming without reading the rosters' names again.
+    static bool nameAlike(const QList<SessionDay> &before, const QList<SessionDay> &after);
 
 private:
     static QString key(const QString &productionId, const QString &auditionId);

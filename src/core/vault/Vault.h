@@ -19,7 +19,8 @@
 // The one place an owner's data lives on this machine: a folder of its own (named after the SHA-256 of the
 // owner id) under the data folder, and a 256-bit key of its own in the keyring. Every file in it except the
 // camera's raw captures is an AES-256-GCM box bound to the owner and to the file's purpose, so no file can be
-// read under another owner or swapped for another. Every write replaces its file atomically.
+// read under another owner or swapped for another. Every write replaces its file atomically, but for the
+// workspace's journal, which only ever grows by whole, synchronised entries.
 //
 // A vault holds no state beyond its three fixed fields and the folder's lock; media work may run on other
 // threads at the same time as workspace saves, since no two operations write the same file and each write has
@@ -146,7 +147,8 @@ private:
     bool applyJournal(Workspace &workspace, const QByteArray &nonce, const QString &journal) const;
     // Writes the workspace whole and starts a new journal on it.
     void saveWhole(const Workspace &workspace) const;
-    // Adds what changed since the last save to the journal; false when the change is too large for it.
+    // Adds what changed since this vault's last save to the journal; false when there is no journal to add
+    // to, the change would take it over its limit, or it could not be written.
     bool saveChange(const Workspace &workspace) const;
     // What binds the journal's change `number` to the workspace file with `nonce`.
     QByteArray changeAssociated(QByteArrayView nonce, qint64 number) const;
