@@ -4,7 +4,7 @@
 //   - opening it: from Today (Today itself from Productions) by its entry in the sidebar; the talent page
 //     from the session room, as a person's row opens it;
 //   - one check-in made while it is open: the room action on a scheduled person of the day, which saves the
-//     whole workspace durably before the page shows it;
+//     change durably before the page shows it;
 //   - one character typed in its search field, on the pages that have one (the session room, the check-in
 //     sheet, self check-in), each after the ones before it of a name; self check-in looks only from a few
 //     characters on, so the ones before are typed untimed.

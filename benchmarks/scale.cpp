@@ -2,10 +2,11 @@
 // 1,000 and 10,000 people on the day (and takes for 30 % of them), the time from an event to the window's
 // next frame that shows its effect, for
 //   - one character typed in the session room's search field,
-//   - a check-in from a row of the session room, which saves the whole workspace durably before it shows,
+//   - a check-in from a row of the session room, which saves the change durably before it shows,
 //   - switching pages from the sidebar: Today to Session room, then Session room to Recordings.
 // In the same run, between the check-ins, it times the check-in's floor: one atomic durable write (written,
-// synchronised, renamed, the folder synchronised) of a file the size of the sealed workspace, beside it.
+// synchronised, renamed, the folder synchronised) of a file the size of the sealed workspace, beside it, as a
+// save that writes the workspace whole costs (a check-in adds only its change, to the journal).
 // Each size runs in a fresh process of its own (this program again, "--size"), so that its peak memory is its
 // own. Every figure is the median of its samples.
 //
