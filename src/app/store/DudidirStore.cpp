@@ -363,7 +363,9 @@ const QStringList &DudidirStore::searchKeys(const QList<Person> &people) const {
 std::optional<Person> DudidirStore::person() const {
     if (!m_selectedPersonId)
         return std::nullopt;
-    for (const Person &person : people()) {
+    // Read in place: the roster of a large day is neither copied nor taken apart from the workspace's.
+    const QList<Person> roster = people();
+    for (const Person &person : roster) {
         if (person.id == *m_selectedPersonId)
             return person;
     }
@@ -382,14 +384,17 @@ QList<Take> DudidirStore::takes() const {
 }
 
 int DudidirStore::takeCount() const {
-    return int(takes().size());
+    if (!production())
+        return 0;
+    return int(std::count_if(m_workspace->takes.cbegin(), m_workspace->takes.cend(),
+                             [this](const Take &take) { return take.productionId == m_productionId; }));
 }
 
 std::optional<Take> DudidirStore::selectedTake() const {
-    if (!m_selectedTakeId)
+    if (!m_selectedTakeId || !production())
         return std::nullopt;
-    for (const Take &take : takes()) {
-        if (take.id == *m_selectedTakeId)
+    for (const Take &take : std::as_const(m_workspace->takes)) {
+        if (take.id == *m_selectedTakeId && take.productionId == m_productionId)
             return take;
     }
     return std::nullopt;
