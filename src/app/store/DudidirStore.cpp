@@ -14,6 +14,16 @@
 
 namespace {
 
+// Whether two lists differ, compared from their ends: what changes in the queue is mostly at its end (a
+// new operation, the delivery of the latest), so a long day's accepted operations are not read for it.
+template <class T> bool differFromTheEnd(const QList<T> &a, const QList<T> &b) {
+    if (a.isSharedWith(b))
+        return false;
+    if (a.size() != b.size())
+        return true;
+    return !std::equal(a.crbegin(), a.crend(), b.crbegin());
+}
+
 // The store the application made; QML's singleton.
 DudidirStore *theStore = nullptr;
 
@@ -153,7 +163,7 @@ void DudidirStore::setWorkspace(std::optional<Workspace> workspace) {
             ids.append(production.id);
         return ids;
     };
-    const bool operationsMoved = after.operations != before->operations ||
+    const bool operationsMoved = differFromTheEnd(after.operations, before->operations) ||
                                  (productionsMoved && productionIds(after) != productionIds(*before));
     const std::optional<Production> productionAfter = production();
     const bool takesMoved =

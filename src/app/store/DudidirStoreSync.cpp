@@ -17,20 +17,22 @@ namespace {
 const QString takeKind = QStringLiteral("take");
 const QString feedbackKind = QStringLiteral("feedback");
 
-// The first queued operation with that id. Within a pass the workspace is only ever replaced by a sign-in or
-// a lock, which move the client's epoch too; an operation gone meanwhile reads as that change.
+// The queued operation with that id (ids are unique in the queue), looked for from the end, where the
+// operations still to deliver stand after a long day's accepted ones. Within a pass the workspace is only
+// ever replaced by a sign-in or a lock, which move the client's epoch too; an operation gone meanwhile reads
+// as that change.
 Operation &queued(Workspace &workspace, const QString &id) {
-    const auto found = std::find_if(workspace.operations.begin(), workspace.operations.end(),
+    const auto found = std::find_if(workspace.operations.rbegin(), workspace.operations.rend(),
                                     [&](const Operation &operation) { return operation.id == id; });
-    if (found == workspace.operations.end())
+    if (found == workspace.operations.rend())
         throw DudidirError::changed();
     return *found;
 }
 
 const Operation *findQueued(const Workspace &workspace, const QString &id) {
-    const auto found = std::find_if(workspace.operations.cbegin(), workspace.operations.cend(),
+    const auto found = std::find_if(workspace.operations.crbegin(), workspace.operations.crend(),
                                     [&](const Operation &operation) { return operation.id == id; });
-    return found == workspace.operations.cend() ? nullptr : &*found;
+    return found == workspace.operations.crend() ? nullptr : &*found;
 }
 
 // Operations of one production and audition that must not overtake a failed one in the same pass.
@@ -171,7 +173,11 @@ QCoro::Task<bool> DudidirStore::deliverOne(QString operationId, bool attendanceO
                 operation.message = QStringLiteral("Sending to ORV");
             });
         };
-        const Operation operation = queued(*m_workspace, operationId);
+        // Read where it stands: the store's queue is not taken apart from the saved one for a copy.
+        const Operation *stored = findQueued(*m_workspace, operationId);
+        if (!stored)
+            throw DudidirError::changed();
+        const Operation operation = *stored;
         QCoro::Task<std::optional<QString>> delivering =
             m_api->deliver(operation, *m_workspace, *m_vault, std::move(writeStarted));
         serverId = co_await delivering;

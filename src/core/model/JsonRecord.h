@@ -55,8 +55,8 @@ template <class R> struct Field {
     // Reads the value straight from JSON text (see below); throws JsonReader::Declined where `read` would
     // fail.
     void (*parse)(R &, JsonReader &);
-    // Changes (see "changes between two values" below): whether the field holds the same value in both
-    // records, what turns the first one's into the second one's, and that change made to a record.
+    // Changes (see "changes between two values" below): whether the field certainly holds the same value in
+    // both records, what turns the first one's into the second one's, and that change made to a record.
     bool (*same)(const R &, const R &);
     void (*writeChange)(const R &before, const R &after, JsonWriter &);
     void (*readChange)(R &, const QJsonValue &, QLatin1String name);
@@ -355,8 +355,35 @@ template <Record R> void parse(JsonReader &r, R &out) {
 // of records keeps its elements by place, naming its new length, the changes of the elements that differ
 // and the elements added at its end. Any other value is written whole.
 
+// Whether a field certainly holds the same value, as the change of a record asks before it names the field. A
+// list of records counts as the same only when it is the same list (shared, or both empty): comparing two
+// long lists element by element here would be done again by the change of the list, which names the
+// elements that differ, and a list that is only a copy comes out as a change of nothing.
+template <class T> bool unchanged(const T &before, const T &after) {
+    return before == after;
+}
+
+// Texts copied with their record share their data: those compare at once.
+inline bool unchanged(const QString &before, const QString &after) {
+    return before.size() == after.size() && (before.constData() == after.constData() || before == after);
+}
+
+template <class T> bool unchanged(const std::optional<T> &before, const std::optional<T> &after) {
+    return before.has_value() == after.has_value() && (!before || unchanged(*before, *after));
+}
+
+template <Record T> bool unchanged(const QList<T> &before, const QList<T> &after) {
+    return before.isSharedWith(after) || (before.isEmpty() && after.isEmpty());
+}
+
 template <class T> void writeChange(JsonWriter &w, const T &, const T &after) {
     write(w, after);
+}
+
+template <Record R> bool recordUnchanged(const R &before, const R &after) {
+    const Fields<R> &fields = sortedFields<R>();
+    return std::all_of(fields.cbegin(), fields.cend(),
+                       [&](const Field<R> &field) { return field.same(before, after); });
 }
 
 template <Record R> void writeRecordChange(JsonWriter &w, const R &before, const R &after) {
@@ -384,7 +411,7 @@ template <Record T> void writeChange(JsonWriter &w, const QList<T> &before, cons
     w.beginArray();
     const qsizetype kept = std::min(before.size(), after.size());
     for (qsizetype i = 0; i < kept; ++i) {
-        if (before.at(i) == after.at(i))
+        if (recordUnchanged(before.at(i), after.at(i)))
             continue;
         w.beginArray();
         w.integer(i);
@@ -476,7 +503,7 @@ template <auto Member, class R, class T> Field<R> makeField(const char *name, T 
             Json::read(value, record.*Member, fieldName);
         },
         [](R &record, JsonReader &reader) { Json::parse(reader, record.*Member); },
-        [](const R &before, const R &after) { return before.*Member == after.*Member; },
+        [](const R &before, const R &after) { return Json::unchanged(before.*Member, after.*Member); },
         [](const R &before, const R &after, JsonWriter &w) {
             Json::writeChange(w, before.*Member, after.*Member);
         },

@@ -101,17 +101,19 @@ void Workspace::recoverQueue() {
 }
 
 bool Workspace::hasUnresolvedPredecessor(const Operation &operation) const {
-    const auto stored = std::find_if(operations.cbegin(), operations.cend(),
+    // Ids are unique in the queue; the operations still to deliver stand at its end, after the accepted ones.
+    const auto stored = std::find_if(operations.crbegin(), operations.crend(),
                                      [&](const Operation &o) { return o.id == operation.id; });
     // An operation that is not queued is never delivered.
-    if (stored == operations.cend())
+    if (stored == operations.crend())
         return true;
-    const qsizetype position = stored - operations.cbegin();
+    const qsizetype position = operations.crend() - stored - 1;
     const bool attendance = RoomAttendance::kinds().contains(operation.kind);
     for (qsizetype i = 0; i < operations.size(); ++i) {
         const Operation &other = operations.at(i);
-        if (other.id == operation.id || other.productionId != operation.productionId ||
-            other.auditionId != operation.auditionId || other.state == Delivery::accepted)
+        // The accepted ones, most of a long day's queue, are passed over first.
+        if (other.state == Delivery::accepted || other.id == operation.id ||
+            other.productionId != operation.productionId || other.auditionId != operation.auditionId)
             continue;
         if (attendance && !RoomAttendance::kinds().contains(other.kind))
             continue;
