@@ -183,6 +183,43 @@ private slots:
         QVERIFY(!earlier);
     }
 
+    // The file as read: entries in order, whatever bytes their boxes end in; zeros after the last entry, or
+    // an entry cut short, end it quietly; a journal of another workspace file holds nothing.
+    void theFileIsReadEntryByEntry_data() {
+        QTest::addColumn<QByteArray>("after");
+        QTest::addColumn<QByteArray>("nonce");
+        QTest::addColumn<int>("boxes");
+        QTest::addColumn<bool>("damaged");
+        const QByteArray nonce(Crypto::nonceSize, '\x07');
+        const auto entry = [](const QByteArray &box) {
+            char length[WorkspaceJournal::lengthSize];
+            qToLittleEndian(quint32(box.size()), length);
+            return QByteArray(length, WorkspaceJournal::lengthSize) + box;
+        };
+        const QByteArray endsInZeros = entry(QByteArray("box\0\0", 5));
+        QTest::newRow("boxes ending in zeros") << endsInZeros + endsInZeros << nonce << 2 << false;
+        QTest::newRow("zeros after the last") << endsInZeros + QByteArray(600, '\0') << nonce << 1 << false;
+        QTest::newRow("the last cut short") << endsInZeros + endsInZeros.chopped(1) << nonce << 1 << false;
+        QTest::newRow("a length of zero")
+            << endsInZeros + QByteArray(4, '\0') + endsInZeros << nonce << 1 << true;
+        QTest::newRow("another workspace file's")
+            << endsInZeros << QByteArray(Crypto::nonceSize, '\x08') << 0 << false;
+    }
+    void theFileIsReadEntryByEntry() {
+        QFETCH(QByteArray, after);
+        QFETCH(QByteArray, nonce);
+        QFETCH(int, boxes);
+        QFETCH(bool, damaged);
+        const QString path = m_folder.filePath(QStringLiteral("journal-%1").arg(++m_vaults));
+        putFile(path, WorkspaceJournal::tag.toByteArray() + QByteArray(Crypto::nonceSize, '\x07') + after);
+        bool found = !damaged;
+        const QList<QByteArray> read = WorkspaceJournal::read(path, nonce, found);
+        QCOMPARE(read.size(), boxes);
+        for (const QByteArray &box : read)
+            QCOMPARE(box, QByteArray("box\0\0", 5));
+        QCOMPARE(found, damaged);
+    }
+
     // A change that no longer opens is damage: the changes before it open, and the opening says an earlier
     // state was opened. A journal of an earlier workspace file is not read at all.
     void aDamagedChangeOpensTheChangesBeforeIt_data() {

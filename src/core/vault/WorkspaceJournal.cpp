@@ -116,14 +116,14 @@ QList<QByteArray> WorkspaceJournal::read(const QString &path, QByteArrayView non
     if (bytes.size() < headerSize || QByteArrayView(bytes).first(tag.size()) != tag ||
         QByteArrayView(bytes).sliced(tag.size(), nonce.size()) != nonce)
         return {};
-    // Past its last byte that is not zero, a file holds at most blocks given to it as it grew just before
-    // a crash.
-    qsizetype end = bytes.size();
-    while (end > headerSize && bytes.at(end - 1) == 0)
-        --end;
+    // Nothing but zeros from an entry's start on are blocks given to the file as it grew just before a
+    // crash (an entry's length is never zero). A box itself may well end in zeros.
+    qsizetype lastNonZero = bytes.size() - 1;
+    while (lastNonZero >= headerSize && bytes.at(lastNonZero) == 0)
+        --lastNonZero;
     QList<QByteArray> boxes;
     qsizetype at = headerSize;
-    while (at < end) {
+    while (at <= lastNonZero) {
         const QByteArrayView rest = QByteArrayView(bytes).sliced(at);
         // An entry cut off at the end: an append that a crash stopped, never reported saved.
         if (rest.size() < lengthSize)
