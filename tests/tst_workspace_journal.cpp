@@ -229,6 +229,7 @@ private slots:
         QTest::newRow("a byte of the second change flipped") << "flip" << 1 << true;
         QTest::newRow("the second change's length zero") << "zero length" << 1 << true;
         QTest::newRow("two changes swapped") << "swap" << 0 << true;
+        QTest::newRow("a sealed change that does not fit the workspace") << "misfit" << 1 << true;
         QTest::newRow("the journal of another workspace file") << "stale" << 0 << false;
     }
     void aDamagedChangeOpensTheChangesBeforeIt() {
@@ -256,6 +257,17 @@ private slots:
             const QByteArray first = bytes.mid(starts.at(0), starts.at(1) - starts.at(0));
             const QByteArray second = bytes.mid(starts.at(1), starts.at(2) - starts.at(1));
             bytes = bytes.left(starts.at(0)) + second + first + bytes.mid(starts.at(2));
+        } else if (damage == "misfit") {
+            // Sealed as the vault seals its second change, but naming a day the workspace does not have.
+            const QByteArray nonce = fileBytes(v.root() + "/workspace.aes").left(Crypto::nonceSize);
+            const QByteArray box =
+                Crypto::seal(key, R"({"days":{"added":[],"changed":[[7,{"date":"2026-03-09"}]],"length":8}})",
+                             "ORV-Voridez-v1|production|" + WorkspaceFixture::owner.toUtf8() +
+                                 "|workspace-change|" + nonce.toHex() + "|1");
+            char length[WorkspaceJournal::lengthSize];
+            qToLittleEndian(quint32(box.size()), length);
+            bytes = bytes.left(starts.at(1)) + QByteArray(length, WorkspaceJournal::lengthSize) + box +
+                    bytes.mid(starts.at(2));
         } else {
             // Written whole by another vault: the journal left beside it belongs to the file it replaced.
             Vault(v).save(states.first());

@@ -336,9 +336,9 @@ bool Vault::saveChange(const Workspace &workspace) const {
 }
 
 void Vault::saveWhole(const Workspace &workspace) const {
-    // The workspace is saved whole on every change and reaches ~100 MB with portraits: the text is written
-    // into the box itself, after room for the nonce, and sealed where it stands, in one buffer kept from save
-    // to save (the one the loading read into), so that a save faults in no fresh memory.
+    // The workspace reaches ~100 MB with portraits: the text is written into the box itself, after room for
+    // the nonce, and sealed where it stands, in one buffer kept from save to save (the one the loading read
+    // into), so that a save faults in no fresh memory.
     // The workspace file escapes "/" as "\/"; loading reads either form.
     m_journal.stop();
     m_saved.reset();
@@ -380,22 +380,40 @@ bool Vault::applyJournal(Workspace &workspace, const QByteArray &nonce, const QS
     } catch (const std::exception &) {
         return false;
     }
-    // The changes in order, up to the first that cannot be read; each is made to a copy, so that one that
-    // fails halfway leaves the workspace as the change before it left it.
-    for (qsizetype number = 0; number < boxes.size(); ++number) {
+    // The changes in order, up to the first that cannot be opened and read.
+    QList<QJsonObject> changes;
+    for (qsizetype number = 0; number < boxes.size() && changes.size() == number; ++number) {
         try {
-            const QByteArray change = Crypto::open(m_key, boxes.at(number), changeAssociated(nonce, number));
             QJsonParseError error{};
-            const QJsonDocument document = QJsonDocument::fromJson(change, &error);
+            const QJsonDocument document = QJsonDocument::fromJson(
+                Crypto::open(m_key, boxes.at(number), changeAssociated(nonce, number)), &error);
             if (error.error != QJsonParseError::NoError || !document.isObject())
-                return false;
-            Workspace changed = workspace;
-            Json::readRecordChange(QJsonValue(document.object()), changed, QLatin1String("change"));
-            workspace = std::move(changed);
+                damaged = true;
+            else
+                changes.append(document.object());
         } catch (const std::exception &) {
-            return false;
+            damaged = true;
         }
     }
+    // Made one after another to one copy, whose lists each change takes apart from the loaded ones once,
+    // not once per change. A change that fails halfway leaves the workspace as the changes before it left it:
+    // those are made again to a fresh copy.
+    Workspace changed = workspace;
+    const auto make = [&changed](const QJsonObject &change) {
+        Json::readRecordChange(QJsonValue(change), changed, QLatin1String("change"));
+    };
+    for (qsizetype at = 0; at < changes.size(); ++at) {
+        try {
+            make(changes.at(at));
+        } catch (const std::exception &) {
+            changed = workspace;
+            for (qsizetype before = 0; before < at; ++before)
+                make(changes.at(before));
+            damaged = true;
+            break;
+        }
+    }
+    workspace = std::move(changed);
     return !damaged;
 }
 

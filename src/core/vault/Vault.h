@@ -166,10 +166,11 @@ private:
     QString m_root;
     QByteArray m_key;
     std::shared_ptr<const VaultLock> m_lock;
-    // The workspace file's box: load() reads and opens it here, save() writes the text here and seals it in
-    // place. Kept from one to the next; only the main thread saves the workspace.
+    // The workspace file's box: load() reads and opens it here, a whole save writes the text here and seals
+    // it in place. Kept from one to the next; only the main thread saves the workspace.
     mutable QByteArray m_boxBuffer;
-    // Most saves change a record or two: the text of the large lists they leave alone is written once.
+    // Whole saves one after another (changes too large for the journal, such as a prepared day) leave most
+    // lists alone: the text of the large ones is written once.
     mutable JsonListCache m_listCache;
     // The first save, the stamp of the opening, writes long lists on the saving thread alone: starting the
     // workers and faulting in their buffers costs more then than the part of the encoding they would take.
