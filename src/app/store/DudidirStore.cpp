@@ -373,9 +373,7 @@ const QStringList &DudidirStore::searchKeys(const QList<Person> &people) const {
 std::optional<Person> DudidirStore::person() const {
     if (!m_selectedPersonId)
         return std::nullopt;
-    // Read in place: the roster of a large day is neither copied nor taken apart from the workspace's.
-    const QList<Person> roster = people();
-    for (const Person &person : roster) {
+    for (const Person &person : people()) {
         if (person.id == *m_selectedPersonId)
             return person;
     }
@@ -394,17 +392,14 @@ QList<Take> DudidirStore::takes() const {
 }
 
 int DudidirStore::takeCount() const {
-    if (!production())
-        return 0;
-    return int(std::count_if(m_workspace->takes.cbegin(), m_workspace->takes.cend(),
-                             [this](const Take &take) { return take.productionId == m_productionId; }));
+    return int(takes().size());
 }
 
 std::optional<Take> DudidirStore::selectedTake() const {
-    if (!m_selectedTakeId || !production())
+    if (!m_selectedTakeId)
         return std::nullopt;
-    for (const Take &take : std::as_const(m_workspace->takes)) {
-        if (take.id == *m_selectedTakeId && take.productionId == m_productionId)
+    for (const Take &take : takes()) {
+        if (take.id == *m_selectedTakeId)
             return take;
     }
     return std::nullopt;

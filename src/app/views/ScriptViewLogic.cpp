@@ -53,9 +53,8 @@ QVariant ScriptViewLogic::picker(const QVariant &people) const {
     QList<Entry> out;
     out.reserve(listed.size() + 1);
     out.append({ChoiceListModel::noneKey, std::nullopt});
-    // Only what the entry shows is kept: a large day's roster is not copied whole for its picker.
     for (const Person &person : listed)
-        out.append({person.id, Person(person.id, person.firstName, person.lastName, person.role)});
+        out.append({person.id, person});
     return KeyedListModel::handle(out);
 }
 
@@ -63,9 +62,8 @@ int ScriptViewLogic::pickerIndex(const QVariant &people, const QVariant &selecte
     if (selectedId.typeId() != QMetaType::QString)
         return 0;
     const QList<Person> listed = RecordVariant::records<Person>(people);
-    const QString id = selectedId.toString();
     for (qsizetype index = 0; index < listed.size(); ++index) {
-        if (listed.at(index).id == id)
+        if (listed[index].id == selectedId.toString())
             return int(index) + 1;
     }
     return 0;

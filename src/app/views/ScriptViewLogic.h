@@ -32,7 +32,6 @@ public:
     struct Entry {
         // The person's id; ChoiceListModel::noneKey for nobody.
         QString id;
-        // The person's id, names and role, which is all the entry shows.
         std::optional<Person> person;
 
         // The same entry as shown: the same person, named and cast the same (a check-in changes nothing
