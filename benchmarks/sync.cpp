@@ -56,7 +56,7 @@ Workspace checkedInDay(int people, double now) {
     Workspace workspace(owner, false, now);
     workspace.productions = {
         Production(production, QStringLiteral("Harbour Lights"), QStringLiteral("Org"), true)};
-    QList<Person> roster;
+    RecordList<Person> roster;
     for (int i = 0; i < people; ++i) {
         Person person(auditionId(i), QStringLiteral("Talent"), QStringLiteral("Number %1").arg(i),
                       QStringLiteral("Ensemble"));

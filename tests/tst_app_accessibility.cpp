@@ -167,7 +167,7 @@ private slots:
         QTRY_VERIFY2(events.announced().contains(first), qPrintable(events.announced().join(" | ")));
         // A second code's result replaces the first in place, and is heard as the first was: the code of
         // someone who has already arrived.
-        const QList<Person> people = window.store.people();
+        const RecordList<Person> people = window.store.people();
         const auto arrived = std::find_if(people.cbegin(), people.cend(), [](const Person &person) {
             return person.isOnRoster() && person.arrival() != Arrival::scheduled;
         });

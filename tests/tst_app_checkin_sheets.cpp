@@ -387,7 +387,7 @@ void TstAppCheckInSheets::noWorkspaceNoSheet() {
 
 void TstAppCheckInSheets::reminderChosen() {
     const Workspace workspace = withScheduled(2);
-    const QList<Person> people = workspace.days.first().people;
+    const RecordList<Person> people = workspace.days.first().people;
     // Roster order, candidates only: the arrived and the removed are never reminded, even when selected.
     QCOMPARE(CheckInReminderSheet::chosen(people, {"S002", "a-waiting", "a-absent", "S001", "a-scheduled"}),
              QStringList({"a-scheduled", "S001", "S002"}));

@@ -114,7 +114,7 @@ private slots:
             first.status = QStringLiteral("CHECKED_IN");
         else if (change == "copy")
             for (SessionDay &day : after)
-                day.people = QList<Person>(day.people.cbegin(), day.people.cend());
+                day.people = RecordList<Person>(day.people.cbegin(), day.people.cend());
         else if (change == "rename")
             first.lastName += QStringLiteral("-Okafor");
         else if (change == "replace")
@@ -230,9 +230,10 @@ private slots:
         // A day that names someone else renames their rows only; a check-in renames nobody. (The days are
         // changed as the store changes them: a copy, never the list the model holds.)
         const auto change = [&](const std::function<void(Person &)> &edit) {
-            for (Person &person : workspace.days.first().people) {
-                if (person.id == QLatin1String("a-room"))
-                    edit(person);
+            RecordList<Person> &people = workspace.days.first().people;
+            for (qsizetype at = 0; at < people.size(); ++at) {
+                if (people.at(at).id == QLatin1String("a-room"))
+                    edit(people[at]);
             }
             model.setDays(workspace.days);
         };
@@ -458,7 +459,7 @@ private slots:
     void shortlist() {
         QFETCH(QList<Evaluation>, evaluations);
         QFETCH(QStringList, shortlisted);
-        const QList<Person> people{named("a-1", "Ana", "Ruiz"), named("a-2", "Ben", "Ode")};
+        const RecordList<Person> people{named("a-1", "Ana", "Ruiz"), named("a-2", "Ben", "Ode")};
         QCOMPARE(SelectsViewLogic::shortlist(evaluations, production, people), shortlisted);
     }
 
@@ -500,8 +501,8 @@ private slots:
         QFETCH(bool, withDay);
         QFETCH(bool, rehearsal);
         QFETCH(QStringList, figures);
-        const QList<Person> people =
-            withDay ? WorkspaceFixture::workspace().days.first().people : QList<Person>{};
+        const RecordList<Person> people =
+            withDay ? WorkspaceFixture::workspace().days.first().people : RecordList<Person>{};
         const WrapViewLogic::Wrap wrap = WrapViewLogic::decide(people, 3, 7, rehearsal);
         QCOMPARE((QStringList{wrap.finished, wrap.takes, wrap.awaiting, wrap.arrivals, wrap.reconcile}),
                  figures);
@@ -509,7 +510,7 @@ private slots:
 
     void arrivals() {
         // Twelve people, three of them in the room.
-        QList<Person> people;
+        RecordList<Person> people;
         for (int index = 0; index < 12; ++index) {
             Person person = named(QStringLiteral("p-%1").arg(index), "A", "B");
             if (index < 3)
@@ -532,7 +533,7 @@ private slots:
                  (QStringList{"Scheduled 7/12 green", "Checked in 0/12 green", "In room 3/12 accent",
                               "Done 0/12 green", "No-show 2/12 green"}));
         // Nobody: every state still shows, against a total of one.
-        QCOMPARE(describe(ReportsViewLogic::arrivals(QList<Person>{})),
+        QCOMPARE(describe(ReportsViewLogic::arrivals(RecordList<Person>{})),
                  (QStringList{"Scheduled 0/1 green", "Checked in 0/1 green", "In room 0/1 accent",
                               "Done 0/1 green", "No-show 0/1 green"}));
     }
@@ -555,7 +556,7 @@ private slots:
     void roles() {
         QFETCH(QStringList, roles);
         QFETCH(QStringList, lines);
-        QList<Person> people;
+        RecordList<Person> people;
         for (const QString &role : roles)
             people.append(named(QStringLiteral("p-%1").arg(people.size()), "A", "B", role));
         QStringList shown;

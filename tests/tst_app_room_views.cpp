@@ -40,7 +40,7 @@ Person fixturePerson(const QString &id) {
     return WorkspaceFixture::personOf(WorkspaceFixture::workspace(), id);
 }
 
-QStringList ids(const QList<Person> &people) {
+QStringList ids(const RecordList<Person> &people) {
     QStringList out;
     for (const Person &person : people)
         out.append(person.id);
@@ -191,9 +191,9 @@ void TstAppRoomViews::rosterControls() {
     input.busy = busy;
     input.isRecording = recording;
     // Only the scheduled person, or the one off the roster, may be reminded.
-    input.people = candidates ? QList<Person>{fixturePerson("a-waiting"), fixturePerson("a-scheduled")}
-                              : QList<Person>{fixturePerson("a-waiting"), fixturePerson("a-done"),
-                                              fixturePerson("a-noshow"), fixturePerson("a-absent")};
+    input.people = candidates ? RecordList<Person>{fixturePerson("a-waiting"), fixturePerson("a-scheduled")}
+                              : RecordList<Person>{fixturePerson("a-waiting"), fixturePerson("a-done"),
+                                                   fixturePerson("a-noshow"), fixturePerson("a-absent")};
     const RosterViewLogic::Page page = RosterViewLogic::decide(input, RosterViewLogic::allTalent);
     QCOMPARE(page.scanEnabled, scan);
     QCOMPARE(page.remindEnabled, remind);
@@ -238,14 +238,15 @@ void TstAppRoomViews::rosterForQml() {
     const QVariantMap page =
         logic.page(people, people, RecordVariant::map(editable), RecordVariant::map(fixtureDay()), false,
                    false, false, QStringLiteral("Live"), QStringLiteral("In room"));
-    QCOMPARE(RecordVariant::records<Person>(page.value("shown")), QList<Person>{fixturePerson("a-room")});
+    QCOMPARE(RecordVariant::records<Person>(page.value("shown")),
+             RecordList<Person>{fixturePerson("a-room")});
     QCOMPARE(page.value("shownCount").toInt(), 1);
     const QVariant handle = RecordVariant::handle(fixtureDay().people);
     const QVariantMap fromHandles =
         logic.page(handle, handle, RecordVariant::map(editable), RecordVariant::handle(fixtureDay()), false,
                    false, false, QStringLiteral("Live"), QStringLiteral("In room"));
     QCOMPARE(RecordVariant::records<Person>(fromHandles.value("shown")),
-             QList<Person>{fixturePerson("a-room")});
+             RecordList<Person>{fixturePerson("a-room")});
     QCOMPARE(page.value("scanEnabled").toBool(), true);
     QCOMPARE(page.value("statusLine").toString(), QStringLiteral("Live"));
     // Nothing the store could hand over (no production, no day) reads as none.
@@ -661,7 +662,7 @@ void TstAppRoomViews::kioskSearch() {
     QFETCH(QString, search);
     QFETCH(QStringList, found);
     const QString earlier = formatInstant(WorkspaceFixture::now - 60);
-    const QList<Person> people{
+    const RecordList<Person> people{
         named("p-ada", "Ada", "Quill"),
         named("p-ben-waiting", "Ben", "Hart", "SCHEDULED", earlier),
         named("p-ben-room", "Ben", "Row", "IN_PROGRESS", earlier),
@@ -682,7 +683,7 @@ void TstAppRoomViews::kioskTexts() {
     Person ada = named("p-ada", "Ada", "Quill");
     ada.scheduledTime = QStringLiteral("later today");
     const QList<KioskViewLogic::Result> rows =
-        logic.rows(RecordVariant::handle(QList<Person>{ada}), QStringLiteral("ada"))
+        logic.rows(RecordVariant::handle(RecordList<Person>{ada}), QStringLiteral("ada"))
             .value<QList<KioskViewLogic::Result>>();
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows.first().map(),
@@ -719,29 +720,29 @@ void TstAppRoomViews::kioskScanEnabled() {
 // --- the lobby board ---
 
 void TstAppRoomViews::lobbyBoard_data() {
-    QTest::addColumn<QList<Person>>("people");
+    QTest::addColumn<RecordList<Person>>("people");
     QTest::addColumn<QStringList>("inRoom");
     QTest::addColumn<QStringList>("checkedIn");
-    QTest::newRow("empty day") << QList<Person>{} << QStringList{} << QStringList{};
+    QTest::newRow("empty day") << RecordList<Person>{} << QStringList{} << QStringList{};
     QTest::newRow("fixture: only the room and the waiting")
         << fixtureDay().people << QStringList{"First a-room L."} << QStringList{"First a-waiting L."};
     // Times compare as text: "09:…" sorts before "10:…"; equal times go by id.
     QTest::newRow("waiting by time, then id")
-        << QList<Person>{named("c", "Cy", "Ode", "SCHEDULED", "2026-03-04T10:05:00Z"),
-                         named("b", "Bo", "Ray", "SCHEDULED", "2026-03-04T10:00:00Z"),
-                         named("a", "Al", "Fox", "SCHEDULED", "2026-03-04T10:05:00Z"),
-                         named("d", "Di", "Yew", "SCHEDULED", "2026-03-04T09:59:00Z")}
+        << RecordList<Person>{named("c", "Cy", "Ode", "SCHEDULED", "2026-03-04T10:05:00Z"),
+                              named("b", "Bo", "Ray", "SCHEDULED", "2026-03-04T10:00:00Z"),
+                              named("a", "Al", "Fox", "SCHEDULED", "2026-03-04T10:05:00Z"),
+                              named("d", "Di", "Yew", "SCHEDULED", "2026-03-04T09:59:00Z")}
         << QStringList{} << QStringList{"Di Y.", "Bo R.", "Al F.", "Cy O."};
     // The room keeps roster order: someone called in later is listed at their roster position.
     QTest::newRow("room in roster order")
-        << QList<Person>{named("z", "Zoe", "Ash", "IN_PROGRESS", "2026-03-04T10:09:00Z"),
-                         named("y", "Yan", "Bee", "SCHEDULED", "2026-03-04T10:01:00Z"),
-                         named("x", "Xia", "Cole", "COMPLETED", "2026-03-04T10:00:00Z")}
+        << RecordList<Person>{named("z", "Zoe", "Ash", "IN_PROGRESS", "2026-03-04T10:09:00Z"),
+                              named("y", "Yan", "Bee", "SCHEDULED", "2026-03-04T10:01:00Z"),
+                              named("x", "Xia", "Cole", "COMPLETED", "2026-03-04T10:00:00Z")}
         << QStringList{"Zoe A.", "Xia C."} << QStringList{"Yan B."};
 }
 
 void TstAppRoomViews::lobbyBoard() {
-    QFETCH(QList<Person>, people);
+    QFETCH(RecordList<Person>, people);
     QFETCH(QStringList, inRoom);
     QFETCH(QStringList, checkedIn);
     const auto names = [](const QList<LobbyViewLogic::Entry> &entries) {

@@ -36,7 +36,7 @@ namespace {
 const QString expiredText = QStringLiteral(
     "Connect and sign in again to unlock this workspace. Your saved work is still on this device.");
 
-QStringList ids(const QList<Person> &people) {
+QStringList ids(const RecordList<Person> &people) {
     QStringList found;
     for (const Person &person : people)
         found.append(person.id);
@@ -394,9 +394,9 @@ private slots:
         // Through the lists' own writing access, which leaves `before` as it was.
         const auto personOf = [&changed](const QString &id) -> Person & {
             for (SessionDay &day : changed.days) {
-                for (Person &person : day.people) {
-                    if (person.id == id)
-                        return person;
+                for (qsizetype at = 0; at < day.people.size(); ++at) {
+                    if (day.people.at(at).id == id)
+                        return day.people[at];
                 }
             }
             qFatal("no person %s", qPrintable(id));

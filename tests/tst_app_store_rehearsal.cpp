@@ -103,7 +103,7 @@ private slots:
         StoreHarness harness;
         DudidirStore &store = harness.start({}, false);
         store.openRehearsal();
-        const QList<Person> people = store.people();
+        const RecordList<Person> people = store.people();
         const auto scheduled = std::find_if(people.cbegin(), people.cend(), [](const Person &person) {
             return person.arrival() == Arrival::scheduled;
         });

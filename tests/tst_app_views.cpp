@@ -36,8 +36,8 @@ Person named(const QString &id, const QString &role) {
     return person;
 }
 
-QList<Person> withRoles(const QStringList &roles) {
-    QList<Person> people;
+RecordList<Person> withRoles(const QStringList &roles) {
+    RecordList<Person> people;
     for (const QString &role : roles)
         people.append(named(QStringLiteral("p-%1").arg(people.size()), role));
     return people;
@@ -49,8 +49,8 @@ const Person &fixturePerson(const QString &id) {
 }
 
 // People of these ids, each named after it.
-QList<Person> peopleOf(const QStringList &ids) {
-    QList<Person> out;
+RecordList<Person> peopleOf(const QStringList &ids) {
+    RecordList<Person> out;
     for (const QString &id : ids)
         out.append(Person(id, "First " + id, "Last", "Role"));
     return out;
@@ -218,7 +218,7 @@ private slots:
     // any change of role, however the roles are held.
     void rosterSubtitleFollowsEveryRole() {
         ScreenViewLogic logic;
-        const auto shown = [&logic](const QList<Person> &people) {
+        const auto shown = [&logic](const RecordList<Person> &people) {
             return logic.subtitle(Screen::roster, WorkspaceFixture::date, QVariant(),
                                   RecordVariant::handle(people));
         };
@@ -227,7 +227,7 @@ private slots:
                 .arg(talent)
                 .arg(roles == 1 ? QStringLiteral("1 role") : QStringLiteral("%1 roles").arg(roles));
         };
-        QList<Person> people = withRoles({"Lead", "Chorus", "Lead"});
+        RecordList<Person> people = withRoles({"Lead", "Chorus", "Lead"});
         QCOMPARE(shown(people), line(3, 2));
         people[1].checkinTime = "2026-03-04T09:00:00Z";
         QCOMPARE(shown(people), line(3, 2));
@@ -550,7 +550,7 @@ private slots:
         const SessionDay &day = workspace.days.first();
         Person second = fixturePerson("a-room");
         second.id = "a-room-2";
-        QList<Person> people = day.people;
+        RecordList<Person> people = day.people;
         people.append(second);
         const TodayViewLogic::Today shown = TodayViewLogic::decide(people, 4, day, editable, false);
         QCOMPARE(shown.scheduled, 7); // everybody, the person off the roster included
@@ -622,9 +622,9 @@ private slots:
         QFETCH(bool, recordEnabled);
         QFETCH(bool, rosterSaved);
         QFETCH(bool, detailsSaved);
-        QList<Person> people = withRoles({"Owen", "Ruth"});
-        for (Person &person : people)
-            person.detailsSaved = true;
+        RecordList<Person> people = withRoles({"Owen", "Ruth"});
+        for (qsizetype at = 0; at < people.size(); ++at)
+            people[at].detailsSaved = true;
         people.last().detailsSaved = allDetails;
         const SessionDay day("p-1", WorkspaceFixture::date, people,
                              prepared ? std::optional(WorkspaceFixture::now) : std::nullopt, 2);
@@ -877,7 +877,7 @@ private slots:
 
     void keyedListOfRecords() {
         const auto people = [](const QStringList &ids) {
-            QList<Person> out;
+            RecordList<Person> out;
             for (const QString &id : ids)
                 out.append(Person(id, "First " + id, "Last", "Role"));
             return out;
@@ -903,7 +903,7 @@ private slots:
         // Two people checked in: only the row a view has read (d) hears of it; the row no view has read (e)
         // is not signalled, and both read the new record.
         QCOMPARE(model.data(model.index(3), KeyedListModel::RecordRole).toMap().value("id"), "d");
-        QList<Person> checkedIn = people({"a", "b", "c", "d", "e"});
+        RecordList<Person> checkedIn = people({"a", "b", "c", "d", "e"});
         checkedIn[3].checkinTime = "2026-03-04T09:00:00Z";
         checkedIn[4].checkinTime = "2026-03-04T09:05:00Z";
         model.setRecords(RecordVariant::handle(checkedIn));
@@ -1021,7 +1021,7 @@ private slots:
                     before.at(at));
         }
 
-        const QList<Person> others = peopleOf(after);
+        const RecordList<Person> others = peopleOf(after);
         model.setRecords(RecordVariant::handle(others));
         QCOMPARE(model.rowCount(), 4);
         for (int at = 0; at < model.rowCount(); ++at) {

@@ -267,7 +267,7 @@ void CheckIn::contextValidation() {
 }
 
 void CheckIn::reminderCandidates() {
-    QList<Person> people = WorkspaceFixture::workspace().days.first().people;
+    RecordList<Person> people = WorkspaceFixture::workspace().days.first().people;
     people.append(person(QStringLiteral("a-later")));
     Person spaces = person(QStringLiteral("a-spaces"));
     spaces.checkinTime = QStringLiteral(" ");
@@ -343,7 +343,7 @@ void CheckIn::attendanceMerge() {
                                      {person(QStringLiteral("a-waiting"))}, std::nullopt, 1));
     Workspace expected = workspace;
 
-    const QList<Person> rows{
+    const RecordList<Person> rows{
         attendanceRow("a-scheduled", "IN_PROGRESS", "2026-03-04T09:55:00Z"),
         // An empty check-in time clears the local one.
         attendanceRow("a-waiting", "SCHEDULED"),
@@ -428,7 +428,7 @@ void CheckIn::attendanceWaitsForLocalActions() {
 void CheckIn::attendanceRefusals() {
     Workspace workspace = WorkspaceFixture::workspace();
     const Workspace before = workspace;
-    const QList<Person> rows{attendanceRow("r-1", "IN_PROGRESS")};
+    const RecordList<Person> rows{attendanceRow("r-1", "IN_PROGRESS")};
     {
         FixedClock fixed;
         QCOMPARE(outcome([&] { workspace.applyAttendance(production, "2026-03-05", rows); }), "scope");

@@ -7,7 +7,7 @@ using namespace WorkspaceFixture;
 
 namespace {
 
-SessionDay preparedDay(const QList<Person> &people) {
+SessionDay preparedDay(const RecordList<Person> &people) {
     return SessionDay(production, date, people, now, int(people.size()));
 }
 
@@ -98,8 +98,8 @@ private slots:
         FixedClock clock;
         Workspace w = workspace();
         SessionDay &day = w.days[0];
-        for (Person &person : day.people)
-            person.checkinToken = QStringLiteral("token-") + person.id;
+        for (qsizetype at = 0; at < day.people.size(); ++at)
+            day.people[at].checkinToken = QStringLiteral("token-") + day.people.at(at).id;
         // a-scheduled has an open feedback, a-room a take, a-done an evaluation, a-noshow an open operation
         // of another owner, a-waiting an open operation, a take and an evaluation of another production,
         // a-absent only an accepted operation: only the first three stay.

@@ -114,8 +114,8 @@ template <class T> QByteArray sequential(const T &value, JsonWriter::Slashes sla
 }
 
 // `count` people whose texts hold slashes, quotes, escapes and non-ASCII; every seventh has documents.
-QList<Person> longRoster(int count) {
-    QList<Person> roster;
+RecordList<Person> longRoster(int count) {
+    RecordList<Person> roster;
     roster.reserve(count);
     for (int i = 0; i < count; ++i) {
         Person person(QStringLiteral("a/%1").arg(i), QStringLiteral("Zo\u00eb \"%1\"").arg(i),
@@ -621,7 +621,7 @@ private slots:
     // value in the same place of the reader's table, a longer text, an empty one) is never taken for them.
     void repeatedShortValuesReadBackExactly() {
         Workspace workspace = fullWorkspace();
-        QList<Person> &people = workspace.days.first().people;
+        RecordList<Person> &people = workspace.days.first().people;
         const Person person = people.first();
         for (int i = 0; i < 3000; ++i) {
             Person another = person;

@@ -70,7 +70,7 @@ QString BenchmarkDay::leave(const QString &dataFolder, int people, int takes, in
     workspace.productions.append(Production(productionId, QStringLiteral("The Long Winter"),
                                             QStringLiteral("Northlight Theatre"), true));
     const QString date = Workspace::dateKey(now);
-    QList<Person> roster;
+    RecordList<Person> roster;
     roster.reserve(people);
     for (int i = 0; i < people; ++i) {
         Person person(personId(i), firstName(i), lastName(i), roles.at(i % roles.size()));

@@ -22,7 +22,7 @@ Workspace workspace() {
     const QString earlier = formatInstant(now - 600);
     Person absent = person(QStringLiteral("a-absent"));
     absent.rosterAbsent = true;
-    const QList<Person> people{
+    const RecordList<Person> people{
         person(QStringLiteral("a-scheduled")),
         person(QStringLiteral("a-waiting"), QStringLiteral("SCHEDULED"), earlier),
         person(QStringLiteral("a-room"), QStringLiteral("IN_PROGRESS"), earlier),
@@ -56,9 +56,9 @@ Person &personOf(Workspace &workspace, const QString &id) {
     // Walked without const, so that the lists detach: a workspace copied from the store's shares them, and a
     // change written into shared lists would change the store's workspace too.
     for (SessionDay &day : workspace.days) {
-        for (Person &person : day.people) {
-            if (person.id == id)
-                return person;
+        for (qsizetype at = 0; at < day.people.size(); ++at) {
+            if (day.people.at(at).id == id)
+                return day.people[at];
         }
     }
     qFatal("no person %s", qPrintable(id));

@@ -172,7 +172,7 @@ void DudidirStore::setWorkspace(std::optional<Workspace> workspace) {
     before.reset();
 
     const std::optional<SessionDay> dayAfter = day();
-    const QList<Person> noPeople;
+    const RecordList<Person> noPeople;
     const bool peopleMoved =
         (dayAfter ? dayAfter->people : noPeople) != (dayBefore ? dayBefore->people : noPeople);
     const bool productionMoved = productionAfter != productionBefore;
@@ -328,27 +328,27 @@ std::optional<SessionDay> DudidirStore::day() const {
     return std::nullopt;
 }
 
-QList<Person> DudidirStore::people() const {
+RecordList<Person> DudidirStore::people() const {
     const std::optional<SessionDay> current = day();
-    return current ? current->people : QList<Person>();
+    return current ? current->people : RecordList<Person>();
 }
 
-QList<Person> DudidirStore::filteredPeople() const {
-    const QList<Person> all = people();
+RecordList<Person> DudidirStore::filteredPeople() const {
+    const RecordList<Person> all = people();
     if (m_query.isEmpty())
         return all;
     // Both sides folded as a case-insensitive comparison folds them, so that a plain search finds the same.
     const QStringList &keys = searchKeys(all);
     const QString query = caseFolded(m_query);
-    QList<Person> matching;
+    RecordList<Person> matching;
     for (qsizetype at = 0; at < all.size(); ++at) {
         if (keys.at(at).contains(query))
-            matching.append(all.at(at));
+            matching.appendFrom(all, at);
     }
     return matching;
 }
 
-const QStringList &DudidirStore::searchKeys(const QList<Person> &people) const {
+const QStringList &DudidirStore::searchKeys(const RecordList<Person> &people) const {
     if (people.isSharedWith(m_searchedPeople))
         return m_searchKeys;
     QStringList keys;

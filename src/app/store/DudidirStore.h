@@ -225,8 +225,8 @@ public:
     // --- derived values, worked out on every read ---
     std::optional<Production> production() const;
     std::optional<SessionDay> day() const;
-    QList<Person> people() const;
-    QList<Person> filteredPeople() const;
+    RecordList<Person> people() const;
+    RecordList<Person> filteredPeople() const;
     std::optional<Person> person() const;
     QList<Take> takes() const;
     int takeCount() const;
@@ -555,7 +555,7 @@ private:
     template <class Make> QVariant cached(const char *key, Make make) const;
     // What each person of `people` is searched by, in order: name, a space and role, case-folded. Kept from
     // one call to the next for the people whose names and roles stayed the same.
-    const QStringList &searchKeys(const QList<Person> &people) const;
+    const QStringList &searchKeys(const RecordList<Person> &people) const;
 
     std::optional<Workspace> m_workspace;
     Screen::Page m_screen = Screen::today;
@@ -609,6 +609,6 @@ private:
     QTimer m_collector;
     mutable QHash<QByteArray, QVariant> m_qmlCache;
     // The people searchKeys() last prepared, and their keys.
-    mutable QList<Person> m_searchedPeople;
+    mutable RecordList<Person> m_searchedPeople;
     mutable QStringList m_searchKeys;
 };

@@ -65,7 +65,7 @@ std::pair<Take, QString> DudidirStore::beginCapture(const Person &person, bool a
     if (m_workspace)
         m_workspace->authorize(m_productionId, true, Clock::now());
 
-    const QList<Person> present = people();
+    const RecordList<Person> present = people();
     const auto found = std::find_if(present.cbegin(), present.cend(), [&](const Person &candidate) {
         return candidate.id == person.id && !candidate.rosterAbsent.value_or(false);
     });

@@ -41,7 +41,7 @@ QCoro::Task<QString> DudidirStore::playback(Take take) {
 QCoro::Task<QString> DudidirStore::document(SavedDocument saved, Person person) {
     if (!m_vault)
         throw DudidirError::scope();
-    const QList<Person> present = people();
+    const RecordList<Person> present = people();
     const bool listed = std::any_of(present.cbegin(), present.cend(), [&](const Person &candidate) {
         return candidate.id == person.id && candidate.documents && candidate.documents->contains(saved);
     });

@@ -13,12 +13,12 @@
 namespace {
 
 // The rows of an attendance reply: only the id, status and times of each audition are read.
-QList<Person> attendanceRows(const QJsonValue &reply) {
+RecordList<Person> attendanceRows(const QJsonValue &reply) {
     const QJsonValue auditions = DudidirAPI::object(reply).value(QLatin1String("auditions"));
     const QList<QJsonObject> entries = DudidirAPI::items(auditions);
     if (!auditions.isArray() || entries.size() != auditions.toArray().size())
         throw DudidirError::invalid(QStringLiteral("The live attendance response could not be read."));
-    QList<Person> rows;
+    RecordList<Person> rows;
     rows.reserve(entries.size());
     for (const QJsonObject &entry : entries) {
         Person row(DudidirAPI::text(entry.value(QLatin1String("id"))), QString(), QString(), QString());
@@ -59,7 +59,7 @@ bool DudidirStore::act(const QString &action, const Person &person) {
 }
 
 bool DudidirStore::actOn(const QString &action, const QString &personId) {
-    const QList<Person> roster = people();
+    const RecordList<Person> roster = people();
     const auto found = std::find_if(roster.cbegin(), roster.cend(),
                                     [&](const Person &person) { return person.id == personId; });
     if (found == roster.cend()) {
@@ -140,7 +140,7 @@ QCoro::Task<> DudidirStore::roomSteps() {
         const std::optional<Workspace> before = m_workspace;
         QCoro::Task<std::optional<Workspace::AttendanceMerge>> merging =
             runInBackground([before, reply, production, date] {
-                const QList<Person> rows = attendanceRows(reply);
+                const RecordList<Person> rows = attendanceRows(reply);
                 return before ? std::optional(before->mergeAttendance(production, date, rows)) : std::nullopt;
             });
         std::optional<Workspace::AttendanceMerge> merge = co_await merging;

@@ -24,8 +24,8 @@ QVariant plain(const QVariant &value) {
 QHash<int, const KeyedListModel::Kind *> &KeyedListModel::kinds() {
     // The store's own lists of people and takes are known from the start.
     static QHash<int, const Kind *> known{
-        {QMetaType::fromType<QList<Person>>().id(), &kindOf<Person>()},
-        {QMetaType::fromType<QList<Take>>().id(), &kindOf<Take>()},
+        {QMetaType::fromType<Json::List<Person>>().id(), &kindOf<Person>()},
+        {QMetaType::fromType<Json::List<Take>>().id(), &kindOf<Take>()},
     };
     return known;
 }

@@ -65,8 +65,10 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     // A list of rows for `records`, as C++ holds it: nothing is converted until a view reads a row.
-    template <class R> static QVariant handle(const QList<R> &rows) {
-        static const bool known = (kinds().insert(QMetaType::fromType<QList<R>>().id(), &kindOf<R>()), true);
+    template <class L> static QVariant handle(const L &rows) {
+        using R = typename L::value_type;
+        static_assert(std::is_same_v<L, Json::List<R>>, "rows come in the list their type is kept in");
+        static const bool known = (kinds().insert(QMetaType::fromType<L>().id(), &kindOf<R>()), true);
         Q_UNUSED(known)
         return QVariant::fromValue(rows);
     }
@@ -97,8 +99,8 @@ private:
         // The record's map, made when the row is first read.
         mutable QVariant shown;
     };
-    template <class R> static const QList<R> &listOf(const QVariant &list) {
-        return *static_cast<const QList<R> *>(list.constData());
+    template <class R> static const Json::List<R> &listOf(const QVariant &list) {
+        return *static_cast<const Json::List<R> *>(list.constData());
     }
     template <class R> static const Kind &kindOf() {
         static const Kind kind{

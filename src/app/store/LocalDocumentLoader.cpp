@@ -75,7 +75,7 @@ QCoro::Task<> LocalDocumentLoader::load(int request) {
     try {
         if (!m_store)
             throw DudidirError::scope();
-        const QList<Person> people = m_store->people();
+        const RecordList<Person> people = m_store->people();
         const auto person = std::find_if(people.cbegin(), people.cend(),
                                          [&](const Person &candidate) { return candidate.id == m_personId; });
         if (person == people.cend() || !person->documents)

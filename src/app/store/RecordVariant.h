@@ -23,7 +23,8 @@ template <Json::Record R> QVariant optional(const std::optional<R> &record) {
     return record ? QVariant(map(*record)) : QVariant::fromValue(nullptr);
 }
 
-template <Json::Record R> QVariantList list(const QList<R> &records) {
+template <class L> QVariantList list(const L &records) {
+    using R = typename L::value_type;
     QVariantList out;
     out.reserve(records.size());
     for (const R &record : records)
@@ -56,8 +57,8 @@ template <Json::Record R> std::optional<R> record(const QVariant &value) {
 }
 
 // Every complete record of a list from QML, in order; entries that are not one are left out.
-template <Json::Record R> QList<R> records(const QVariantList &values) {
-    QList<R> out;
+template <Json::Record R> Json::List<R> records(const QVariantList &values) {
+    Json::List<R> out;
     out.reserve(values.size());
     for (const QVariant &value : values) {
         if (std::optional<R> one = record<R>(value))
@@ -67,9 +68,9 @@ template <Json::Record R> QList<R> records(const QVariantList &values) {
 }
 
 // The same for a list that QML may also hold as a handle.
-template <Json::Record R> QList<R> records(const QVariant &value) {
-    if (value.metaType() == QMetaType::fromType<QList<R>>())
-        return value.value<QList<R>>();
+template <Json::Record R> Json::List<R> records(const QVariant &value) {
+    if (value.metaType() == QMetaType::fromType<Json::List<R>>())
+        return value.value<Json::List<R>>();
     if (value.metaType() == QMetaType::fromType<QJSValue>())
         return records<R>(value.value<QJSValue>().toVariant().toList());
     return records<R>(value.toList());

@@ -24,7 +24,7 @@ CheckInReminderSheet::CheckInReminderSheet(DudidirStore *store, QObject *parent)
     }
 }
 
-QStringList CheckInReminderSheet::chosen(const QList<Person> &people, const QSet<QString> &selected) {
+QStringList CheckInReminderSheet::chosen(const RecordList<Person> &people, const QSet<QString> &selected) {
     QStringList ids;
     for (const Person &person : CheckInReminder::candidates(people)) {
         if (selected.contains(person.id))
@@ -95,8 +95,8 @@ void CheckInReminderSheet::setMessage(const QString &message) {
     emit changed();
 }
 
-QList<Person> CheckInReminderSheet::candidates() const {
-    return m_store ? CheckInReminder::candidates(m_store->people()) : QList<Person>();
+RecordList<Person> CheckInReminderSheet::candidates() const {
+    return m_store ? CheckInReminder::candidates(m_store->people()) : RecordList<Person>();
 }
 
 int CheckInReminderSheet::count() const {

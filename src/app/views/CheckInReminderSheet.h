@@ -70,7 +70,7 @@ public:
 
     // The ids that a request names: the candidates among the day's people, in roster order, that are
     // selected.
-    static QStringList chosen(const QList<Person> &people, const QSet<QString> &selected);
+    static QStringList chosen(const RecordList<Person> &people, const QSet<QString> &selected);
     static QJsonObject requestBody(const QString &date, const QStringList &auditionIds, bool email, bool sms,
                                    const QString &requestId);
     // What the sheet says after the service answered, and after a failure.
@@ -108,7 +108,7 @@ signals:
     void changed();
 
 private:
-    QList<Person> candidates() const;
+    RecordList<Person> candidates() const;
     QVariant qmlCandidates() const;
     void setMessage(const QString &message);
 

@@ -10,23 +10,20 @@
 
 namespace {
 
-// Calls `found` with each scheduled person of `people` whose full name contains `search`, in roster order.
-template <class Found> void find(const QList<Person> &people, const QString &search, Found found) {
+// Each scheduled person of `people` whose full name contains `search`, in roster order.
+RecordList<Person> find(const RecordList<Person> &people, const QString &search) {
     if (Text::graphemeCount(Text::trimHorizontalSpace(search)) < KioskViewLogic::minimumSearch)
-        return;
-    for (const Person &person : people) {
-        // The search as typed, spaces and all: the trimmed text only decides whether to look at all.
-        if (person.arrival() == Arrival::scheduled && person.name().contains(search, Qt::CaseInsensitive))
-            found(person);
-    }
+        return {};
+    // The search as typed, spaces and all: the trimmed text only decides whether to look at all.
+    return people.filtered([&search](const Person &person) {
+        return person.arrival() == Arrival::scheduled && person.name().contains(search, Qt::CaseInsensitive);
+    });
 }
 
 } // namespace
 
-QList<Person> KioskViewLogic::results(const QList<Person> &people, const QString &search) {
-    QList<Person> found;
-    find(people, search, [&](const Person &person) { found.append(person); });
-    return found;
+RecordList<Person> KioskViewLogic::results(const RecordList<Person> &people, const QString &search) {
+    return find(people, search);
 }
 
 QString KioskViewLogic::question(const QString &publicName) {
@@ -44,9 +41,10 @@ QVariantMap KioskViewLogic::Result::map() const {
             {QStringLiteral("callTime"), clockLabel(person.scheduledTime)}};
 }
 
-QList<KioskViewLogic::Result> KioskViewLogic::rows(const QList<Person> &people, const QString &search) {
+QList<KioskViewLogic::Result> KioskViewLogic::rows(const RecordList<Person> &people, const QString &search) {
     QList<Result> rows;
-    find(people, search, [&](const Person &person) { rows.append({person.id, person}); });
+    for (const Person &person : find(people, search))
+        rows.append({person.id, person});
     return rows;
 }
 

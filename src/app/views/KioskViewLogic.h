@@ -39,11 +39,11 @@ public:
     using QObject::QObject;
 
     // The scheduled people of the day whose full name contains `search`, in roster order.
-    static QList<Person> results(const QList<Person> &people, const QString &search);
+    static RecordList<Person> results(const RecordList<Person> &people, const QString &search);
     static QString question(const QString &publicName);
     static QString confirmation(const QString &firstName);
 
-    static QList<Result> rows(const QList<Person> &people, const QString &search);
+    static QList<Result> rows(const RecordList<Person> &people, const QString &search);
     // The result rows for QML, from the store's people (peopleRecords), for KeyedListModel's `records`.
     Q_INVOKABLE QVariant rows(const QVariant &people, const QString &search) const;
     // The confirmation dialog's title for the chosen person's public name.

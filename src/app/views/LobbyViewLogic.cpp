@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-LobbyViewLogic::Board LobbyViewLogic::decide(const QList<Person> &people,
+LobbyViewLogic::Board LobbyViewLogic::decide(const RecordList<Person> &people,
                                              const std::optional<Production> &production) {
     Board board;
     board.production = production ? production->name : QStringLiteral("Voridez session");

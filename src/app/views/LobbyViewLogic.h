@@ -44,7 +44,7 @@ public:
 
     // In the room in roster order; checked in by check-in time, then id, both as plain text, so that the
     // first to arrive leads while the stored times sort as text in time order.
-    static Board decide(const QList<Person> &people, const std::optional<Production> &production);
+    static Board decide(const RecordList<Person> &people, const std::optional<Production> &production);
 
     // The same for QML, from the store's people (peopleRecords): a map with "production", and "inRoom" and
     // "checkedIn" for KeyedListModel's `records`.

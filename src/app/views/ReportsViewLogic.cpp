@@ -12,7 +12,7 @@
 #include <map>
 #include <string>
 
-QList<ReportsViewLogic::ArrivalLine> ReportsViewLogic::arrivals(const QList<Person> &people) {
+QList<ReportsViewLogic::ArrivalLine> ReportsViewLogic::arrivals(const RecordList<Person> &people) {
     // Each person's state worked out once, in one pass over the day.
     QHash<Arrival, int> counted;
     for (const Person &person : people)
@@ -29,7 +29,7 @@ QList<ReportsViewLogic::ArrivalLine> ReportsViewLogic::arrivals(const QList<Pers
     return out;
 }
 
-QList<ReportsViewLogic::RoleLine> ReportsViewLogic::roles(const QList<Person> &people) {
+QList<ReportsViewLogic::RoleLine> ReportsViewLogic::roles(const RecordList<Person> &people) {
     // QString's operator< compares UTF-16 units; for the code point order, compare the UCS-4 forms.
     std::map<std::u32string, std::pair<QString, int>> counted;
     for (const Person &person : people) {

@@ -41,9 +41,9 @@ public:
     using QObject::QObject;
 
     // All five states, in their order, also those with nobody in them.
-    static QList<ArrivalLine> arrivals(const QList<Person> &people);
+    static QList<ArrivalLine> arrivals(const RecordList<Person> &people);
     // One line per distinct role, sorted by the text's code points (case-sensitive; an empty role first).
-    static QList<RoleLine> roles(const QList<Person> &people);
+    static QList<RoleLine> roles(const RecordList<Person> &people);
 
     // For QML, from the store's people (peopleRecords): the arrival lines as maps with the fields above, and
     // the role lines for KeyedListModel's `records`.

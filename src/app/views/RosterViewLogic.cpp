@@ -16,10 +16,8 @@ RosterViewLogic::Page RosterViewLogic::decide(const Input &input, const QString 
     if (filter == allTalent) {
         page.shown = input.searched;
     } else {
-        for (const Person &person : input.searched) {
-            if (filter == Arrivals::rawValue(person.arrival()))
-                page.shown.append(person);
-        }
+        page.shown = input.searched.filtered(
+            [&filter](const Person &person) { return filter == Arrivals::rawValue(person.arrival()); });
     }
     page.scanEnabled = ChangeRules::mayScan(input.production, input.day, input.busy) && !input.isRecording;
     // A reminder needs a connection, not the camera: recording does not stand in its way.

@@ -29,8 +29,8 @@ public:
     // What the page needs of the store.
     struct Input {
         // The store's search result (`filteredPeople`) and the whole day (`people`).
-        QList<Person> searched;
-        QList<Person> people;
+        RecordList<Person> searched;
+        RecordList<Person> people;
         std::optional<Production> production;
         std::optional<SessionDay> day;
         bool busy = false;
@@ -41,7 +41,7 @@ public:
 
     struct Page {
         // The rows, in roster order.
-        QList<Person> shown;
+        RecordList<Person> shown;
         bool scanEnabled = false;
         bool remindEnabled = false;
         QString statusLine;

@@ -24,7 +24,8 @@ QString ScreenViewLogic::title(Screen::Page page) const {
 }
 
 QString ScreenViewLogic::subtitle(Screen::Page page, const QString &date,
-                                  const std::optional<Production> &production, const QList<Person> &people) {
+                                  const std::optional<Production> &production,
+                                  const RecordList<Person> &people) {
     switch (page) {
     case Screen::today:
         return calendarLabel(date) + separator +
@@ -74,7 +75,7 @@ QString ScreenViewLogic::subtitle(Screen::Page page, const QString &date, const 
         return subtitle(page, date, RecordVariant::record<Production>(production), {});
     // Counted again on every check-in, which changes one person of thousands: where every role is still the
     // very text counted last time, so is the count.
-    const QList<Person> roster = RecordVariant::records<Person>(people);
+    const RecordList<Person> roster = RecordVariant::records<Person>(people);
     const auto sameText = [](const Person &a, const Person &b) {
         return a.role.constData() == b.role.constData() && a.role.size() == b.role.size();
     };

@@ -27,7 +27,7 @@ public:
     Q_INVOKABLE QString title(Screen::Page page) const;
     // `people` are the people of the current day, `production` the current production, if any.
     static QString subtitle(Screen::Page page, const QString &date,
-                            const std::optional<Production> &production, const QList<Person> &people);
+                            const std::optional<Production> &production, const RecordList<Person> &people);
     // The same from the store's maps, `people` also as its handle (peopleRecords).
     Q_INVOKABLE QString subtitle(Screen::Page page, const QString &date, const QVariant &production,
                                  const QVariant &people) const;
@@ -49,6 +49,6 @@ public:
 
 private:
     // The session room's last subtitle and the people it counted.
-    mutable QList<Person> m_counted;
+    mutable RecordList<Person> m_counted;
     mutable QString m_rosterSubtitle;
 };

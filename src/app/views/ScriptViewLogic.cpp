@@ -18,7 +18,7 @@ QString label(const Person &person) {
 
 } // namespace
 
-QList<std::pair<std::optional<QString>, QString>> ScriptViewLogic::picker(const QList<Person> &people) {
+QList<std::pair<std::optional<QString>, QString>> ScriptViewLogic::picker(const RecordList<Person> &people) {
     QList<std::pair<std::optional<QString>, QString>> out{{std::nullopt, nobody}};
     for (const Person &person : people)
         out.append({person.id, label(person)});
@@ -49,7 +49,7 @@ int ScriptViewLogic::textSize(double wanted) {
 }
 
 QVariant ScriptViewLogic::picker(const QVariant &people) const {
-    const QList<Person> listed = RecordVariant::records<Person>(people);
+    const RecordList<Person> listed = RecordVariant::records<Person>(people);
     QList<Entry> out;
     out.reserve(listed.size() + 1);
     out.append({ChoiceListModel::noneKey, std::nullopt});
@@ -61,7 +61,7 @@ QVariant ScriptViewLogic::picker(const QVariant &people) const {
 int ScriptViewLogic::pickerIndex(const QVariant &people, const QVariant &selectedId) const {
     if (selectedId.typeId() != QMetaType::QString)
         return 0;
-    const QList<Person> listed = RecordVariant::records<Person>(people);
+    const RecordList<Person> listed = RecordVariant::records<Person>(people);
     for (qsizetype index = 0; index < listed.size(); ++index) {
         if (listed[index].id == selectedId.toString())
             return int(index) + 1;

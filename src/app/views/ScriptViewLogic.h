@@ -44,7 +44,7 @@ public:
     using QObject::QObject;
 
     // "Choose a talent" first, without an id, then "Name · Role" of each person in roster order.
-    static QList<std::pair<std::optional<QString>, QString>> picker(const QList<Person> &people);
+    static QList<std::pair<std::optional<QString>, QString>> picker(const RecordList<Person> &people);
     static bool showsSides(const std::optional<Person> &person);
     // The reader's window opens for the selected person of the current day, so not without one.
     static bool readerEnabled(const std::optional<Person> &person) { return person.has_value(); }

@@ -7,28 +7,25 @@
 #include <QHash>
 #include <QVariantMap>
 
-QList<Person> SelectsViewLogic::shortlisted(const QList<Evaluation> &evaluations, const QString &productionId,
-                                            const QList<Person> &people) {
+RecordList<Person> SelectsViewLogic::shortlisted(const QList<Evaluation> &evaluations,
+                                                 const QString &productionId,
+                                                 const RecordList<Person> &people) {
     // Later evaluations of a person replace earlier ones: only the latest counts.
     QHash<QString, Evaluation> latest;
     for (const Evaluation &evaluation : evaluations) {
         if (evaluation.productionId == productionId)
             latest.insert(evaluation.auditionId, evaluation);
     }
-    QList<Person> out;
-    for (const Person &person : people) {
+    return people.filtered([&latest](const Person &person) {
         const auto found = latest.constFind(person.id);
-        if (found == latest.cend())
-            continue;
-        if (found->rating > 3 || found->recommendation == QLatin1String("Callback") ||
-            found->recommendation == QLatin1String("Hold"))
-            out.append(person);
-    }
-    return out;
+        return found != latest.cend() &&
+               (found->rating > 3 || found->recommendation == QLatin1String("Callback") ||
+                found->recommendation == QLatin1String("Hold"));
+    });
 }
 
 QStringList SelectsViewLogic::shortlist(const QList<Evaluation> &evaluations, const QString &productionId,
-                                        const QList<Person> &people) {
+                                        const RecordList<Person> &people) {
     QStringList ids;
     for (const Person &person : shortlisted(evaluations, productionId, people))
         ids.append(person.id);

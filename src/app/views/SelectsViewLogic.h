@@ -34,11 +34,11 @@ public:
 
     // The people, in roster order, whose latest evaluation of the production has four or five stars, or else
     // the recommendation "Callback" or "Hold".
-    static QList<Person> shortlisted(const QList<Evaluation> &evaluations, const QString &productionId,
-                                     const QList<Person> &people);
+    static RecordList<Person> shortlisted(const QList<Evaluation> &evaluations, const QString &productionId,
+                                          const RecordList<Person> &people);
     // Their ids.
     static QStringList shortlist(const QList<Evaluation> &evaluations, const QString &productionId,
-                                 const QList<Person> &people);
+                                 const RecordList<Person> &people);
     // "Ana Ruiz · Take 12".
     static QString favoriteLabel(const Take &take);
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-TodayViewLogic::Today TodayViewLogic::decide(const QList<Person> &people, int takeCount,
+TodayViewLogic::Today TodayViewLogic::decide(const RecordList<Person> &people, int takeCount,
                                              const std::optional<SessionDay> &day,
                                              const std::optional<Production> &production, bool busy) {
     Today today;
@@ -22,7 +22,7 @@ TodayViewLogic::Today TodayViewLogic::decide(const QList<Person> &people, int ta
             today.inRoom = person;
     }
 
-    const QList<Person> shown = people.mid(0, glanceCount);
+    const RecordList<Person> shown = people.mid(0, glanceCount);
     for (const Person &person : shown) {
         today.glance.append(person.id);
         // The row that closes the list is the one of the last shown person's id.
@@ -40,7 +40,7 @@ TodayViewLogic::Today TodayViewLogic::decide(const QList<Person> &people, int ta
 
 QVariantMap TodayViewLogic::today(const QVariant &people, int takeCount, const QVariant &day,
                                   const QVariant &production, bool busy) const {
-    const QList<Person> roster = RecordVariant::records<Person>(people);
+    const RecordList<Person> roster = RecordVariant::records<Person>(people);
     const Today today = decide(roster, takeCount, RecordVariant::record<SessionDay>(day),
                                RecordVariant::record<Production>(production), busy);
     QVariantList glance;

@@ -45,7 +45,7 @@ public:
     using QObject::QObject;
 
     // `people` of the current day, `takeCount` of the current production on every date.
-    static Today decide(const QList<Person> &people, int takeCount, const std::optional<SessionDay> &day,
+    static Today decide(const RecordList<Person> &people, int takeCount, const std::optional<SessionDay> &day,
                         const std::optional<Production> &production, bool busy);
     // For QML, from the store's maps or its handles (peopleRecords, dayRecord): the fields of Today, with
     // "glance" the shown people's maps, "dividers" one truth value per shown person, and "inRoom" the

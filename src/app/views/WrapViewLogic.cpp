@@ -3,7 +3,7 @@
 #include "RecordVariant.h"
 #include "Text.h"
 
-WrapViewLogic::Wrap WrapViewLogic::decide(const QList<Person> &people, int takeCount, int pendingCount,
+WrapViewLogic::Wrap WrapViewLogic::decide(const RecordList<Person> &people, int takeCount, int pendingCount,
                                           bool rehearsal) {
     int done = 0;
     int present = 0;

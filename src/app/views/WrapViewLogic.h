@@ -30,7 +30,7 @@ public:
 
     using QObject::QObject;
 
-    static Wrap decide(const QList<Person> &people, int takeCount, int pendingCount, bool rehearsal);
+    static Wrap decide(const RecordList<Person> &people, int takeCount, int pendingCount, bool rehearsal);
 
     // For QML, from the store's people (peopleRecords): the fields of Wrap.
     Q_INVOKABLE QVariantMap wrap(const QVariant &people, int takeCount, int pendingCount,

@@ -8,16 +8,11 @@ bool isCandidate(const Person &person) {
     return person.isOnRoster() && person.arrival() == Arrival::scheduled;
 }
 
-QList<Person> candidates(const QList<Person> &people) {
-    QList<Person> result;
-    for (const Person &person : people) {
-        if (isCandidate(person))
-            result.append(person);
-    }
-    return result;
+RecordList<Person> candidates(const RecordList<Person> &people) {
+    return people.filtered(isCandidate);
 }
 
-bool hasCandidates(const QList<Person> &people) {
+bool hasCandidates(const RecordList<Person> &people) {
     return std::any_of(people.cbegin(), people.cend(), isCandidate);
 }
 

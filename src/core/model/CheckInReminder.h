@@ -15,8 +15,8 @@ inline const QString message = QStringLiteral(
 // Whether a person is on the roster and has not arrived yet.
 bool isCandidate(const Person &person);
 // The people on the roster who have not arrived yet, in their given order.
-QList<Person> candidates(const QList<Person> &people);
+RecordList<Person> candidates(const RecordList<Person> &people);
 // Whether any of them is.
-bool hasCandidates(const QList<Person> &people);
+bool hasCandidates(const RecordList<Person> &people);
 
 } // namespace CheckInReminder

@@ -27,16 +27,16 @@ public:
     void end();
 
     // The text kept for this list, or null.
-    template <class T> const QByteArray *find(const QList<T> &list) {
+    template <class L> const QByteArray *find(const L &list) {
         return list.isEmpty() ? nullptr : find(list.constData(), list.size());
     }
     // Notes the list just written with this text: its text is kept when the list was known already.
-    template <class T> void keep(const QList<T> &list, QByteArrayView text) {
+    template <class L> void keep(const L &list, QByteArrayView text) {
         if (list.isEmpty() || text.size() < smallest)
             return;
         if (!keepText(list.constData(), list.size(), text))
             m_entries.push_back(
-                Entry{std::make_shared<const QList<T>>(list), list.constData(), list.size(), {}, true});
+                Entry{std::make_shared<const L>(list), list.constData(), list.size(), {}, true});
     }
 
 private:

@@ -5,6 +5,7 @@
 #include "JsonListSplitter.h"
 #include "JsonReader.h"
 #include "JsonWriter.h"
+#include "RecordList.h"
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -42,6 +43,10 @@ concept Raw = requires(T value, const QString &text) {
     { RawText<T>::toRaw(value) } -> std::convertible_to<QString>;
     { RawText<T>::fromRaw(text) } -> std::same_as<std::optional<T>>;
 };
+
+// The list a record is kept in: a QList, or a RecordList for records a list holds by the thousand.
+template <class R> struct ListOf { using type = QList<R>; };
+template <class R> using List = typename ListOf<R>::type;
 
 template <class T> struct IsOptional : std::false_type {};
 template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
@@ -94,8 +99,11 @@ template <Raw T> void write(JsonWriter &w, T v) {
 }
 
 template <Record R> void write(JsonWriter &w, const R &record);
+template <class T> void write(JsonWriter &w, const QList<T> &list);
+template <class T> void write(JsonWriter &w, const RecordList<T> &list);
 
-template <class T> void write(JsonWriter &w, const QList<T> &list) {
+template <class L> void writeList(JsonWriter &w, const L &list) {
+    using T = typename L::value_type;
     JsonListCache *const cache = w.listCache();
     if (cache) {
         if (const QByteArray *known = cache->find(list)) {
@@ -117,6 +125,14 @@ template <class T> void write(JsonWriter &w, const QList<T> &list) {
     w.endArray();
     if (cache)
         cache->keep(list, w.writtenSince(start));
+}
+
+template <class T> void write(JsonWriter &w, const QList<T> &list) {
+    writeList(w, list);
+}
+
+template <class T> void write(JsonWriter &w, const RecordList<T> &list) {
+    writeList(w, list);
 }
 
 template <class T> void write(JsonWriter &w, const std::optional<T> &v) {
@@ -199,12 +215,15 @@ template <Raw T> void read(const QJsonValue &v, T &out, QLatin1String name) {
 }
 
 template <Record R> void read(const QJsonValue &v, R &out, QLatin1String name);
+template <class T> void read(const QJsonValue &v, QList<T> &out, QLatin1String name);
+template <class T> void read(const QJsonValue &v, RecordList<T> &out, QLatin1String name);
 
-template <class T> void read(const QJsonValue &v, QList<T> &out, QLatin1String name) {
+template <class L> void readList(const QJsonValue &v, L &out, QLatin1String name) {
+    using T = typename L::value_type;
     if (!v.isArray())
         fail(name, "a list");
     const QJsonArray array = v.toArray();
-    QList<T> list;
+    L list;
     list.reserve(array.size());
     for (const QJsonValue &element : array) {
         T value{};
@@ -212,6 +231,14 @@ template <class T> void read(const QJsonValue &v, QList<T> &out, QLatin1String n
         list.append(std::move(value));
     }
     out = std::move(list);
+}
+
+template <class T> void read(const QJsonValue &v, QList<T> &out, QLatin1String name) {
+    readList(v, out, name);
+}
+
+template <class T> void read(const QJsonValue &v, RecordList<T> &out, QLatin1String name) {
+    readList(v, out, name);
 }
 
 template <class T> void read(const QJsonValue &v, std::optional<T> &out, QLatin1String name) {
@@ -280,16 +307,27 @@ template <Raw T> void parse(JsonReader &r, T &out) {
 }
 
 template <Record R> void parse(JsonReader &r, R &out);
+template <class T> void parse(JsonReader &r, QList<T> &out);
+template <class T> void parse(JsonReader &r, RecordList<T> &out);
 
-template <class T> void parse(JsonReader &r, QList<T> &out) {
+template <class L> void parseList(JsonReader &r, L &out) {
+    using T = typename L::value_type;
     r.beginArray();
-    QList<T> list;
+    L list;
     while (r.nextElement()) {
         T value{};
         parse(r, value);
         list.append(std::move(value));
     }
     out = std::move(list);
+}
+
+template <class T> void parse(JsonReader &r, QList<T> &out) {
+    parseList(r, out);
+}
+
+template <class T> void parse(JsonReader &r, RecordList<T> &out) {
+    parseList(r, out);
 }
 
 template <class T> void parse(JsonReader &r, std::optional<T> &out) {
@@ -376,6 +414,10 @@ template <Record T> bool unchanged(const QList<T> &before, const QList<T> &after
     return before.isSharedWith(after) || (before.isEmpty() && after.isEmpty());
 }
 
+template <Record T> bool unchanged(const RecordList<T> &before, const RecordList<T> &after) {
+    return before.isSharedWith(after) || (before.isEmpty() && after.isEmpty());
+}
+
 template <class T> void writeChange(JsonWriter &w, const T &, const T &after) {
     write(w, after);
 }
@@ -400,7 +442,18 @@ template <Record R> void writeRecordChange(JsonWriter &w, const R &before, const
     w.endObject();
 }
 
-template <Record T> void writeChange(JsonWriter &w, const QList<T> &before, const QList<T> &after) {
+// Whether element `i` of both lists certainly holds the same record; a list that shares its records tells at
+// once where it does.
+template <Record T> bool elementUnchanged(const QList<T> &before, const QList<T> &after, qsizetype i) {
+    return recordUnchanged(before.at(i), after.at(i));
+}
+
+template <Record T>
+bool elementUnchanged(const RecordList<T> &before, const RecordList<T> &after, qsizetype i) {
+    return before.sameRecord(after, i) || recordUnchanged(before.at(i), after.at(i));
+}
+
+template <class L> void writeListChange(JsonWriter &w, const L &before, const L &after) {
     w.beginObject();
     w.key(QLatin1String("added"));
     w.beginArray();
@@ -411,7 +464,7 @@ template <Record T> void writeChange(JsonWriter &w, const QList<T> &before, cons
     w.beginArray();
     const qsizetype kept = std::min(before.size(), after.size());
     for (qsizetype i = 0; i < kept; ++i) {
-        if (recordUnchanged(before.at(i), after.at(i)))
+        if (elementUnchanged(before, after, i))
             continue;
         w.beginArray();
         w.integer(i);
@@ -422,6 +475,14 @@ template <Record T> void writeChange(JsonWriter &w, const QList<T> &before, cons
     w.key(QLatin1String("length"));
     w.integer(after.size());
     w.endObject();
+}
+
+template <Record T> void writeChange(JsonWriter &w, const QList<T> &before, const QList<T> &after) {
+    writeListChange(w, before, after);
+}
+
+template <Record T> void writeChange(JsonWriter &w, const RecordList<T> &before, const RecordList<T> &after) {
+    writeListChange(w, before, after);
 }
 
 template <class T> void readChange(const QJsonValue &v, T &out, QLatin1String name) {
@@ -446,7 +507,8 @@ template <Record R> void readRecordChange(const QJsonValue &v, R &out, QLatin1St
     }
 }
 
-template <Record T> void readChange(const QJsonValue &v, QList<T> &out, QLatin1String name) {
+template <class L> void readListChange(const QJsonValue &v, L &out, QLatin1String name) {
+    using T = typename L::value_type;
     if (!v.isObject())
         fail(name, "a change of a list");
     const QJsonObject change = v.toObject();
@@ -476,6 +538,14 @@ template <Record T> void readChange(const QJsonValue &v, QList<T> &out, QLatin1S
         read(element, value, name);
         out.append(std::move(value));
     }
+}
+
+template <Record T> void readChange(const QJsonValue &v, QList<T> &out, QLatin1String name) {
+    readListChange(v, out, name);
+}
+
+template <Record T> void readChange(const QJsonValue &v, RecordList<T> &out, QLatin1String name) {
+    readListChange(v, out, name);
 }
 
 template <class T> void readChange(const QJsonValue &v, std::optional<T> &out, QLatin1String name) {

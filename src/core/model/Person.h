@@ -43,3 +43,6 @@ struct Person {
 // Moved as bytes when a list of them grows: a long roster read back grows its list in place instead of
 // copying every person into fresh memory.
 Q_DECLARE_TYPEINFO(Person, Q_RELOCATABLE_TYPE);
+
+// A day's roster runs to 10,000 people, and one of them changes at a time.
+template <> struct Json::ListOf<Person> { using type = RecordList<Person>; };

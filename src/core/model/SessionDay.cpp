@@ -1,6 +1,6 @@
 #include "SessionDay.h"
 
-SessionDay::SessionDay(QString productionId, QString date, QList<Person> people,
+SessionDay::SessionDay(QString productionId, QString date, RecordList<Person> people,
                        std::optional<double> preparedAt, int expectedCount)
     : productionId(std::move(productionId))
     , date(std::move(date))

@@ -9,13 +9,13 @@
 struct SessionDay {
     QString productionId;
     QString date;
-    QList<Person> people;
+    RecordList<Person> people;
     std::optional<double> preparedAt;
     int expectedCount = 0;
 
     SessionDay() = default;
-    SessionDay(QString productionId, QString date, QList<Person> people, std::optional<double> preparedAt,
-               int expectedCount);
+    SessionDay(QString productionId, QString date, RecordList<Person> people,
+               std::optional<double> preparedAt, int expectedCount);
 
     // productionId + ":" + date; never stored.
     QString id() const;

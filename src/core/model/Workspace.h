@@ -67,11 +67,11 @@ struct Workspace {
     // changing anything; its work grows with the roster, the rows and the queue, never with their products.
     // Throws DudidirError::expired or ::scope as authorize() and for a day that is not there.
     AttendanceMerge mergeAttendance(const QString &production, const QString &date,
-                                    const QList<Person> &rows) const;
+                                    const RecordList<Person> &rows) const;
     // Puts the people of a merge worked out on this workspace in their places.
     void applyAttendance(const AttendanceMerge &merge);
     // Merges the rows into the day: both of the above.
-    void applyAttendance(const QString &production, const QString &date, const QList<Person> &rows);
+    void applyAttendance(const QString &production, const QString &date, const RecordList<Person> &rows);
 
     // The owner of the local rehearsal's workspace and vault.
     static inline const QString rehearsalOwner = QStringLiteral("local-rehearsal");

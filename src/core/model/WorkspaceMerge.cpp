@@ -30,7 +30,7 @@ QStringList Workspace::mergePreparedDay(const SessionDay &prepared) {
             break;
         }
     }
-    const QList<Person> earlierPeople = earlier ? earlier->people : QList<Person>{};
+    const RecordList<Person> earlierPeople = earlier ? earlier->people : RecordList<Person>{};
 
     QStringList earlierDocuments;
     for (const Person &person : earlierPeople) {
@@ -61,7 +61,7 @@ QStringList Workspace::mergePreparedDay(const SessionDay &prepared) {
         return nullptr;
     };
 
-    QList<Person> merged;
+    RecordList<Person> merged;
     merged.reserve(prepared.people.size());
     for (Person person : prepared.people) {
         person.rosterAbsent.reset();

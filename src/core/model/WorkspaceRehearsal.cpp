@@ -64,7 +64,7 @@ Workspace Workspace::rehearsalDay() {
                                             QStringLiteral("Local rehearsal \u00B7 fictional production"),
                                             true));
 
-    QList<Person> people;
+    RecordList<Person> people;
     for (int i = 0; i < 8; ++i) {
         Person person(QStringLiteral("rehearsal-%1").arg(i), QString::fromLatin1(talent[i].firstName),
                       QString::fromLatin1(talent[i].lastName), QString::fromLatin1(talent[i].role));

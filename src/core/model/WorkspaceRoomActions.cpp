@@ -104,12 +104,12 @@ void Workspace::applyAction(const QString &action, const QString &productionId, 
 }
 
 Workspace::AttendanceMerge Workspace::mergeAttendance(const QString &production, const QString &date,
-                                                      const QList<Person> &rows) const {
+                                                      const RecordList<Person> &rows) const {
     authorize(production, false, Clock::now());
     const SessionDay *found = findDay(production, date);
     if (!found)
         throw DudidirError::scope();
-    const QList<Person> &people = found->people;
+    const RecordList<Person> &people = found->people;
 
     // Each id at its first place on the roster.
     QHash<QString, qsizetype> places;
@@ -167,11 +167,12 @@ Workspace::AttendanceMerge Workspace::mergeAttendance(const QString &production,
 void Workspace::applyAttendance(const AttendanceMerge &merge) {
     if (merge.people.isEmpty())
         return;
-    QList<Person> &people = days[merge.day].people;
+    RecordList<Person> &people = days[merge.day].people;
     for (const auto &[at, person] : merge.people)
-        people[at] = person;
+        people.replace(at, person);
 }
 
-void Workspace::applyAttendance(const QString &production, const QString &date, const QList<Person> &rows) {
+void Workspace::applyAttendance(const QString &production, const QString &date,
+                                const RecordList<Person> &rows) {
     applyAttendance(mergeAttendance(production, date, rows));
 }

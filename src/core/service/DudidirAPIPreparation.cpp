@@ -181,7 +181,7 @@ QCoro::Task<PreparedSession> DudidirAPI::prepare(QString production, QString dat
         if (!entries)
             throw DudidirError::invalid(QStringLiteral("The session roster could not be read."));
 
-        QList<Person> people;
+        RecordList<Person> people;
         QList<Take> takes;
         for (const QJsonObject &entry : *entries) {
             if (isCalledOff(field(entry, "status")))
