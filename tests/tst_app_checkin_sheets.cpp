@@ -54,8 +54,8 @@ DudidirStore &offlineStore(StoreHarness &harness, const Workspace &workspace, co
 }
 
 // The queued operations of a kind.
-QList<Operation> queued(const Workspace &workspace, const QString &kind) {
-    QList<Operation> found;
+RecordList<Operation> queued(const Workspace &workspace, const QString &kind) {
+    RecordList<Operation> found;
     for (const Operation &operation : workspace.operations) {
         if (operation.kind == kind)
             found.append(operation);
@@ -126,7 +126,7 @@ void TstAppCheckInSheets::scannedCodeChecksInOffline() {
     QCOMPARE(sheet.code(), QString());
     const Person &person = WorkspaceFixture::personOf(*store.workspace(), QStringLiteral("a-scheduled"));
     QCOMPARE(person.arrival(), Arrival::waiting);
-    QList<Operation> checkIns = queued(*store.workspace(), QStringLiteral("checkIn"));
+    RecordList<Operation> checkIns = queued(*store.workspace(), QStringLiteral("checkIn"));
     QCOMPARE(checkIns.size(), 1);
     QCOMPARE(checkIns.first().auditionId, QStringLiteral("a-scheduled"));
     QVERIFY(StoreHarness::savedAsPublished(store));

@@ -675,7 +675,7 @@ private slots:
                         }));
 
         QVERIFY(m_quitWith);
-        const QList<Operation> &operations = m_quitWith->operations;
+        const RecordList<Operation> &operations = m_quitWith->operations;
         const auto createdAt = [&](int index) { return formatInstant(operations.at(index).createdAt); };
         QCOMPARE(writes.at(0).json().value("email").toString(), email);
         QCOMPARE(writes.at(0).json().value("password").toString(), "harbour-lights");

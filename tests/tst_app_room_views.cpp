@@ -553,7 +553,7 @@ void TstAppRoomViews::evaluationSaved() {
     QCOMPARE(first.recommendation, QStringLiteral("Callback"));
     QCOMPARE(first.strengths, QStringList({"Great delivery", "Strong presence"}));
     QVERIFY(first.id != saved->evaluations.at(1).id);
-    QList<Operation> feedback;
+    RecordList<Operation> feedback;
     for (const Operation &operation : saved->operations) {
         if (operation.kind == QLatin1String("feedback"))
             feedback.append(operation);

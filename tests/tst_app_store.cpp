@@ -286,7 +286,7 @@ private slots:
         store.setWorkspace(workspace);
         // The pending count covers every production, also those no longer listed; the list leaves them out.
         QCOMPARE(store.pendingCount(), 4);
-        const QList<Operation> listed = store.operations();
+        const RecordList<Operation> listed = store.operations();
         QCOMPARE(listed.size(), 4);
         QCOMPARE(listed.at(0).id, workspace.operations.at(0).id);
         QCOMPARE(listed.at(2).id, workspace.operations.at(3).id);

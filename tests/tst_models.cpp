@@ -960,6 +960,48 @@ private slots:
         QTEST(person.publicName(), "publicName");
     }
 
+    // A copy of a roster shares its people; changing one person of either copy changes that copy alone, and
+    // the two still share every other person. The change of the list names only the changed person.
+    void rosterCopiesShareTheirPeople() {
+        RecordList<Person> roster;
+        for (int index = 0; index < 5; ++index)
+            roster.append(Person(QStringLiteral("a%1").arg(index), QStringLiteral("First%1").arg(index),
+                                 QStringLiteral("Last"), QStringLiteral("Lead")));
+        const RecordList<Person> before = roster;
+        RecordList<Person> after = roster;
+        after[2].checkinTime = QStringLiteral("2025-03-04T10:00:00Z");
+        QCOMPARE(before.at(2).checkinTime, QString());
+        QCOMPARE(roster.at(2).checkinTime, QString());
+        QVERIFY(!(after == before));
+        for (qsizetype at = 0; at < after.size(); ++at)
+            QCOMPARE(after.sameRecord(before, at), at != 2);
+        // Writing to a person no other copy holds changes it where it stands.
+        const Person *own = &after.at(2);
+        after[2].status = QStringLiteral("CHECKED_IN");
+        QCOMPARE(&after.at(2), own);
+
+        JsonWriter w(256, JsonWriter::Slashes::plain);
+        Json::writeChange(w, before, after);
+        const QJsonObject change = QJsonDocument::fromJson(w.take()).object();
+        QCOMPARE(change.value(QLatin1String("length")).toInt(), 5);
+        QCOMPARE(change.value(QLatin1String("added")).toArray(), QJsonArray());
+        const QJsonArray changed = change.value(QLatin1String("changed")).toArray();
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.at(0).toArray().at(0).toInt(), 2);
+        RecordList<Person> replayed = before;
+        Json::readChange(QJsonValue(change), replayed, QLatin1String("people"));
+        QCOMPARE(replayed, after);
+        QCOMPARE(before.at(2).checkinTime, QString());
+
+        // Equal people made afresh compare equal; a subset shares the people it keeps.
+        RecordList<Person> afresh(after.cbegin(), after.cend());
+        QVERIFY(afresh == after && !afresh.sameRecord(after, 0));
+        const RecordList<Person> arrived =
+            after.filtered([](const Person &person) { return !person.checkinTime.isEmpty(); });
+        QCOMPARE(arrived.size(), 1);
+        QCOMPARE(&arrived.at(0), &after.at(2));
+    }
+
     void dayIdIsDerived() {
         SessionDay day(QStringLiteral("p1"), QStringLiteral("2025-03-04"), {}, std::nullopt, 0);
         QCOMPARE(day.id(), QStringLiteral("p1:2025-03-04"));

@@ -187,7 +187,7 @@ void WorkspaceRules::enqueueAdmission() {
 
     QCOMPARE(outcome([&] { workspace.enqueue(queued); }), expected);
     if (expected == QLatin1String("ok")) {
-        QCOMPARE(workspace.operations, QList<Operation>{queued});
+        QCOMPARE(workspace.operations, RecordList<Operation>{queued});
     } else {
         QCOMPARE(workspace, before);
     }
@@ -201,7 +201,7 @@ void WorkspaceRules::enqueueIgnoresQueuedId() {
     Operation sameId(owner, production, QStringLiteral("a-room"), QStringLiteral("done"), {});
     sameId.id = first.id;
     workspace.enqueue(sameId);
-    QCOMPARE(workspace.operations, QList<Operation>{first});
+    QCOMPARE(workspace.operations, RecordList<Operation>{first});
 }
 
 void WorkspaceRules::allowedActions_data() {
@@ -538,7 +538,7 @@ void WorkspaceRules::recoverQueue() {
 }
 
 void WorkspaceRules::predecessor_data() {
-    QTest::addColumn<QList<Operation>>("queue");
+    QTest::addColumn<RecordList<Operation>>("queue");
     QTest::addColumn<int>("asked");
     QTest::addColumn<bool>("expected");
 
@@ -546,40 +546,43 @@ void WorkspaceRules::predecessor_data() {
                        Delivery state = Delivery::pending) {
         return operation(QString::fromLatin1(audition), QString::fromLatin1(kind), at, state);
     };
-    QTest::newRow("alone") << QList{op("a", "checkIn", now)} << 0 << false;
+    QTest::newRow("alone") << RecordList<Operation>{op("a", "checkIn", now)} << 0 << false;
     QTest::newRow("start after check-in")
-        << QList{op("a", "checkIn", now), op("a", "start", now + 1)} << 1 << true;
+        << RecordList<Operation>{op("a", "checkIn", now), op("a", "start", now + 1)} << 1 << true;
     QTest::newRow("check-in before start")
-        << QList{op("a", "checkIn", now), op("a", "start", now + 1)} << 0 << false;
+        << RecordList<Operation>{op("a", "checkIn", now), op("a", "start", now + 1)} << 0 << false;
     QTest::newRow("start ignores feedback")
-        << QList{op("a", "feedback", now), op("a", "start", now + 1)} << 1 << false;
+        << RecordList<Operation>{op("a", "feedback", now), op("a", "start", now + 1)} << 1 << false;
     QTest::newRow("feedback waits for check-in")
-        << QList{op("a", "checkIn", now), op("a", "feedback", now + 1)} << 1 << true;
+        << RecordList<Operation>{op("a", "checkIn", now), op("a", "feedback", now + 1)} << 1 << true;
     QTest::newRow("take waits for feedback")
-        << QList{op("a", "feedback", now), op("a", "take", now + 1)} << 1 << true;
+        << RecordList<Operation>{op("a", "feedback", now), op("a", "take", now + 1)} << 1 << true;
     QTest::newRow("earlier time queued later")
-        << QList{op("a", "start", now + 1), op("a", "checkIn", now)} << 0 << true;
+        << RecordList<Operation>{op("a", "start", now + 1), op("a", "checkIn", now)} << 0 << true;
     QTest::newRow("equal times, first free")
-        << QList{op("a", "checkIn", now), op("a", "start", now)} << 0 << false;
+        << RecordList<Operation>{op("a", "checkIn", now), op("a", "start", now)} << 0 << false;
     QTest::newRow("equal times, second waits")
-        << QList{op("a", "checkIn", now), op("a", "start", now)} << 1 << true;
+        << RecordList<Operation>{op("a", "checkIn", now), op("a", "start", now)} << 1 << true;
     QTest::newRow("attention still blocks")
-        << QList{op("a", "checkIn", now, Delivery::attention), op("a", "start", now + 1)} << 1 << true;
-    QTest::newRow("sending blocks") << QList{op("a", "checkIn", now, Delivery::sending),
-                                             op("a", "start", now + 1)}
+        << RecordList<Operation>{op("a", "checkIn", now, Delivery::attention), op("a", "start", now + 1)} << 1
+        << true;
+    QTest::newRow("sending blocks") << RecordList<Operation>{op("a", "checkIn", now, Delivery::sending),
+                                                             op("a", "start", now + 1)}
                                     << 1 << true;
     QTest::newRow("accepted releases")
-        << QList{op("a", "checkIn", now, Delivery::accepted), op("a", "start", now + 1)} << 1 << false;
-    QTest::newRow("other audition") << QList{op("b", "checkIn", now), op("a", "start", now + 1)} << 1
-                                    << false;
-    QList<Operation> otherProduction{op("a", "checkIn", now), op("a", "start", now + 1)};
+        << RecordList<Operation>{op("a", "checkIn", now, Delivery::accepted), op("a", "start", now + 1)} << 1
+        << false;
+    QTest::newRow("other audition") << RecordList<Operation>{op("b", "checkIn", now),
+                                                             op("a", "start", now + 1)}
+                                    << 1 << false;
+    RecordList<Operation> otherProduction{op("a", "checkIn", now), op("a", "start", now + 1)};
     otherProduction[0].productionId = readOnly;
     QTest::newRow("other production") << otherProduction << 1 << false;
-    QTest::newRow("not queued") << QList{op("a", "checkIn", now)} << -1 << true;
+    QTest::newRow("not queued") << RecordList<Operation>{op("a", "checkIn", now)} << -1 << true;
 }
 
 void WorkspaceRules::predecessor() {
-    QFETCH(QList<Operation>, queue);
+    QFETCH(RecordList<Operation>, queue);
     QFETCH(int, asked);
     QFETCH(bool, expected);
 

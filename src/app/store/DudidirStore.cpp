@@ -16,7 +16,7 @@ namespace {
 
 // Whether two lists differ, compared from their ends: what changes in the queue is mostly at its end (a
 // new operation, the delivery of the latest), so a long day's accepted operations are not read for it.
-template <class T> bool differFromTheEnd(const QList<T> &a, const QList<T> &b) {
+template <class L> bool differFromTheEnd(const L &a, const L &b) {
     if (a.isSharedWith(b))
         return false;
     if (a.size() != b.size())
@@ -405,10 +405,10 @@ std::optional<Take> DudidirStore::selectedTake() const {
     return std::nullopt;
 }
 
-QList<Operation> DudidirStore::operations() const {
+RecordList<Operation> DudidirStore::operations() const {
     if (!m_workspace)
         return {};
-    QList<Operation> found;
+    RecordList<Operation> found;
     for (const Operation &operation : m_workspace->operations) {
         const bool known = std::any_of(
             m_workspace->productions.cbegin(), m_workspace->productions.cend(),

@@ -231,7 +231,7 @@ public:
     QList<Take> takes() const;
     int takeCount() const;
     std::optional<Take> selectedTake() const;
-    QList<Operation> operations() const;
+    RecordList<Operation> operations() const;
     int pendingCount() const;
 
     // --- start-up, revocation and the error sink ---

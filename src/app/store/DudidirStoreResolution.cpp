@@ -11,9 +11,10 @@
 void DudidirStore::retry(const QString &operationId) {
     try {
         change([&](Workspace &workspace) {
-            for (Operation &operation : workspace.operations) {
-                if (operation.id != operationId)
+            for (qsizetype at = 0; at < workspace.operations.size(); ++at) {
+                if (workspace.operations.at(at).id != operationId)
                     continue;
+                Operation &operation = workspace.operations[at];
                 // Only failed work goes back: an accepted operation sent again would reach the service twice,
                 // and pending or sending work is on its way already.
                 if (operation.state == Delivery::attention) {
@@ -59,15 +60,15 @@ QCoro::Task<> DudidirStore::resolve(QString operationId, std::optional<QString> 
 
     if (!serverId) {
         change([&](Workspace &workspace) {
-            const auto found = std::find_if(
-                workspace.operations.begin(), workspace.operations.end(), [&](const Operation &operation) {
-                    return operation.id == operationId && operation.state == Delivery::attention;
-                });
-            if (found == workspace.operations.end())
+            const qsizetype at = workspace.operations.indexWhere([&](const Operation &operation) {
+                return operation.id == operationId && operation.state == Delivery::attention;
+            });
+            if (at < 0)
                 throw DudidirError::scope();
-            found->state = Delivery::pending;
-            found->writeStarted = false;
-            found->message = QStringLiteral("You chose to send this as a separate item");
+            Operation &found = workspace.operations[at];
+            found.state = Delivery::pending;
+            found.writeStarted = false;
+            found.message = QStringLiteral("You chose to send this as a separate item");
         });
         co_return;
     }
@@ -83,11 +84,11 @@ QCoro::Task<> DudidirStore::resolve(QString operationId, std::optional<QString> 
         throw DudidirError::invalid(QStringLiteral("That evaluation changed. Refresh before matching it."));
 
     change([&](Workspace &workspace) {
-        const auto found =
-            std::find_if(workspace.operations.begin(), workspace.operations.end(),
-                         [&](const Operation &operation) { return operation.id == operationId; });
-        if (found == workspace.operations.end())
+        const qsizetype at = workspace.operations.indexWhere(
+            [&](const Operation &operation) { return operation.id == operationId; });
+        if (at < 0)
             throw DudidirError::scope();
+        Operation *const found = &workspace.operations[at];
         found->state = Delivery::accepted;
         found->serverId = serverId;
         found->message = QStringLiteral("Matched to the ORV evaluation you selected");

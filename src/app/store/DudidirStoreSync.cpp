@@ -21,18 +21,21 @@ const QString feedbackKind = QStringLiteral("feedback");
 // operations still to deliver stand after a long day's accepted ones. Within a pass the workspace is only
 // ever replaced by a sign-in or a lock, which move the client's epoch too; an operation gone meanwhile reads
 // as that change.
+qsizetype placeQueued(const Workspace &workspace, const QString &id) {
+    return workspace.operations.lastIndexWhere(
+        [&](const Operation &operation) { return operation.id == id; });
+}
+
 Operation &queued(Workspace &workspace, const QString &id) {
-    const auto found = std::find_if(workspace.operations.rbegin(), workspace.operations.rend(),
-                                    [&](const Operation &operation) { return operation.id == id; });
-    if (found == workspace.operations.rend())
+    const qsizetype at = placeQueued(workspace, id);
+    if (at < 0)
         throw DudidirError::changed();
-    return *found;
+    return workspace.operations[at];
 }
 
 const Operation *findQueued(const Workspace &workspace, const QString &id) {
-    const auto found = std::find_if(workspace.operations.crbegin(), workspace.operations.crend(),
-                                    [&](const Operation &operation) { return operation.id == id; });
-    return found == workspace.operations.crend() ? nullptr : &*found;
+    const qsizetype at = placeQueued(workspace, id);
+    return at < 0 ? nullptr : &workspace.operations.at(at);
 }
 
 // Operations of one production and audition that must not overtake a failed one in the same pass.
@@ -110,17 +113,13 @@ QCoro::Task<bool> DudidirStore::syncSteps(bool attendanceOnly, Session pass) {
     });
 
     // The list is fixed here: work queued while the pass runs waits for the next one.
-    QList<Operation> chosen;
-    for (const Operation &operation : operations()) {
-        if (operation.state != Delivery::pending)
-            continue;
-        if (attendanceOnly &&
-            (operation.autoSync != true || !RoomAttendance::kinds().contains(operation.kind)))
-            continue;
-        chosen.append(operation);
-    }
+    RecordList<Operation> chosen = operations().filtered([attendanceOnly](const Operation &operation) {
+        return operation.state == Delivery::pending &&
+               (!attendanceOnly ||
+                (operation.autoSync == true && RoomAttendance::kinds().contains(operation.kind)));
+    });
     // Recordings are large and slow: everything else goes first. Each group oldest first.
-    std::stable_sort(chosen.begin(), chosen.end(), [](const Operation &a, const Operation &b) {
+    chosen.sort([](const Operation &a, const Operation &b) {
         const bool aTake = a.kind == takeKind;
         const bool bTake = b.kind == takeKind;
         if (aTake != bTake)

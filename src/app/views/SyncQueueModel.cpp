@@ -62,10 +62,10 @@ void SyncQueueModel::takeWorkspace() {
     setHasWorkspace(workspace != nullptr);
     setProductions(workspace ? workspace->productions : QList<Production>());
     setDays(workspace ? workspace->days : QList<SessionDay>());
-    setOperations(workspace ? workspace->operations : QList<Operation>());
+    setOperations(workspace ? workspace->operations : RecordList<Operation>());
 }
 
-void SyncQueueModel::setOperations(const QList<Operation> &operations) {
+void SyncQueueModel::setOperations(const RecordList<Operation> &operations) {
     if (m_complete)
         follow(operations);
     else
@@ -138,7 +138,7 @@ SyncViewLogic::Row SyncQueueModel::rowOf(const Operation &operation) const {
     return SyncViewLogic::row(operation, m_hasWorkspace, m_names, m_productions);
 }
 
-void SyncQueueModel::follow(QList<Operation> next) {
+void SyncQueueModel::follow(RecordList<Operation> next) {
     if (next.isSharedWith(m_operations))
         return;
     // Operations keep their places as they are delivered, and new ones join at the end. The accepted ones

@@ -43,7 +43,7 @@ public:
 
     // What the rows are made of, each taken in as it changes: the whole queue, every session day, the
     // productions, and whether a workspace is open.
-    void setOperations(const QList<Operation> &operations);
+    void setOperations(const RecordList<Operation> &operations);
     void setDays(const QList<SessionDay> &days);
     void setProductions(const QList<Production> &productions);
     void setHasWorkspace(bool hasWorkspace);
@@ -67,7 +67,7 @@ private:
     // The view's row of a row kept in queue order.
     int shownAt(qsizetype row) const { return int(m_rows.size() - 1 - row); }
     // Follows the queue from the one held before to `next`.
-    void follow(QList<Operation> next);
+    void follow(RecordList<Operation> next);
     // The rows of the operation at `place`, which changed, and its resolve row.
     void refresh(qsizetype place);
     void resolve(qsizetype place);
@@ -81,7 +81,7 @@ private:
     bool m_hasWorkspace = false;
     bool m_complete = true;
 
-    QList<Operation> m_operations;
+    RecordList<Operation> m_operations;
     QList<Production> m_productions;
     // The days the names were taken from.
     QList<SessionDay> m_days;

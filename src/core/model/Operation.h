@@ -29,3 +29,6 @@ struct Operation {
     bool operator==(const Operation &) const = default;
     static const Json::Fields<Operation> &jsonFields();
 };
+
+// A long day's queue holds thousands of operations the service accepted, and one changes at a time.
+template <> struct Json::ListOf<Operation> { using type = RecordList<Operation>; };

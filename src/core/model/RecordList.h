@@ -68,13 +68,14 @@ public:
         }
         friend bool operator==(const const_iterator &a, const const_iterator &b) { return a.m_at == b.m_at; }
         friend auto operator<=>(const const_iterator &a, const const_iterator &b) {
-            return a.m_at <=> b.m_at;
+            return (a.m_at - b.m_at) <=> 0;
         }
 
     private:
         typename Items::const_iterator m_at;
     };
     using iterator = const_iterator;
+    using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
     RecordList() = default;
     RecordList(std::initializer_list<T> records) {
@@ -119,6 +120,8 @@ public:
     const_iterator cend() const { return end(); }
     const_iterator constBegin() const { return begin(); }
     const_iterator constEnd() const { return end(); }
+    const_reverse_iterator crbegin() const { return const_reverse_iterator(end()); }
+    const_reverse_iterator crend() const { return const_reverse_iterator(begin()); }
 
     RecordList mid(qsizetype position, qsizetype length = -1) const {
         RecordList out;
@@ -133,6 +136,21 @@ public:
                 out.m_items.append(item);
         }
         return out;
+    }
+    // The place of the first or the last record `matches` is true of; -1 where there is none.
+    template <class Predicate> qsizetype indexWhere(Predicate matches) const {
+        for (qsizetype i = 0; i < size(); ++i) {
+            if (matches(at(i)))
+                return i;
+        }
+        return -1;
+    }
+    template <class Predicate> qsizetype lastIndexWhere(Predicate matches) const {
+        for (qsizetype i = size() - 1; i >= 0; --i) {
+            if (matches(at(i)))
+                return i;
+        }
+        return -1;
     }
     bool contains(const T &record) const { return indexOf(record) >= 0; }
     qsizetype indexOf(const T &record, qsizetype from = 0) const {

@@ -92,9 +92,10 @@ void Workspace::saveEvaluation(const Evaluation &evaluation) {
 }
 
 void Workspace::recoverQueue() {
-    for (Operation &operation : operations) {
-        if (operation.state != Delivery::sending)
+    for (qsizetype at = 0; at < operations.size(); ++at) {
+        if (operations.at(at).state != Delivery::sending)
             continue;
+        Operation &operation = operations[at];
         operation.state = Delivery::pending;
         operation.message = QStringLiteral("Interrupted \u00B7 verify with ORV before retrying");
     }

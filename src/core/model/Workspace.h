@@ -28,7 +28,7 @@ struct Workspace {
     QList<SessionDay> days;
     QList<Evaluation> evaluations;
     QList<Take> takes;
-    QList<Operation> operations;
+    RecordList<Operation> operations;
 
     Workspace() = default;
     Workspace(QString ownerId, bool rehearsal, double now);
