@@ -60,7 +60,7 @@ public:
     bool recording = false;
     bool workspace = true;
     std::optional<QString> refusal;
-    QList<Take> begun;
+    RecordList<Take> begun;
     QList<bool> slates;
     QList<Finished> finished;
     QStringList errors;

@@ -48,7 +48,7 @@ Workspace recordedWorkspace() {
     return workspace;
 }
 
-QStringList takeIds(const QList<Take> &takes) {
+QStringList takeIds(const RecordList<Take> &takes) {
     QStringList found;
     for (const Take &take : takes)
         found.append(take.id);
@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(url, vault.captureURL(take.id));
         QVERIFY(QFileInfo(QFileInfo(url).path()).isDir());
         QVERIFY(!QFile::exists(url));
-        QCOMPARE(vault.captureReceipts(), QList<Take>{take});
+        QCOMPARE(vault.captureReceipts(), RecordList<Take>{take});
         QCOMPARE(*store.workspace(), before);
         QVERIFY(store.isRecording());
         QCOMPARE(recording.count(), 1);
@@ -368,7 +368,7 @@ private slots:
 
         QCOMPARE(store.error(), expected.isEmpty() ? std::nullopt : std::optional(expected));
         QVERIFY(!store.isRecording());
-        QCOMPARE(harness.vault().captureReceipts(), QList<Take>{take});
+        QCOMPARE(harness.vault().captureReceipts(), RecordList<Take>{take});
         QCOMPARE(QFile::exists(url), recording != "none");
         QCOMPARE(StoreHarness::contentOf(url), recorded);
         QCOMPARE(harness.saved(), saved);
@@ -400,7 +400,7 @@ private slots:
         QVERIFY(store.error());
         QVERIFY(!store.isRecording());
         QCOMPARE(*store.workspace(), before);
-        QCOMPARE(harness.vault().captureReceipts(), QList<Take>{take});
+        QCOMPARE(harness.vault().captureReceipts(), RecordList<Take>{take});
         QCOMPARE(StoreHarness::contentOf(url), recorded);
         QCOMPARE(store.selectedTakeId(), std::nullopt);
 
@@ -437,7 +437,7 @@ private slots:
         DudidirStore &store = harness.startRestored(recordedWorkspace());
         const auto [take, url] = store.beginCapture(onRoster(store, "a-room"), false);
         MediaFixtures::write(url, shortMovie());
-        const QList<Take> before = harness.saved()->takes;
+        const RecordList<Take> before = harness.saved()->takes;
 
         // Under way: it waits for the recording to be checked off the main thread.
         QCoro::Task<> finishing = store.finishCapture(take, url, false);
@@ -454,7 +454,7 @@ private slots:
         QCOMPARE(harness.saved()->takes, before);
         if (store.workspace())
             QCOMPARE(*store.workspace(), other);
-        QCOMPARE(harness.vault().captureReceipts(), QList<Take>{take});
+        QCOMPARE(harness.vault().captureReceipts(), RecordList<Take>{take});
         QVERIFY(QFile::exists(url));
     }
 
@@ -465,7 +465,7 @@ private slots:
         harness.saveSignedIn(workspace);
         const Vault vault = harness.vault();
         // Two complete leftovers, a receipt whose recording never arrived and a receipt that will not open.
-        QList<Take> complete;
+        RecordList<Take> complete;
         for (int number : {3, 4}) {
             Take take = earlierTake("a-room", WorkspaceFixture::production, number);
             take.duration = 0;

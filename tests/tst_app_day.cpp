@@ -505,7 +505,7 @@ private slots:
     // The two takes of the first talent (the self-tape saved with the day and the one from the room) chosen
     // on the recordings page, played side by side, and the room's take saved as a copy through the dialog.
     void reviewTakes() {
-        QList<Take> takes;
+        RecordList<Take> takes;
         for (const Take &take : store().workspace()->takes) {
             if (take.auditionId == talent.at(0).id)
                 takes.append(take);

@@ -474,7 +474,7 @@ private slots:
         twelve.number = 1200;
         QCOMPARE(SelectsViewLogic::favoriteLabel(twelve), "Ana Ruiz \u00B7 Take 1200");
         const auto shown = SelectsViewLogic()
-                               .favorites(RecordVariant::handle(QList{plain, twelve}))
+                               .favorites(RecordVariant::handle(RecordList<Take>{plain, twelve}))
                                .value<QList<SelectsViewLogic::Favorite>>();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().map(), QVariantMap({{"id", "t-1"}, {"label", "Ana Ruiz \u00B7 Take 1200"}}));

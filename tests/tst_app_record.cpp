@@ -48,7 +48,7 @@ Take take(const QString &id, const QString &audition, int number, double duratio
                 QStringLiteral("Lead"), number, duration, id + QStringLiteral(".mov"), id);
 }
 
-StoreState storeWith(const QList<Take> &takes = {}) {
+StoreState storeWith(const RecordList<Take> &takes = {}) {
     StoreState store;
     store.production = production();
     store.person = person();
@@ -221,7 +221,8 @@ private slots:
         QFETCH(QString, symbol);
         QFETCH(bool, enabled);
         QFETCH(int, action);
-        StoreState store = storeWith(hasTake ? QList<Take>{take("t-1", "a-room", 1)} : QList<Take>{});
+        StoreState store =
+            storeWith(hasTake ? RecordList<Take>{take("t-1", "a-room", 1)} : RecordList<Take>{});
         store.recording = storeRecording;
         const Page page = RecordViewLogic::decide(::camera(camera), store);
         QCOMPARE(page.primaryTitle, title);
@@ -316,21 +317,21 @@ private slots:
     }
 
     void lastTake_data() {
-        QTest::addColumn<QList<Take>>("takes");
+        QTest::addColumn<RecordList<Take>>("takes");
         QTest::addColumn<QString>("last");
-        QTest::newRow("no takes") << QList<Take>{} << "";
-        QTest::newRow("only other people's") << QList<Take>{take("t-1", "a-other", 3)} << "";
+        QTest::newRow("no takes") << RecordList<Take>{} << "";
+        QTest::newRow("only other people's") << RecordList<Take>{take("t-1", "a-other", 3)} << "";
         QTest::newRow("the greatest number")
-            << QList<Take>{take("t-1", "a-room", 1), take("t-3", "a-room", 3), take("t-2", "a-room", 2),
-                           take("t-9", "a-other", 9)}
+            << RecordList<Take>{take("t-1", "a-room", 1), take("t-3", "a-room", 3), take("t-2", "a-room", 2),
+                                take("t-9", "a-other", 9)}
             << "t-3";
         QTest::newRow("the first of equals")
-            << QList<Take>{take("t-a", "a-room", 2), take("t-b", "a-room", 2), take("t-1", "a-room", 1)}
+            << RecordList<Take>{take("t-a", "a-room", 2), take("t-b", "a-room", 2), take("t-1", "a-room", 1)}
             << "t-a";
     }
 
     void lastTake() {
-        QFETCH(QList<Take>, takes);
+        QFETCH(RecordList<Take>, takes);
         QFETCH(QString, last);
         QCOMPARE(RecordViewLogic::lastTake(takes, person()).value_or(Take()).id, last);
         QVERIFY(!RecordViewLogic::lastTake(takes, std::nullopt));

@@ -118,8 +118,8 @@ private slots:
     }
 
     void cardsReadMostRecentFirst() {
-        const QList<Take> takes = recorded().takes;
-        const QList<Take> chosen{takes[0], takes[1], takes[3]};
+        const RecordList<Take> takes = recorded().takes;
+        const RecordList<Take> chosen{takes[0], takes[1], takes[3]};
 
         const QList<Card> expected{
             {idC, "Nadia Okafor", "Mira · Take 3 · 59:59", "Downloaded · available offline",
@@ -130,7 +130,7 @@ private slots:
              false},
         };
         QCOMPARE(RecordingsViewLogic::cards(chosen), expected);
-        QCOMPARE(RecordingsViewLogic::cards(QList<Take>()), QList<Card>());
+        QCOMPARE(RecordingsViewLogic::cards(RecordList<Take>()), QList<Card>());
     }
 
     void statusNamesWhereTheTakeIsKept_data() {
@@ -421,7 +421,7 @@ private slots:
         const FixedClock clock;
         StoreHarness harness;
         Workspace workspace = recorded();
-        workspace.takes = situation == "none" ? QList<Take>() : QList<Take>{workspace.takes[2]};
+        workspace.takes = situation == "none" ? RecordList<Take>() : RecordList<Take>{workspace.takes[2]};
         DudidirStore &store = harness.startSignedIn(workspace);
         store.setScreen(Screen::recordings);
         QmlPage page;

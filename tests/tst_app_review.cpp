@@ -504,7 +504,7 @@ private slots:
         QFETCH(QStringList, comparison);
         QFETCH(QString, left);
         QFETCH(QString, right);
-        QList<Take> saved;
+        RecordList<Take> saved;
         for (int i = 1; i <= takes; ++i)
             saved.append(
                 Take(QStringLiteral("t%1").arg(i), "p-1", "a-1", "Ana Ruiz", "Lead", i, 3, "f", "e"));
@@ -517,8 +517,8 @@ private slots:
     }
 
     void aPickerNeverOffersTheOtherSide() {
-        const QList<Take> takes{Take("t1", "p-1", "a-1", "Ana Ruiz", "Lead", 1, 65, "f", "e"),
-                                Take("t2", "p-1", "a-2", "Ben Ode", "Lead", 12, 3, "f", "e")};
+        const RecordList<Take> takes{Take("t1", "p-1", "a-1", "Ana Ruiz", "Lead", 1, 65, "f", "e"),
+                                     Take("t2", "p-1", "a-2", "Ben Ode", "Lead", 12, 3, "f", "e")};
         using Option = CompareViewLogic::Option;
         QCOMPARE(CompareViewLogic::options(takes, "t1"),
                  (QList<Option>{{"Choose a take", ""}, {"Ben Ode · Take 12", "t2"}}));

@@ -28,7 +28,7 @@ struct ReviewScene {
     StoreHarness harness;
     DudidirStore *store = nullptr;
     QmlPage page;
-    QList<Take> takes;
+    RecordList<Take> takes;
     Take elsewhere;
 
     explicit ReviewScene(int count, QSize size = QSize(1440, 940))

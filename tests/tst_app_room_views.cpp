@@ -764,7 +764,7 @@ void TstAppRoomViews::lobbyBoard() {
     QCOMPARE(none.value("checkedIn").value<QList<LobbyViewLogic::Entry>>(), board.checkedIn);
     for (const LobbyViewLogic::Entry &entry : board.checkedIn)
         QVERIFY(std::any_of(people.cbegin(), people.cend(), [&](const Person &person) {
-            return person.id == entry.id && person == entry.person;
+            return person.id == entry.id && person == *entry.person;
         }));
 }
 

@@ -36,16 +36,9 @@ namespace {
 const QString expiredText = QStringLiteral(
     "Connect and sign in again to unlock this workspace. Your saved work is still on this device.");
 
-QStringList ids(const RecordList<Person> &people) {
+template <class List> QStringList ids(const List &records) {
     QStringList found;
-    for (const Person &person : people)
-        found.append(person.id);
-    return found;
-}
-
-template <class Record> QStringList ids(const QList<Record> &records) {
-    QStringList found;
-    for (const Record &record : records)
+    for (const auto &record : records)
         found.append(record.id);
     return found;
 }

@@ -477,7 +477,7 @@ private slots:
         QVERIFY(!store.isRecording());
         QCOMPARE(*store.workspace(), before);
         // The copy is in place with its receipt, for the next recovery to finish.
-        const QList<Take> receipts = vault.captureReceipts();
+        const RecordList<Take> receipts = vault.captureReceipts();
         QCOMPARE(receipts.size(), 1);
         QCOMPARE(receipts[0].fileName, "dudidir-" + receipts[0].id + ".mp4");
         QCOMPARE(sha256(vault.captureURL(receipts[0].id)), sha256(m_movie));

@@ -947,7 +947,7 @@ private slots:
 
         // Takes are records too; anything else leaves the list empty.
         const Take take("t-1", "p-1", "a", "First a Last", "Role", 1, 10, "t-1.mov", "t-1");
-        model.setRecords(RecordVariant::handle(QList<Take>{take}));
+        model.setRecords(RecordVariant::handle(RecordList<Take>{take}));
         QCOMPARE(keys(model), QStringList({"t-1"}));
         QCOMPARE(model.data(model.index(0), KeyedListModel::RecordRole).toMap(), RecordVariant::map(take));
         model.setRecords(QVariant(3));

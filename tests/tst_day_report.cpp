@@ -83,10 +83,10 @@ void TestDayReport::twoPeople() {
     const Person ben = person(QStringLiteral("a-2"), QStringLiteral("Ben"), QStringLiteral("Cole"),
                               QStringLiteral("=SUM(A1)"));
     // One of Ana's takes was recorded on an earlier day of the production under the same audition.
-    const QList<Take> takes{take(QStringLiteral("t-1"), QStringLiteral("a-1"), 1),
-                            take(QStringLiteral("t-2"), QStringLiteral("a-9"), 1),
-                            take(QStringLiteral("t-3"), QStringLiteral("a-1"), 2),
-                            take(QStringLiteral("t-4"), QStringLiteral("a-1"), 3)};
+    const RecordList<Take> takes{take(QStringLiteral("t-1"), QStringLiteral("a-1"), 1),
+                                 take(QStringLiteral("t-2"), QStringLiteral("a-9"), 1),
+                                 take(QStringLiteral("t-3"), QStringLiteral("a-1"), 2),
+                                 take(QStringLiteral("t-4"), QStringLiteral("a-1"), 3)};
 
     QCOMPARE(DayReport::csv({ana, ben}, takes),
              QByteArray("\"Talent\",\"Role\",\"Status\",\"Local takes\"\r\n"

@@ -805,7 +805,7 @@ private slots:
         for (const int broken : {0, count / 2, count - 1}) {
             Workspace workspace = fullWorkspace();
             const Take take = workspace.takes.first();
-            workspace.takes = QList<Take>(count, take);
+            workspace.takes = RecordList<Take>(count, take);
             workspace.takes[broken].duration = std::numeric_limits<double>::quiet_NaN();
             QVERIFY_THROWS_EXCEPTION(JsonError, Json::encode(workspace));
             QByteArray buffer;

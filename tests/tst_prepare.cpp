@@ -153,12 +153,12 @@ public:
         api.service.on("GET", path, std::move(reply));
     }
 
-    PreparedSession prepare(const QList<Take> &existing = {}) {
+    PreparedSession prepare(const RecordList<Take> &existing = {}) {
         return runTask(api.api.prepare(production, date, vault, existing,
                                        [this](const QString &line) { progress.append(line); }));
     }
 
-    QString outcome(const QList<Take> &existing = {}) {
+    QString outcome(const RecordList<Take> &existing = {}) {
         return outcomeOf([&] { prepare(existing); });
     }
 

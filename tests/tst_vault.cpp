@@ -883,7 +883,7 @@ private slots:
 
     void captureFilesAndReceipts() {
         const Vault v = vault(QStringLiteral("captures"));
-        QCOMPARE(v.captureReceipts(), QList<Take>());
+        QCOMPARE(v.captureReceipts(), RecordList<Take>());
 
         const QString url = v.captureURL(QStringLiteral("T-1"));
         QCOMPARE(url, v.root() + "/Captures/T-1.mov");
@@ -897,9 +897,9 @@ private slots:
         v.saveCaptureReceipt(first);
         v.saveCaptureReceipt(second);
         QCOMPARE(modeOf(v.root() + "/T-1.receipt"), mode_t(0600));
-        QList<Take> receipts = v.captureReceipts();
-        std::sort(receipts.begin(), receipts.end(), [](const Take &a, const Take &b) { return a.id < b.id; });
-        QCOMPARE(receipts, (QList<Take>{first, second}));
+        RecordList<Take> receipts = v.captureReceipts();
+        receipts.sort([](const Take &a, const Take &b) { return a.id < b.id; });
+        QCOMPARE(receipts, (RecordList<Take>{first, second}));
 
         // A damaged receipt is skipped and left in place; the others are still found.
         QByteArray damaged = fileBytes(v.root() + "/T-2.receipt");
@@ -907,7 +907,7 @@ private slots:
         putFile(v.root() + "/T-2.receipt", damaged);
         // A receipt renamed to another take no longer opens.
         QVERIFY(QFile::copy(v.root() + "/T-1.receipt", v.root() + "/T-3.receipt"));
-        QCOMPARE(v.captureReceipts(), QList<Take>{first});
+        QCOMPARE(v.captureReceipts(), RecordList<Take>{first});
         QCOMPARE(fileBytes(v.root() + "/T-2.receipt"), damaged);
 
         v.removeCaptureReceipt(QStringLiteral("T-1"));

@@ -380,19 +380,18 @@ std::optional<Person> DudidirStore::person() const {
     return std::nullopt;
 }
 
-QList<Take> DudidirStore::takes() const {
+RecordList<Take> DudidirStore::takes() const {
     if (!production())
         return {};
-    QList<Take> found;
-    for (const Take &take : m_workspace->takes) {
-        if (take.productionId == m_productionId)
-            found.append(take);
-    }
-    return found;
+    return m_workspace->takes.filtered(
+        [this](const Take &take) { return take.productionId == m_productionId; });
 }
 
 int DudidirStore::takeCount() const {
-    return int(takes().size());
+    if (!production())
+        return 0;
+    return int(std::count_if(m_workspace->takes.cbegin(), m_workspace->takes.cend(),
+                             [this](const Take &take) { return take.productionId == m_productionId; }));
 }
 
 std::optional<Take> DudidirStore::selectedTake() const {

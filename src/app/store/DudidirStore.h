@@ -228,7 +228,7 @@ public:
     RecordList<Person> people() const;
     RecordList<Person> filteredPeople() const;
     std::optional<Person> person() const;
-    QList<Take> takes() const;
+    RecordList<Take> takes() const;
     int takeCount() const;
     std::optional<Take> selectedTake() const;
     RecordList<Operation> operations() const;

@@ -210,7 +210,7 @@ QCoro::Task<> DudidirStore::recoverCaptures() {
     const Session alive = session();
     const Vault vault = *m_vault;
 
-    QList<Take> left;
+    RecordList<Take> left;
     try {
         // A damaged receipt is skipped there and stays in place; the others are finished.
         left = vault.captureReceipts();

@@ -72,12 +72,10 @@ bool DudidirStore::actOn(const QString &action, const QString &personId) {
 void DudidirStore::favorite(const QString &takeId) {
     try {
         change([&](Workspace &workspace) {
-            for (Take &take : workspace.takes) {
-                if (take.id == takeId && take.productionId == m_productionId) {
-                    take.favorite = !take.favorite;
-                    break;
-                }
-            }
+            const qsizetype at = workspace.takes.indexWhere(
+                [&](const Take &take) { return take.id == takeId && take.productionId == m_productionId; });
+            if (at >= 0)
+                workspace.takes[at].favorite = !workspace.takes.at(at).favorite;
         });
     } catch (...) {
         handle(std::current_exception());

@@ -196,12 +196,10 @@ QCoro::Task<bool> DudidirStore::deliverOne(QString operationId, bool attendanceO
                 operation.serverId = serverId;
                 operation.message = QStringLiteral("Accepted by ORV");
                 if (operation.kind == takeKind) {
-                    for (Take &take : workspace.takes) {
-                        if (take.id == operation.entityId) {
-                            take.serverId = serverId;
-                            break;
-                        }
-                    }
+                    const qsizetype at = workspace.takes.indexWhere(
+                        [&](const Take &take) { return take.id == operation.entityId; });
+                    if (at >= 0)
+                        workspace.takes[at].serverId = serverId;
                 } else if (operation.kind == feedbackKind) {
                     for (Evaluation &evaluation : workspace.evaluations) {
                         if (evaluation.id == operation.entityId) {

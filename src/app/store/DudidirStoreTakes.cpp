@@ -91,7 +91,7 @@ QCoro::Task<> DudidirStore::importTake(Person person) {
 }
 
 QCoro::Task<> DudidirStore::exportTake(Take take) {
-    const QList<Take> chosen = takes();
+    const RecordList<Take> chosen = takes();
     const bool listed = std::any_of(chosen.cbegin(), chosen.cend(),
                                     [&](const Take &candidate) { return candidate.id == take.id; });
     if (!m_vault || !listed) {

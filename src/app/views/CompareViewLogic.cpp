@@ -6,9 +6,9 @@
 #include "store/DudidirStore.h"
 #include "store/RecordVariant.h"
 
-CompareViewLogic::Pair CompareViewLogic::firstPair(const QList<Take> &takes,
+CompareViewLogic::Pair CompareViewLogic::firstPair(const RecordList<Take> &takes,
                                                    const QSet<QString> &comparison) {
-    QList<Take> chosen;
+    RecordList<Take> chosen;
     for (const Take &take : takes) {
         if (comparison.contains(take.id))
             chosen.append(take);
@@ -32,7 +32,7 @@ QSet<QString> CompareViewLogic::remembered(const QString &leftId, const QString 
     return ids;
 }
 
-QList<CompareViewLogic::Option> CompareViewLogic::options(const QList<Take> &takes,
+QList<CompareViewLogic::Option> CompareViewLogic::options(const RecordList<Take> &takes,
                                                           const QString &excluding) {
     QList<Option> out{{QStringLiteral("Choose a take"), QString()}};
     for (const Take &take : takes) {

@@ -43,11 +43,11 @@ public:
 
     // The two takes of the comparison set when it names exactly two of `takes`, else the last two takes;
     // in the order of `takes` either way.
-    static Pair firstPair(const QList<Take> &takes, const QSet<QString> &comparison);
+    static Pair firstPair(const RecordList<Take> &takes, const QSet<QString> &comparison);
     // The ids chosen, without the empty ones.
     static QSet<QString> remembered(const QString &leftId, const QString &rightId);
     // "Choose a take", then every take but the one the other column shows.
-    static QList<Option> options(const QList<Take> &takes, const QString &excluding);
+    static QList<Option> options(const RecordList<Take> &takes, const QString &excluding);
 
     // For QML, from the store's takes (takeRecords): the pair as {"left", "right"}, the options for
     // ChoiceListModel's `records`, and the take's map with `id` among `takes`, or null.

@@ -10,21 +10,24 @@ LobbyViewLogic::Board LobbyViewLogic::decide(const RecordList<Person> &people,
     Board board;
     board.production = production ? production->name : QStringLiteral("Voridez session");
     // Sorted by reference: a busy day has thousands waiting.
-    QList<const Person *> waiting;
-    for (const Person &person : people) {
+    QList<qsizetype> waiting;
+    for (qsizetype at = 0; at < people.size(); ++at) {
+        const Person &person = people.at(at);
         const Arrival arrival = person.arrival();
         if (arrival == Arrival::inRoom)
-            board.inRoom.append({person.id, person});
+            board.inRoom.append({person.id, people.shared(at)});
         else if (arrival == Arrival::waiting)
-            waiting.append(&person);
+            waiting.append(at);
     }
-    std::stable_sort(waiting.begin(), waiting.end(), [](const Person *a, const Person *b) {
-        const int byTime = QString::compare(a->checkinTime, b->checkinTime, Qt::CaseSensitive);
-        return byTime != 0 ? byTime < 0 : QString::compare(a->id, b->id, Qt::CaseSensitive) < 0;
+    std::stable_sort(waiting.begin(), waiting.end(), [&people](qsizetype a, qsizetype b) {
+        const Person &first = people.at(a);
+        const Person &second = people.at(b);
+        const int byTime = QString::compare(first.checkinTime, second.checkinTime, Qt::CaseSensitive);
+        return byTime != 0 ? byTime < 0 : QString::compare(first.id, second.id, Qt::CaseSensitive) < 0;
     });
     board.checkedIn.reserve(waiting.size());
-    for (const Person *person : std::as_const(waiting))
-        board.checkedIn.append({person->id, *person});
+    for (const qsizetype at : std::as_const(waiting))
+        board.checkedIn.append({people.at(at).id, people.shared(at)});
     return board;
 }
 

@@ -24,11 +24,14 @@ public:
     // A line of the board: a person, keyed by their id.
     struct Entry {
         QString id;
-        Person person;
+        // Shared with the roster it came from.
+        std::shared_ptr<const Person> person;
 
-        bool operator==(const Entry &) const = default;
+        bool operator==(const Entry &other) const {
+            return id == other.id && (person == other.person || *person == *other.person);
+        }
         // What the line shows: the person's public name.
-        QString name() const { return person.publicName(); }
+        QString name() const { return person->publicName(); }
         // The line as QML reads it: "id" and "name", worked out only for a line a view shows.
         QVariantMap map() const;
     };

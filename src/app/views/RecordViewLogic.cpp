@@ -8,7 +8,8 @@
 
 #include <algorithm>
 
-std::optional<Take> RecordViewLogic::lastTake(const QList<Take> &takes, const std::optional<Person> &person) {
+std::optional<Take> RecordViewLogic::lastTake(const RecordList<Take> &takes,
+                                              const std::optional<Person> &person) {
     if (!person)
         return std::nullopt;
     std::optional<Take> last;

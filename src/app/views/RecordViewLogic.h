@@ -41,7 +41,7 @@ public:
         bool rehearsal = false;
         std::optional<Production> production;
         std::optional<Person> person;
-        QList<Take> takes;
+        RecordList<Take> takes;
     };
 
     struct Page {
@@ -81,7 +81,7 @@ public:
 
     static Page decide(const CameraState &camera, const StoreState &store);
     // Of the person's takes, the one with the greatest number, the first in the list among equals.
-    static std::optional<Take> lastTake(const QList<Take> &takes, const std::optional<Person> &person);
+    static std::optional<Take> lastTake(const RecordList<Take> &takes, const std::optional<Person> &person);
 
     // The same for QML, from the camera's flags and the store's state and maps, with the fields of Page under
     // their names.

@@ -14,7 +14,7 @@ namespace {
 constexpr qreal cardWidth = 270;
 } // namespace
 
-QList<RecordingsViewLogic::Card> RecordingsViewLogic::cards(const QList<Take> &takes) {
+QList<RecordingsViewLogic::Card> RecordingsViewLogic::cards(const RecordList<Take> &takes) {
     QList<Card> out;
     out.reserve(takes.size());
     for (auto take = takes.crbegin(); take != takes.crend(); ++take)
@@ -64,8 +64,8 @@ int RecordingsViewLogic::columns(qreal width, qreal spacing) {
 }
 
 QVariant RecordingsViewLogic::newestFirst(const QVariant &takes) const {
-    QList<Take> ordered = RecordVariant::records<Take>(takes);
-    std::reverse(ordered.begin(), ordered.end());
+    RecordList<Take> ordered = RecordVariant::records<Take>(takes);
+    ordered.reverse();
     return RecordVariant::handle(ordered);
 }
 

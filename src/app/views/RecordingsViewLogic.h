@@ -67,7 +67,7 @@ public:
     QString compareCheckTitle() const { return QStringLiteral("Compare this take"); }
 
     // The takes in reverse of the store's order: the one added last first.
-    static QList<Card> cards(const QList<Take> &takes);
+    static QList<Card> cards(const RecordList<Take> &takes);
     static Card card(const Take &take);
     // "Downloaded · available offline" for a take with a download reference, else "Accepted by ORV" for one
     // the service knows, else "Saved on this computer".

@@ -26,10 +26,11 @@ QList<std::pair<std::optional<QString>, QString>> ScriptViewLogic::picker(const 
 }
 
 bool ScriptViewLogic::Entry::operator==(const Entry &other) const {
-    if (id != other.id || person.has_value() != other.person.has_value())
+    if (id != other.id || bool(person) != bool(other.person))
         return false;
-    return !person || (person->firstName == other.person->firstName &&
-                       person->lastName == other.person->lastName && person->role == other.person->role);
+    return person == other.person ||
+           (person->firstName == other.person->firstName && person->lastName == other.person->lastName &&
+            person->role == other.person->role);
 }
 
 QVariantMap ScriptViewLogic::Entry::map() const {
@@ -52,9 +53,9 @@ QVariant ScriptViewLogic::picker(const QVariant &people) const {
     const RecordList<Person> listed = RecordVariant::records<Person>(people);
     QList<Entry> out;
     out.reserve(listed.size() + 1);
-    out.append({ChoiceListModel::noneKey, std::nullopt});
-    for (const Person &person : listed)
-        out.append({person.id, person});
+    out.append({ChoiceListModel::noneKey, nullptr});
+    for (qsizetype at = 0; at < listed.size(); ++at)
+        out.append({listed.at(at).id, listed.shared(at)});
     return KeyedListModel::handle(out);
 }
 

@@ -32,7 +32,8 @@ public:
     struct Entry {
         // The person's id; ChoiceListModel::noneKey for nobody.
         QString id;
-        std::optional<Person> person;
+        // Shared with the roster it came from; none for nobody.
+        std::shared_ptr<const Person> person;
 
         // The same entry as shown: the same person, named and cast the same (a check-in changes nothing
         // here).

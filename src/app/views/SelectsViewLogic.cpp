@@ -40,7 +40,7 @@ QVariantMap SelectsViewLogic::Favorite::map() const {
     return {{QStringLiteral("id"), id}, {QStringLiteral("label"), label}};
 }
 
-QList<SelectsViewLogic::Favorite> SelectsViewLogic::favorites(const QList<Take> &takes) {
+QList<SelectsViewLogic::Favorite> SelectsViewLogic::favorites(const RecordList<Take> &takes) {
     QList<Favorite> out;
     for (const Take &take : takes) {
         if (take.favorite)

@@ -42,7 +42,7 @@ public:
     // "Ana Ruiz · Take 12".
     static QString favoriteLabel(const Take &take);
 
-    static QList<Favorite> favorites(const QList<Take> &takes);
+    static QList<Favorite> favorites(const RecordList<Take> &takes);
 
     // For QML, from the store's evaluations, people and takes (evaluationRecords, peopleRecords,
     // takeRecords), for KeyedListModel's `records`: the shortlisted people, and the favourite takes in stored

@@ -16,7 +16,7 @@ QString field(const QString &value) {
     return QLatin1Char('"') + written + QLatin1Char('"');
 }
 
-QByteArray csv(const RecordList<Person> &people, const QList<Take> &takes) {
+QByteArray csv(const RecordList<Person> &people, const RecordList<Take> &takes) {
     const auto row = [](const QStringList &values) {
         QStringList fields;
         fields.reserve(values.size());

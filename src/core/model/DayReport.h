@@ -21,6 +21,6 @@ QString field(const QString &value);
 
 // The report's text: every field quoted, rows separated by CRLF with none after the last, UTF-8 without a
 // byte order mark. A person's takes are those of `takes` recorded under the person's id, on any day.
-QByteArray csv(const RecordList<Person> &people, const QList<Take> &takes);
+QByteArray csv(const RecordList<Person> &people, const RecordList<Take> &takes);
 
 } // namespace DayReport

@@ -83,6 +83,11 @@ public:
         for (const T &record : records)
             append(record);
     }
+    RecordList(qsizetype count, const T &record) {
+        m_items.reserve(count);
+        for (qsizetype i = 0; i < count; ++i)
+            append(record);
+    }
     template <class InputIt, class = typename std::iterator_traits<InputIt>::iterator_category>
     RecordList(InputIt first, InputIt last) {
         for (; first != last; ++first)
@@ -161,6 +166,8 @@ public:
         return -1;
     }
 
+    // Element `i` itself, shared: while it is held, no list changes it in place.
+    std::shared_ptr<const T> shared(qsizetype i) const { return m_items.at(i); }
     // Whether element `i` of both lists is the very same record, which then certainly holds the same values.
     bool sameRecord(const RecordList &other, qsizetype i) const {
         return m_items.at(i) == other.m_items.at(i);
@@ -210,6 +217,8 @@ public:
             emplaceBack();
     }
     void swapItemsAt(qsizetype i, qsizetype j) { m_items.swapItemsAt(i, j); }
+    void reverse() { std::reverse(m_items.begin(), m_items.end()); }
+    // A stable sort.
     template <class Compare> void sort(Compare less) {
         std::stable_sort(m_items.begin(), m_items.end(), [&less](const Item &a, const Item &b) {
             return less(std::as_const(*a), std::as_const(*b));

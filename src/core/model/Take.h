@@ -34,3 +34,6 @@ struct Take {
 
 // Moved as bytes when a list of them grows, as people are.
 Q_DECLARE_TYPEINFO(Take, Q_RELOCATABLE_TYPE);
+
+// A long day records thousands of takes, and one changes at a time.
+template <> struct Json::ListOf<Take> { using type = RecordList<Take>; };

@@ -27,7 +27,7 @@ struct Workspace {
     QList<Production> productions;
     QList<SessionDay> days;
     QList<Evaluation> evaluations;
-    QList<Take> takes;
+    RecordList<Take> takes;
     RecordList<Operation> operations;
 
     Workspace() = default;

@@ -138,7 +138,7 @@ public:
     // already hold are not fetched again) and returns the day. The workspace is not touched; a failed run
     // removes every medium it stored.
     QCoro::Task<PreparedSession> prepare(QString production, QString date, Vault vault,
-                                         QList<Take> existingTakes, Progress progress);
+                                         RecordList<Take> existingTakes, Progress progress);
 
 private:
     bool ownsOperation(const Workspace &workspace, const Operation &operation) const;

@@ -126,7 +126,7 @@ Take downloadedTake(const QString &mediaId, const QString &extension, const QStr
     return take;
 }
 
-const Take *heldTake(const QList<Take> &takes, const QString &production, const QString &audition,
+const Take *heldTake(const RecordList<Take> &takes, const QString &production, const QString &audition,
                      const QString &reference) {
     for (const Take &take : takes) {
         if (take.productionId == production && take.auditionId == audition &&
@@ -165,7 +165,7 @@ void ensureSession(const QPointer<DudidirAPI> &client, int epoch) {
 // g++ 12 destroys some temporaries of a co_await expression twice, so every awaited task below is started in
 // a statement of its own, from named locals that outlive the wait.
 QCoro::Task<PreparedSession> DudidirAPI::prepare(QString production, QString date, Vault vault,
-                                                 QList<Take> existingTakes, Progress progress) {
+                                                 RecordList<Take> existingTakes, Progress progress) {
     if (!isDateKey(date))
         throw DudidirError::invalid(QStringLiteral("Choose a valid session date."));
 
@@ -182,7 +182,7 @@ QCoro::Task<PreparedSession> DudidirAPI::prepare(QString production, QString dat
             throw DudidirError::invalid(QStringLiteral("The session roster could not be read."));
 
         RecordList<Person> people;
-        QList<Take> takes;
+        RecordList<Take> takes;
         for (const QJsonObject &entry : *entries) {
             if (isCalledOff(field(entry, "status")))
                 continue;

@@ -11,7 +11,7 @@
 struct PreparedSession {
     SessionDay day;
     // The day's earlier recordings, each sealed in the vault.
-    QList<Take> takes;
+    RecordList<Take> takes;
     // Media this preparation stored for the first time, in the order their ids were made.
     QStringList newMediaIds;
 

@@ -723,13 +723,13 @@ void Vault::saveCaptureReceipt(const Take &take) const {
                 m_root + QLatin1Char('/') + take.id + QStringLiteral(".receipt"));
 }
 
-QList<Take> Vault::captureReceipts() const {
+RecordList<Take> Vault::captureReceipts() const {
     const QDir folder(m_root);
     if (!folder.exists())
         throw FileError(ENOENT, "list", m_root);
     const QStringList names =
         folder.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    QList<Take> takes;
+    RecordList<Take> takes;
     for (const QString &name : names) {
         if (!name.endsWith(QLatin1String(".receipt")))
             continue;

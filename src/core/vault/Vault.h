@@ -123,7 +123,7 @@ public:
     // file is refused with EINVAL.
     void importCapture(const QString &source, const QString &id) const;
     // Every readable receipt; a damaged one is left in place and skipped.
-    QList<Take> captureReceipts() const;
+    RecordList<Take> captureReceipts() const;
     void removeCaptureReceipt(const QString &id) const;
 
     // A durable copy to a place the user chose, replacing the destination in one step.
