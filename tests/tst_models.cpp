@@ -2,6 +2,7 @@
 #include "Clock.h"
 #include "DudidirEnvironment.h"
 #include "DudidirError.h"
+#include "RecordCount.h"
 #include "Text.h"
 #include "Workspace.h"
 
@@ -1000,6 +1001,47 @@ private slots:
             after.filtered([](const Person &person) { return !person.checkinTime.isEmpty(); });
         QCOMPARE(arrived.size(), 1);
         QCOMPARE(&arrived.at(0), &after.at(2));
+    }
+
+    // A count kept from list to list reads only the records that differ, and comes out as a count afresh
+    // would: after a change in a copy, records added, records taken away, and another key.
+    void countsFollowTheirList() {
+        const auto arrived = [](const Person &person) { return !person.checkinTime.isEmpty(); };
+        const auto afresh = [&](const RecordList<Person> &list) {
+            return int(std::count_if(list.cbegin(), list.cend(), arrived));
+        };
+        RecordList<Person> roster;
+        for (int index = 0; index < 6; ++index)
+            roster.append(Person(QStringLiteral("a%1").arg(index), QStringLiteral("F"), QStringLiteral("L"),
+                                 QStringLiteral("Lead")));
+        RecordCount<Person> counter;
+        QCOMPARE(counter.count(roster, arrived), 0);
+        const QString at = QStringLiteral("2025-03-04T10:00:00Z");
+        const std::function<void(RecordList<Person> &)> changes[] = {
+            [&](RecordList<Person> &list) { list[1].checkinTime = at; },
+            [&](RecordList<Person> &list) { list[4].checkinTime = at; },
+            [&](RecordList<Person> &list) { list[1].checkinTime.clear(); },
+            [&](RecordList<Person> &list) {
+                Person late(QStringLiteral("a9"), QStringLiteral("F"), QStringLiteral("L"),
+                            QStringLiteral("Lead"));
+                late.checkinTime = at;
+                list.append(late);
+            },
+            [&](RecordList<Person> &list) { list.removeAt(4); },
+            [&](RecordList<Person> &list) { list[0].checkinTime = at; },
+        };
+        for (const auto &change : changes) {
+            RecordList<Person> next = roster;
+            change(next);
+            QCOMPARE(counter.count(next, arrived), afresh(next));
+            roster = next;
+        }
+        QCOMPARE(afresh(roster), 2);
+        // Another key counts afresh with its own rule.
+        QCOMPARE(counter.count(
+                     roster, [](const Person &person) { return person.id.endsWith(QLatin1Char('9')); },
+                     QStringLiteral("other")),
+                 1);
     }
 
     void dayIdIsDerived() {

@@ -128,6 +128,9 @@ void DudidirStore::derivedChanged(std::initializer_list<void (DudidirStore::*)()
 void DudidirStore::setWorkspace(std::optional<Workspace> workspace) {
     if (!m_workspace || !workspace) {
         m_workspace = std::move(workspace);
+        // Nothing of a workspace signed out of stays behind in the counts.
+        m_pendingCount = {};
+        m_takeCount = {};
         m_qmlCache.clear();
         emit workspaceChanged();
         emit profileChanged();
@@ -390,8 +393,9 @@ RecordList<Take> DudidirStore::takes() const {
 int DudidirStore::takeCount() const {
     if (!production())
         return 0;
-    return int(std::count_if(m_workspace->takes.cbegin(), m_workspace->takes.cend(),
-                             [this](const Take &take) { return take.productionId == m_productionId; }));
+    return m_takeCount.count(
+        m_workspace->takes, [this](const Take &take) { return take.productionId == m_productionId; },
+        m_productionId);
 }
 
 std::optional<Take> DudidirStore::selectedTake() const {
@@ -421,9 +425,9 @@ RecordList<Operation> DudidirStore::operations() const {
 int DudidirStore::pendingCount() const {
     if (!m_workspace)
         return 0;
-    return int(
-        std::count_if(m_workspace->operations.cbegin(), m_workspace->operations.cend(),
-                      [](const Operation &operation) { return operation.state != Delivery::accepted; }));
+    return m_pendingCount.count(m_workspace->operations, [](const Operation &operation) {
+        return operation.state != Delivery::accepted;
+    });
 }
 
 // --- the road of every change ---

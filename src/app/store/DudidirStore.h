@@ -3,6 +3,7 @@
 #include "DudidirAPI.h"
 #include "DudidirError.h"
 #include "HttpTransport.h"
+#include "RecordCount.h"
 #include "SavedWorkspace.h"
 #include "Screen.h"
 #include "Vault.h"
@@ -611,4 +612,7 @@ private:
     // The people searchKeys() last prepared, and their keys.
     mutable RecordList<Person> m_searchedPeople;
     mutable QStringList m_searchKeys;
+    // The counts of waiting operations and of the production's takes, read after every change.
+    mutable RecordCount<Operation> m_pendingCount;
+    mutable RecordCount<Take> m_takeCount;
 };
