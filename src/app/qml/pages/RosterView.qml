@@ -134,6 +134,9 @@ ColumnLayout {
                 Layout.fillWidth: true
 
                 ListView {
+                    // A search changes every row in sight at once: their items are kept and given the new
+                    // people rather than made again.
+                    reuseItems: true
                     model: KeyedListModel {
                         records: page.roster.shown
                     }
