@@ -51,7 +51,7 @@ struct ReviewScene {
                       other ? QStringLiteral("Rae Lind") : QStringLiteral("Mara Quist"),
                       QStringLiteral("Lead"), i + 1, 2,
                       QStringLiteral("dudidir-") + id + QStringLiteral(".mov"), id);
-            (other ? elsewhere : takes.emplace_back()) = take;
+            (other ? elsewhere : takes.emplaceBack()) = take;
             workspace.takes.append(take);
         }
         store = &harness.startSignedIn(workspace);

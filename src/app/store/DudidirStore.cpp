@@ -14,16 +14,6 @@
 
 namespace {
 
-// Whether two lists differ, compared from their ends: what changes in the queue is mostly at its end (a
-// new operation, the delivery of the latest), so a long day's accepted operations are not read for it.
-template <class L> bool differFromTheEnd(const L &a, const L &b) {
-    if (a.isSharedWith(b))
-        return false;
-    if (a.size() != b.size())
-        return true;
-    return !std::equal(a.crbegin(), a.crend(), b.crbegin());
-}
-
 // The store the application made; QML's singleton.
 DudidirStore *theStore = nullptr;
 
@@ -166,7 +156,8 @@ void DudidirStore::setWorkspace(std::optional<Workspace> workspace) {
             ids.append(production.id);
         return ids;
     };
-    const bool operationsMoved = differFromTheEnd(after.operations, before->operations) ||
+    // Operations the change did not touch are shared, and compare at once.
+    const bool operationsMoved = after.operations != before->operations ||
                                  (productionsMoved && productionIds(after) != productionIds(*before));
     const std::optional<Production> productionAfter = production();
     const bool takesMoved =
@@ -411,15 +402,12 @@ std::optional<Take> DudidirStore::selectedTake() const {
 RecordList<Operation> DudidirStore::operations() const {
     if (!m_workspace)
         return {};
-    RecordList<Operation> found;
-    for (const Operation &operation : m_workspace->operations) {
-        const bool known = std::any_of(
-            m_workspace->productions.cbegin(), m_workspace->productions.cend(),
-            [&](const Production &production) { return production.id == operation.productionId; });
-        if (known)
-            found.append(operation);
-    }
-    return found;
+    const QList<Production> &productions = m_workspace->productions;
+    return m_workspace->operations.filtered([&productions](const Operation &operation) {
+        return std::any_of(productions.cbegin(), productions.cend(), [&](const Production &production) {
+            return production.id == operation.productionId;
+        });
+    });
 }
 
 int DudidirStore::pendingCount() const {

@@ -112,10 +112,6 @@ public:
     T value(qsizetype i) const { return i >= 0 && i < size() ? at(i) : T(); }
     const T &first() const { return *m_items.first(); }
     const T &last() const { return *m_items.last(); }
-    const T &constFirst() const { return first(); }
-    const T &constLast() const { return last(); }
-    const T &front() const { return first(); }
-    const T &back() const { return last(); }
     T &last() { return (*this)[size() - 1]; }
     T &first() { return (*this)[0]; }
 
@@ -177,24 +173,17 @@ public:
     const void *constData() const { return m_items.constData(); }
 
     void reserve(qsizetype n) { m_items.reserve(n); }
-    void squeeze() { m_items.squeeze(); }
     void clear() { m_items.clear(); }
     void append(const T &record) { m_items.append(std::make_shared<T>(record)); }
     void append(T &&record) { m_items.append(std::make_shared<T>(std::move(record))); }
     void append(const RecordList &other) { m_items.append(other.m_items); }
     // Shares element `i` of `other`, as a subset of a list does.
     void appendFrom(const RecordList &other, qsizetype i) { m_items.append(other.m_items.at(i)); }
-    void push_back(const T &record) { append(record); }
-    void push_back(T &&record) { append(std::move(record)); }
     template <class... Args> T &emplaceBack(Args &&...args) {
         m_items.append(std::make_shared<T>(std::forward<Args>(args)...));
         return *m_items.last();
     }
-    template <class... Args> T &emplace_back(Args &&...args) {
-        return emplaceBack(std::forward<Args>(args)...);
-    }
     void prepend(const T &record) { m_items.prepend(std::make_shared<T>(record)); }
-    void insert(qsizetype i, const T &record) { m_items.insert(i, std::make_shared<T>(record)); }
     void replace(qsizetype i, const T &record) { m_items.replace(i, std::make_shared<T>(record)); }
     void removeAt(qsizetype i) { m_items.removeAt(i); }
     void removeFirst() { m_items.removeFirst(); }
@@ -216,22 +205,12 @@ public:
         while (size() < n)
             emplaceBack();
     }
-    void swapItemsAt(qsizetype i, qsizetype j) { m_items.swapItemsAt(i, j); }
     void reverse() { std::reverse(m_items.begin(), m_items.end()); }
     // A stable sort.
     template <class Compare> void sort(Compare less) {
         std::stable_sort(m_items.begin(), m_items.end(), [&less](const Item &a, const Item &b) {
             return less(std::as_const(*a), std::as_const(*b));
         });
-    }
-
-    RecordList &operator<<(const T &record) {
-        append(record);
-        return *this;
-    }
-    RecordList &operator+=(const RecordList &other) {
-        append(other);
-        return *this;
     }
 
     friend bool operator==(const RecordList &a, const RecordList &b) {
