@@ -474,6 +474,8 @@ private slots:
         const qsizetype takes = store().workspace()->takes.size();
         QVERIFY(click("primary")); // Enable camera & mic
         QTRY_VERIFY_WITH_TIMEOUT(m_camera->ready(), patience);
+        // A take may not start while the call's operation is still being sent.
+        QTRY_VERIFY_WITH_TIMEOUT(!store().syncing() && !store().busy(), patience);
         QVERIFY(click("primary")); // Start take
         QTRY_VERIFY_WITH_TIMEOUT(m_camera->recording(), patience);
         QVERIFY(pictures(3));
@@ -630,6 +632,7 @@ private slots:
             QVERIFY(click("primary"));
             QTRY_VERIFY_WITH_TIMEOUT(m_camera->ready(), patience);
         }
+        QTRY_VERIFY_WITH_TIMEOUT(!store().syncing() && !store().busy(), patience);
         QVERIFY(click("primary"));
         QTRY_VERIFY_WITH_TIMEOUT(m_camera->recording(), patience);
         QVERIFY(pictures(1));
