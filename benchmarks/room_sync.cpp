@@ -1,7 +1,8 @@
 // The live room and the sync in the application's real window, against the fake ORV service on loopback (in
 // a thread of its own):
 //   - the live room's refresh that brings one check-in made elsewhere, on the Session room page of a day of
-//     1,000 and of 10,000 talent: from the start of the tick to the first frame once it has merged and saved;
+//     1,000 and of 10,000 talent: from the start of the tick to the first frame once it has merged and saved
+//     (the service has its answer ready, as a real one makes it on its own machine);
 //   - a sync of 300 and of 1,000 queued check-ins on a day of 2,000 talent, once with the Sync & storage page
 //     open and once with Today shown: from its start to its end;
 // each on a workspace whose queue holds nothing else and again on one whose queue holds 10,000 operations the
@@ -34,6 +35,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QJsonArray>
+#include <QMutex>
 #include <QProcess>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -41,7 +43,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -131,19 +132,11 @@ public:
             }
             m_rows.append(row);
         }
+        setRemote(0);
         m_service->on("GET", "/api/session-sheets/attendance/" + date,
                       [this](const FakeDudidirService::Request &) {
-                          QJsonArray rows;
-                          int left = m_remote.load();
-                          for (qsizetype i = 0; i < m_rows.size(); ++i) {
-                              QJsonObject row = m_rows.at(i);
-                              if (left > 0 && BenchmarkDay::scheduled(int(i))) {
-                                  row.insert("checkinTime", "2026-03-04T09:30:00Z");
-                                  --left;
-                              }
-                              rows.append(row);
-                          }
-                          return FakeDudidirService::json(200, QJsonObject{{"auditions", rows}});
+                          const QMutexLocker lock(&m_mutex);
+                          return m_attendance;
                       });
         m_service->moveToThread(&m_thread);
         m_thread.start();
@@ -157,13 +150,30 @@ public:
     }
 
     const FakeDudidirService &service() const { return *m_service; }
-    void setRemote(int remote) { m_remote = remote; }
+    // The day's attendance with the first `remote` scheduled people checked in elsewhere. The answer is made
+    // here, before a refresh is timed: a real service makes it on its own machine, not in the window's time.
+    void setRemote(int remote) {
+        QJsonArray rows;
+        int left = remote;
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            QJsonObject row = m_rows.at(i);
+            if (left > 0 && BenchmarkDay::scheduled(int(i))) {
+                row.insert("checkinTime", "2026-03-04T09:30:00Z");
+                --left;
+            }
+            rows.append(row);
+        }
+        FakeDudidirService::Reply reply = FakeDudidirService::json(200, QJsonObject{{"auditions", rows}});
+        const QMutexLocker lock(&m_mutex);
+        m_attendance = std::move(reply);
+    }
 
 private:
     QThread m_thread;
     FakeDudidirService *m_service;
     QList<QJsonObject> m_rows;
-    std::atomic<int> m_remote{0};
+    QMutex m_mutex;
+    FakeDudidirService::Reply m_attendance;
 };
 
 // The index of the `n`th scheduled person (from 0).
