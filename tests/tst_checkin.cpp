@@ -28,9 +28,9 @@ Person withToken(Person person, const QString &value) {
     return person;
 }
 
-Person attendanceRow(const QString &id, const QString &status, const QString &checkin = {},
-                     const QString &checkout = {}) {
-    return person(id, status, checkin, checkout);
+AttendanceRow attendanceRow(const QString &id, const QString &status, const QString &checkin = {},
+                            const QString &checkout = {}) {
+    return {id, status, checkin, checkout};
 }
 
 } // namespace
@@ -343,7 +343,7 @@ void CheckIn::attendanceMerge() {
                                      {person(QStringLiteral("a-waiting"))}, std::nullopt, 1));
     Workspace expected = workspace;
 
-    const RecordList<Person> rows{
+    const QList<AttendanceRow> rows{
         attendanceRow("a-scheduled", "IN_PROGRESS", "2026-03-04T09:55:00Z"),
         // An empty check-in time clears the local one.
         attendanceRow("a-waiting", "SCHEDULED"),
@@ -428,7 +428,7 @@ void CheckIn::attendanceWaitsForLocalActions() {
 void CheckIn::attendanceRefusals() {
     Workspace workspace = WorkspaceFixture::workspace();
     const Workspace before = workspace;
-    const RecordList<Person> rows{attendanceRow("r-1", "IN_PROGRESS")};
+    const QList<AttendanceRow> rows{attendanceRow("r-1", "IN_PROGRESS")};
     {
         FixedClock fixed;
         QCOMPARE(outcome([&] { workspace.applyAttendance(production, "2026-03-05", rows); }), "scope");

@@ -9,23 +9,23 @@
 #include <QJsonArray>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // The rows of an attendance reply: only the id, status and times of each audition are read.
-RecordList<Person> attendanceRows(const QJsonValue &reply) {
+QList<AttendanceRow> attendanceRows(const QJsonValue &reply) {
     const QJsonValue auditions = DudidirAPI::object(reply).value(QLatin1String("auditions"));
     const QList<QJsonObject> entries = DudidirAPI::items(auditions);
     if (!auditions.isArray() || entries.size() != auditions.toArray().size())
         throw DudidirError::invalid(QStringLiteral("The live attendance response could not be read."));
-    RecordList<Person> rows;
+    QList<AttendanceRow> rows;
     rows.reserve(entries.size());
     for (const QJsonObject &entry : entries) {
-        Person row(DudidirAPI::text(entry.value(QLatin1String("id"))), QString(), QString(), QString());
-        row.status = DudidirAPI::text(entry.value(QLatin1String("status")));
-        row.checkinTime = DudidirAPI::text(entry.value(QLatin1String("checkinTime")));
-        row.checkoutTime = DudidirAPI::text(entry.value(QLatin1String("checkoutTime")));
-        rows.append(row);
+        rows.append({DudidirAPI::text(entry.value(QLatin1String("id"))),
+                     DudidirAPI::text(entry.value(QLatin1String("status"))),
+                     DudidirAPI::text(entry.value(QLatin1String("checkinTime"))),
+                     DudidirAPI::text(entry.value(QLatin1String("checkoutTime")))});
     }
     return rows;
 }
@@ -128,25 +128,31 @@ QCoro::Task<> DudidirStore::roomSteps() {
         const std::optional<QString> header = production;
         const QString method = QStringLiteral("GET");
         QCoro::Task<QJsonValue> reading = m_api->request(path, header, method);
-        const QJsonValue reply = co_await reading;
+        QJsonValue reply = co_await reading;
         // A reply for a day or a sign-in that is no longer shown belongs to nobody.
         if (!asked.current() || m_productionId != production || m_date != date)
             co_return;
 
         // The rows are read and merged off the main thread, against the workspace as it stands now (a copy
-        // that shares its lists), so that a long day's roster keeps the window answering.
+        // that shares its lists), so that a long day's roster keeps the window answering; the reply is let go
+        // there too.
         const std::optional<Workspace> before = m_workspace;
-        QCoro::Task<std::optional<Workspace::AttendanceMerge>> merging =
-            runInBackground([before, reply, production, date] {
-                const RecordList<Person> rows = attendanceRows(reply);
-                return before ? std::optional(before->mergeAttendance(production, date, rows)) : std::nullopt;
+        using Merged = std::pair<QList<AttendanceRow>, std::optional<Workspace::AttendanceMerge>>;
+        QCoro::Task<Merged> merging =
+            runInBackground([before, reply = std::move(reply), production, date]() mutable {
+                const QJsonValue read = std::exchange(reply, QJsonValue());
+                Merged merged{attendanceRows(read), std::nullopt};
+                if (before)
+                    merged.second = before->mergeAttendance(production, date, merged.first);
+                return merged;
             });
-        std::optional<Workspace::AttendanceMerge> merge = co_await merging;
+        Merged merged = co_await merging;
         if (!asked.current() || m_productionId != production || m_date != date || !m_workspace)
             co_return;
+        std::optional<Workspace::AttendanceMerge> &merge = merged.second;
         // A change made meanwhile (a check-in at the desk) is merged with the rows again here.
         if (!merge || !mergesAlike(*m_workspace, *before))
-            merge = m_workspace->mergeAttendance(production, date, attendanceRows(reply));
+            merge = m_workspace->mergeAttendance(production, date, merged.first);
         // Only the people the rows move are copied; without any, nothing is saved or published.
         if (!merge->people.isEmpty())
             change([&](Workspace &workspace) { workspace.applyAttendance(*merge); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AttendanceRow.h"
 #include "Evaluation.h"
 #include "JsonRecord.h"
 #include "Operation.h"
@@ -67,11 +68,11 @@ struct Workspace {
     // changing anything; its work grows with the roster, the rows and the queue, never with their products.
     // Throws DudidirError::expired or ::scope as authorize() and for a day that is not there.
     AttendanceMerge mergeAttendance(const QString &production, const QString &date,
-                                    const RecordList<Person> &rows) const;
+                                    const QList<AttendanceRow> &rows) const;
     // Puts the people of a merge worked out on this workspace in their places.
     void applyAttendance(const AttendanceMerge &merge);
     // Merges the rows into the day: both of the above.
-    void applyAttendance(const QString &production, const QString &date, const RecordList<Person> &rows);
+    void applyAttendance(const QString &production, const QString &date, const QList<AttendanceRow> &rows);
 
     // The owner of the local rehearsal's workspace and vault.
     static inline const QString rehearsalOwner = QStringLiteral("local-rehearsal");

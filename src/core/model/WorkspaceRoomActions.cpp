@@ -104,15 +104,15 @@ void Workspace::applyAction(const QString &action, const QString &productionId, 
 }
 
 Workspace::AttendanceMerge Workspace::mergeAttendance(const QString &production, const QString &date,
-                                                      const RecordList<Person> &rows) const {
+                                                      const QList<AttendanceRow> &rows) const {
     authorize(production, false, Clock::now());
     const SessionDay *found = findDay(production, date);
     if (!found)
         throw DudidirError::scope();
     const RecordList<Person> &people = found->people;
 
-    // Each id at its first place on the roster.
-    QHash<QString, qsizetype> places;
+    // Each id at its first place on the roster (views of the ids of `people`, which outlives the map).
+    QHash<QStringView, qsizetype> places;
     places.reserve(people.size());
     for (qsizetype at = people.size() - 1; at >= 0; --at)
         places.insert(people.at(at).id, at);
@@ -130,8 +130,8 @@ Workspace::AttendanceMerge Workspace::mergeAttendance(const QString &production,
     merge.day = found - days.constData();
     // Where in `merge.people` each place's person is, once a row moved them.
     QHash<qsizetype, qsizetype> moved;
-    for (const Person &row : rows) {
-        const auto place = places.constFind(row.id);
+    for (const AttendanceRow &row : rows) {
+        const auto place = places.constFind(QStringView(row.id));
         if (place == places.constEnd())
             continue;
         const auto slot = moved.constFind(*place);
@@ -173,6 +173,6 @@ void Workspace::applyAttendance(const AttendanceMerge &merge) {
 }
 
 void Workspace::applyAttendance(const QString &production, const QString &date,
-                                const RecordList<Person> &rows) {
+                                const QList<AttendanceRow> &rows) {
     applyAttendance(mergeAttendance(production, date, rows));
 }
