@@ -3,6 +3,7 @@
 #include "CheckInReminder.h"
 #include "ReaderContext.h"
 #include "RoomAttendance.h"
+#include "RosterPlaces.h"
 #include "Workspace.h"
 #include "WorkspaceFixture.h"
 
@@ -59,6 +60,8 @@ private slots:
     void attendanceWaitsForLocalActions_data();
     void attendanceWaitsForLocalActions();
     void attendanceRefusals();
+    void attendanceKeepsPlaces_data();
+    void attendanceKeepsPlaces();
 
     void readerContext_data();
     void readerContext();
@@ -444,6 +447,72 @@ void CheckIn::attendanceRefusals() {
     FixedClock fixed;
     workspace.applyAttendance(readOnly, date, rows);
     QCOMPARE(workspace.days[1].people[0].status, QStringLiteral("IN_PROGRESS"));
+}
+
+void CheckIn::attendanceKeepsPlaces_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("fits");
+
+    QTest::newRow("none") << "none" << true;
+    QTest::newRow("one person edited") << "edit" << true;
+    QTest::newRow("two people swapped") << "swap" << false;
+    QTest::newRow("a second row of one id") << "duplicate" << false;
+    QTest::newRow("one person gone") << "remove" << false;
+}
+
+// Places kept from an earlier merge give what places made afresh give, whatever became of the roster since.
+void CheckIn::attendanceKeepsPlaces() {
+    QFETCH(QString, change);
+    QFETCH(bool, fits);
+
+    FixedClock fixed;
+    Workspace workspace = WorkspaceFixture::workspace();
+    // In the roster's order, as the service lists the day, but for the last two.
+    const QList<AttendanceRow> rows{
+        attendanceRow("a-scheduled", "IN_PROGRESS", "2026-03-04T09:55:00Z"),
+        attendanceRow("a-waiting", "NO_SHOW"),
+        attendanceRow("a-room", "COMPLETED", "2026-03-04T09:00:00Z", "2026-03-04T09:30:00Z"),
+        attendanceRow("a-noshow", "SCHEDULED", "2026-03-04T09:40:00Z"),
+        attendanceRow("a-done", "CANCELLED"),
+        attendanceRow("a-unknown", "SCHEDULED", "2026-03-04T09:40:00Z"),
+    };
+    std::shared_ptr<const RosterPlaces> places;
+    workspace.mergeAttendance(production, date, rows, places);
+    QVERIFY(places);
+    const std::shared_ptr<const RosterPlaces> first = places;
+
+    RecordList<Person> &people = workspace.days[0].people;
+    if (change == "edit") {
+        people[1].status = QStringLiteral("IN_PROGRESS");
+    } else if (change == "swap") {
+        const Person moved = people.at(0);
+        people.replace(0, people.at(1));
+        people.replace(1, moved);
+    } else if (change == "duplicate") {
+        // The later copy stands where the reply's row of that id is expected; the first one is the one
+        // merged.
+        Person copy = people.at(1);
+        copy.status = QStringLiteral("COMPLETED");
+        people.replace(2, copy);
+    } else if (change == "remove") {
+        people.removeAt(0);
+    }
+    QCOMPARE(first->fits(people), fits);
+
+    const Workspace::AttendanceMerge kept = workspace.mergeAttendance(production, date, rows, places);
+    QCOMPARE(places == first, fits);
+    const Workspace::AttendanceMerge fresh = workspace.mergeAttendance(production, date, rows);
+    QCOMPARE(kept.day, fresh.day);
+    QCOMPARE(kept.people, fresh.people);
+    QVERIFY(!fresh.people.isEmpty());
+    if (change == "duplicate") {
+        QCOMPARE(places->placeOf(u"a-waiting", 2), 1);
+        QList<qsizetype> moved;
+        for (const auto &[place, person] : fresh.people)
+            moved.append(place);
+        QVERIFY(moved.contains(1) && !moved.contains(2));
+    }
+    QCOMPARE(places->placeOf(u"a-unknown", 5), -1);
 }
 
 void CheckIn::readerContext_data() {

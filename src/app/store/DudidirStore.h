@@ -615,4 +615,6 @@ private:
     // The counts of waiting operations and of the production's takes, read after every change.
     mutable RecordCount<Operation> m_pendingCount;
     mutable RecordCount<Take> m_takeCount;
+    // The shown day's places by id, kept from one live room merge to the next.
+    std::shared_ptr<const RosterPlaces> m_rosterPlaces;
 };

@@ -5,6 +5,7 @@
 #include "BackgroundTask.h"
 #include "Clock.h"
 #include "RoomAttendance.h"
+#include "RosterPlaces.h"
 
 #include <QJsonArray>
 
@@ -137,22 +138,27 @@ QCoro::Task<> DudidirStore::roomSteps() {
         // that shares its lists), so that a long day's roster keeps the window answering; the reply is let go
         // there too.
         const std::optional<Workspace> before = m_workspace;
-        using Merged = std::pair<QList<AttendanceRow>, std::optional<Workspace::AttendanceMerge>>;
-        QCoro::Task<Merged> merging =
-            runInBackground([before, reply = std::move(reply), production, date]() mutable {
+        struct Merged {
+            QList<AttendanceRow> rows;
+            std::optional<Workspace::AttendanceMerge> merge;
+            std::shared_ptr<const RosterPlaces> places;
+        };
+        QCoro::Task<Merged> merging = runInBackground(
+            [before, reply = std::move(reply), production, date, places = m_rosterPlaces]() mutable {
                 const QJsonValue read = std::exchange(reply, QJsonValue());
-                Merged merged{attendanceRows(read), std::nullopt};
+                Merged merged{attendanceRows(read), std::nullopt, std::move(places)};
                 if (before)
-                    merged.second = before->mergeAttendance(production, date, merged.first);
+                    merged.merge = before->mergeAttendance(production, date, merged.rows, merged.places);
                 return merged;
             });
         Merged merged = co_await merging;
         if (!asked.current() || m_productionId != production || m_date != date || !m_workspace)
             co_return;
-        std::optional<Workspace::AttendanceMerge> &merge = merged.second;
+        std::optional<Workspace::AttendanceMerge> &merge = merged.merge;
         // A change made meanwhile (a check-in at the desk) is merged with the rows again here.
         if (!merge || !mergesAlike(*m_workspace, *before))
-            merge = m_workspace->mergeAttendance(production, date, merged.first);
+            merge = m_workspace->mergeAttendance(production, date, merged.rows, merged.places);
+        m_rosterPlaces = std::move(merged.places);
         // Only the people the rows move are copied; without any, nothing is saved or published.
         if (!merge->people.isEmpty())
             change([&](Workspace &workspace) { workspace.applyAttendance(*merge); });

@@ -10,11 +10,14 @@
 #include "SessionDay.h"
 #include "Take.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 
 // Everything one signed-in owner has on this machine. A plain value: the store changes it only through the
 // workspace rules and hands the whole value to the vault after every change.
+class RosterPlaces;
+
 struct Workspace {
     int version = 1;
     QString ownerId;
@@ -69,6 +72,11 @@ struct Workspace {
     // Throws DudidirError::expired or ::scope as authorize() and for a day that is not there.
     AttendanceMerge mergeAttendance(const QString &production, const QString &date,
                                     const QList<AttendanceRow> &rows) const;
+    // The same, with the day's places by id kept from an earlier merge: `places` is used while it fits the
+    // day's roster and is made afresh for it when it does not.
+    AttendanceMerge mergeAttendance(const QString &production, const QString &date,
+                                    const QList<AttendanceRow> &rows,
+                                    std::shared_ptr<const RosterPlaces> &places) const;
     // Puts the people of a merge worked out on this workspace in their places.
     void applyAttendance(const AttendanceMerge &merge);
     // Merges the rows into the day: both of the above.

@@ -6,6 +6,7 @@
 #include "DudidirError.h"
 #include "Instant.h"
 #include "RoomAttendance.h"
+#include "RosterPlaces.h"
 #include "Text.h"
 
 #include <QHash>
@@ -105,17 +106,21 @@ void Workspace::applyAction(const QString &action, const QString &productionId, 
 
 Workspace::AttendanceMerge Workspace::mergeAttendance(const QString &production, const QString &date,
                                                       const QList<AttendanceRow> &rows) const {
+    std::shared_ptr<const RosterPlaces> places;
+    return mergeAttendance(production, date, rows, places);
+}
+
+Workspace::AttendanceMerge Workspace::mergeAttendance(const QString &production, const QString &date,
+                                                      const QList<AttendanceRow> &rows,
+                                                      std::shared_ptr<const RosterPlaces> &places) const {
     authorize(production, false, Clock::now());
     const SessionDay *found = findDay(production, date);
     if (!found)
         throw DudidirError::scope();
     const RecordList<Person> &people = found->people;
+    if (!places || !places->fits(people))
+        places = std::make_shared<const RosterPlaces>(people);
 
-    // Each id at its first place on the roster (views of the ids of `people`, which outlives the map).
-    QHash<QStringView, qsizetype> places;
-    places.reserve(people.size());
-    for (qsizetype at = people.size() - 1; at >= 0; --at)
-        places.insert(people.at(at).id, at);
     // A local room action still waiting for delivery is newer than what the service reports.
     QSet<QString> waiting;
     for (const Operation &o : operations) {
@@ -130,12 +135,14 @@ Workspace::AttendanceMerge Workspace::mergeAttendance(const QString &production,
     merge.day = found - days.constData();
     // Where in `merge.people` each place's person is, once a row moved them.
     QHash<qsizetype, qsizetype> moved;
-    for (const AttendanceRow &row : rows) {
-        const auto place = places.constFind(QStringView(row.id));
-        if (place == places.constEnd())
+    for (qsizetype at = 0; at < rows.size(); ++at) {
+        const AttendanceRow &row = rows.at(at);
+        // The service lists the day in the roster's order, as a rule.
+        const qsizetype place = places->placeOf(row.id, at);
+        if (place < 0)
             continue;
-        const auto slot = moved.constFind(*place);
-        const Person &current = slot == moved.constEnd() ? people.at(*place) : merge.people.at(*slot).second;
+        const auto slot = moved.constFind(place);
+        const Person &current = slot == moved.constEnd() ? people.at(place) : merge.people.at(*slot).second;
         const bool leaves = offRoster.contains(row.status) && current.rosterAbsent != true;
         const bool takes = !waiting.contains(row.id) &&
                            (current.status != row.status || current.checkinTime != row.checkinTime ||
@@ -144,8 +151,8 @@ Workspace::AttendanceMerge Workspace::mergeAttendance(const QString &production,
             continue;
         Person *person = nullptr;
         if (slot == moved.constEnd()) {
-            moved.insert(*place, merge.people.size());
-            merge.people.append({*place, people.at(*place)});
+            moved.insert(place, merge.people.size());
+            merge.people.append({place, people.at(place)});
             person = &merge.people.last().second;
         } else {
             person = &merge.people[*slot].second;
