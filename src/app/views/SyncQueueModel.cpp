@@ -142,11 +142,13 @@ void SyncQueueModel::follow(RecordList<Operation> next) {
     if (next.isSharedWith(m_operations))
         return;
     // Operations keep their places as they are delivered, and new ones join at the end. The accepted ones
-    // of a long day compare at once: the new queue shares their texts with the one before.
+    // of a long day compare at once: the new queue shares them, or at least their texts, with the one before.
     const qsizetype kept = m_operations.size();
     QList<qsizetype> changed;
     bool inPlace = next.size() >= kept;
     for (qsizetype place = 0; inPlace && place < kept; ++place) {
+        if (next.sameRecord(m_operations, place))
+            continue;
         const Operation &before = m_operations.at(place);
         const Operation &after = next.at(place);
         if (copied(after, before))
