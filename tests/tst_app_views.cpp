@@ -931,7 +931,8 @@ private slots:
         QCOMPARE(keys(model), QStringList({"x", "y", "a", "d", "z"}));
         QCOMPARE(reset.size(), 0);
 
-        // Many rows here and there at once are shown afresh, in the new order.
+        // Many rows here and there at once go as one and come back as one, in the new order: views keep the
+        // items they have for the new rows instead of making them afresh after a reset.
         QStringList many;
         for (int at = 0; at < 300; ++at)
             many.append(QString::number(at));
@@ -940,9 +941,15 @@ private slots:
         for (int at = 0; at < 300; at += 2)
             everyOther.append(QString::number(at));
         const qsizetype removals = removed.size();
+        const qsizetype insertions = inserted.size();
         model.setRecords(RecordVariant::handle(people(everyOther)));
-        QCOMPARE(removed.size(), removals);
-        QCOMPARE(reset.size(), 1);
+        QCOMPARE(removed.size(), removals + 1);
+        QCOMPARE(removed.last().at(1).toInt(), 0);
+        QCOMPARE(removed.last().at(2).toInt(), 299);
+        QCOMPARE(inserted.size(), insertions + 1);
+        QCOMPARE(inserted.last().at(1).toInt(), 0);
+        QCOMPARE(inserted.last().at(2).toInt(), 149);
+        QCOMPARE(reset.size(), 0);
         QCOMPARE(keys(model), everyOther);
 
         // Takes are records too; anything else leaves the list empty.

@@ -12,7 +12,7 @@
 
 namespace {
 
-// More separate runs of removed and inserted rows than this, and the list is shown afresh.
+// More separate runs of removed and inserted rows than this, and all rows are replaced at once.
 constexpr qsizetype manyRuns = 64;
 
 QVariant plain(const QVariant &value) {
@@ -186,6 +186,23 @@ void KeyedListModel::reset(QList<Row> rows, std::optional<QSet<QString>> keys) {
         emit countChanged();
 }
 
+void KeyedListModel::replaceAll(QList<Row> rows, QSet<QString> keys) {
+    const qsizetype before = m_rows.size();
+    if (before > 0) {
+        beginRemoveRows({}, 0, int(before - 1));
+        m_rows.clear();
+        endRemoveRows();
+    }
+    m_keys = std::move(keys);
+    if (!rows.isEmpty()) {
+        beginInsertRows({}, 0, int(rows.size() - 1));
+        m_rows = std::move(rows);
+        endInsertRows();
+    }
+    if (before != m_rows.size())
+        emit countChanged();
+}
+
 qsizetype KeyedListModel::size() const {
     return m_rows.size() + m_rest.size() - m_restAt;
 }
@@ -195,8 +212,8 @@ const KeyedListModel::Row &KeyedListModel::rowAt(qsizetype at) const {
 }
 
 void KeyedListModel::update(QList<Row> rows, QSet<QString> wanted) {
-    // A change of many rows here and there at once (a new search over a long list) is shown afresh: views
-    // handle a reset faster than thousands of separate removals and insertions.
+    // A change of many rows here and there at once (a new search over a long list) replaces them all: views
+    // handle that faster than thousands of separate removals and insertions.
     qsizetype runs = 0;
     for (qsizetype row = 0; row < m_rows.size(); ++row) {
         if (!wanted.contains(m_rows.at(row).key) && (row == 0 || wanted.contains(m_rows.at(row - 1).key)))
@@ -207,7 +224,7 @@ void KeyedListModel::update(QList<Row> rows, QSet<QString> wanted) {
             ++runs;
     }
     if (runs > manyRuns) {
-        reset(std::move(rows), std::move(wanted));
+        replaceAll(std::move(rows), std::move(wanted));
         return;
     }
 

@@ -134,6 +134,9 @@ private:
     bool refreshed(const QVariant &records, const Kind *kind);
     void apply(QList<Row> rows);
     void reset(QList<Row> rows, std::optional<QSet<QString>> keys);
+    // All rows out at once and the new ones in at once: views keep the items they made for the old rows for the
+    // new ones, where a reset would have them made afresh.
+    void replaceAll(QList<Row> rows, QSet<QString> keys);
     void update(QList<Row> rows, QSet<QString> wanted);
 
     // The number of rows and the row at a place, also while an update takes rows from `m_rest` into
