@@ -18,8 +18,8 @@
 // a view they would rebuild every row, closing what a row has open (a sheet) and losing its state. Here a
 // changed record only updates its row, and rows are inserted, removed and moved by key, neighbouring rows
 // together. A change of many rows scattered over a long list (more than 64 separate runs of removed or
-// inserted rows, as a new search brings) is shown afresh instead: views rebuild the rows they show, which
-// costs them less than thousands of separate changes.
+// inserted rows, as a new search brings) replaces all rows instead, in one removal and one insertion: views
+// give the rows they show the new records, which costs them less than thousands of separate changes.
 //
 //   Repeater {
 //       model: KeyedListModel { values: page.today.glance }       // maps, keyed by "id" unless `key` says
