@@ -2,6 +2,7 @@
 #include "MediaFixtures.h"
 #include "PlaybackSettling.h"
 #include "platform/ReviewPlayback.h"
+#include "store/RecordVariant.h"
 #include "views/CompareViewLogic.h"
 #include "views/ComparisonControlsLogic.h"
 #include "views/ReviewControlsLogic.h"
@@ -16,6 +17,7 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -527,6 +529,20 @@ private slots:
             (QList<Option>{{"Choose a take", ""}, {"Ana Ruiz · Take 1", "t1"}, {"Ben Ode · Take 12", "t2"}}));
         QCOMPARE(CompareViewLogic::remembered("", "t2"), QSet<QString>{"t2"});
         QCOMPARE(TakeLabels::caption(takes[0]), QStringLiteral("Lead · Take 1 · 01:05"));
+
+        // A column's choice stands where its options list it, or on "Choose a take" when they do not.
+        RecordList<Take> three = takes;
+        three.append(Take("t3", "p-1", "a-3", "Cy Lam", "Lead", 2, 3, "f", "e"));
+        const CompareViewLogic logic;
+        for (const QString excluding : {"", "t1", "t2", "t3"}) {
+            const QList<Option> offered = CompareViewLogic::options(three, excluding);
+            for (const QString chosen : {"", "t1", "t2", "t3", "gone"}) {
+                const auto at = std::find_if(offered.cbegin(), offered.cend(),
+                                             [&](const Option &option) { return option.value == chosen; });
+                const int expected = at == offered.cend() ? 0 : int(at - offered.cbegin());
+                QCOMPARE(logic.optionIndex(RecordVariant::handle(three), excluding, chosen), expected);
+            }
+        }
     }
 };
 

@@ -58,10 +58,17 @@ QVariant CompareViewLogic::options(const QVariant &takes, const QString &excludi
 
 int CompareViewLogic::optionIndex(const QVariant &takes, const QString &excluding,
                                   const QString &chosen) const {
-    const QList<Option> offered = options(RecordVariant::records<Take>(takes), excluding);
-    for (qsizetype i = 0; i < offered.size(); ++i) {
-        if (offered[i].value == chosen)
-            return int(i);
+    // Counted as options() lists them, without making their texts: "Choose a take" first, then every take
+    // but the excluded one.
+    if (chosen.isEmpty())
+        return 0;
+    int index = 1;
+    for (const Take &take : RecordVariant::records<Take>(takes)) {
+        if (take.id == excluding)
+            continue;
+        if (take.id == chosen)
+            return index;
+        ++index;
     }
     return 0;
 }
