@@ -2,6 +2,7 @@
 #include "MediaFixtures.h"
 #include "PlaybackSettling.h"
 #include "platform/ReviewPlayback.h"
+#include "store/ChoiceListModel.h"
 #include "store/RecordVariant.h"
 #include "views/CompareViewLogic.h"
 #include "views/ComparisonControlsLogic.h"
@@ -543,6 +544,25 @@ private slots:
                 QCOMPARE(logic.optionIndex(RecordVariant::handle(three), excluding, chosen), expected);
             }
         }
+
+        // A column's options are kept while the takes stay the same, and follow a take that changed.
+        const auto texts = [&logic](const RecordList<Take> &list, const QString &excluding) {
+            ChoiceListModel model;
+            model.setRecords(logic.options(RecordVariant::handle(list), excluding));
+            QStringList out;
+            for (int row = 0; row < model.rowCount(); ++row)
+                out.append(model.data(model.index(row), ChoiceListModel::TextRole).toString());
+            return out;
+        };
+        const QStringList before{"Choose a take", "Ana Ruiz · Take 1", "Cy Lam · Take 2"};
+        QCOMPARE(texts(three, "t2"), before);
+        QCOMPARE(texts(three, "t2"), before);
+        RecordList<Take> renamed = three;
+        renamed[2].talentName = "Cy Lamb";
+        QCOMPARE(texts(renamed, "t2"),
+                 (QStringList{"Choose a take", "Ana Ruiz · Take 1", "Cy Lamb · Take 2"}));
+        QCOMPARE(texts(three, "t1"), (QStringList{"Choose a take", "Ben Ode · Take 12", "Cy Lam · Take 2"}));
+        QCOMPARE(texts(three, "t2"), before);
     }
 };
 

@@ -49,11 +49,23 @@ QVariantMap CompareViewLogic::firstPair(const QVariant &takes, const QStringList
 }
 
 QVariant CompareViewLogic::options(const QVariant &takes, const QString &excluding) const {
+    // Two columns, each with the other's choice left out before and after a change of it.
+    constexpr qsizetype kept = 4;
+    const RecordList<Take> records = RecordVariant::records<Take>(takes);
+    for (qsizetype i = 0; i < m_offered.size(); ++i) {
+        if (m_offered.at(i).excluding == excluding && m_offered.at(i).takes == records) {
+            m_offered.move(i, 0);
+            return m_offered.first().options;
+        }
+    }
     QList<ChoiceListModel::Choice> out;
-    for (const Option &option : options(RecordVariant::records<Take>(takes), excluding))
+    for (const Option &option : options(records, excluding))
         out.append(option.value.isEmpty() ? ChoiceListModel::none(option.text)
                                           : ChoiceListModel::Choice{option.value, option.text, option.value});
-    return KeyedListModel::handle(out);
+    m_offered.prepend({records, excluding, KeyedListModel::handle(out)});
+    if (m_offered.size() > kept)
+        m_offered.removeLast();
+    return m_offered.first().options;
 }
 
 int CompareViewLogic::optionIndex(const QVariant &takes, const QString &excluding,

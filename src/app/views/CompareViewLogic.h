@@ -62,4 +62,14 @@ public:
     Q_INVOKABLE static void rememberSelection(DudidirStore *store, ReviewPlayback *left,
                                               ReviewPlayback *right, const QString &leftId,
                                               const QString &rightId);
+
+private:
+    // Options handed to the columns lately, the latest first, kept while the takes are the same: opening the
+    // page again on a long day's takes makes none of them afresh.
+    struct Offered {
+        RecordList<Take> takes;
+        QString excluding;
+        QVariant options;
+    };
+    mutable QList<Offered> m_offered;
 };
