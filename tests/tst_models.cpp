@@ -3,6 +3,7 @@
 #include "DudidirEnvironment.h"
 #include "DudidirError.h"
 #include "RecordCount.h"
+#include "RecordTally.h"
 #include "Text.h"
 #include "Workspace.h"
 
@@ -1016,6 +1017,15 @@ private slots:
                                  QStringLiteral("Lead")));
         RecordCount<Person> counter;
         QCOMPARE(counter.count(roster, arrived), 0);
+        // A tally by role beside it, whose values come and go.
+        const auto rolesAfresh = [](const RecordList<Person> &list) {
+            QHash<QString, int> counted;
+            for (const Person &person : list)
+                ++counted[person.role];
+            return counted;
+        };
+        RecordTally<Person, QString> roles;
+        QCOMPARE(roles.tally(roster, &Person::role), rolesAfresh(roster));
         const QString at = QStringLiteral("2025-03-04T10:00:00Z");
         const std::function<void(RecordList<Person> &)> changes[] = {
             [&](RecordList<Person> &list) { list[1].checkinTime = at; },
@@ -1029,13 +1039,17 @@ private slots:
             },
             [&](RecordList<Person> &list) { list.removeAt(4); },
             [&](RecordList<Person> &list) { list[0].checkinTime = at; },
+            [&](RecordList<Person> &list) { list[2].role = QStringLiteral("Understudy"); },
+            [&](RecordList<Person> &list) { list[2].role = QStringLiteral("Lead"); },
         };
         for (const auto &change : changes) {
             RecordList<Person> next = roster;
             change(next);
             QCOMPARE(counter.count(next, arrived), afresh(next));
+            QCOMPARE(roles.tally(next, &Person::role), rolesAfresh(next));
             roster = next;
         }
+        QCOMPARE(roles.tally(roster, &Person::role), (QHash<QString, int>{{QStringLiteral("Lead"), 6}}));
         QCOMPARE(afresh(roster), 2);
         // Another key counts afresh with its own rule.
         QCOMPARE(counter.count(

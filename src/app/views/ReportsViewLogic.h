@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Arrival.h"
 #include "Person.h"
+#include "RecordTally.h"
 
 #include <QList>
 #include <QObject>
@@ -52,4 +54,12 @@ public:
     // The report's suggested file: the store's name for it in the folder where its save dialog starts
     // (DialogFolders).
     Q_INVOKABLE QUrl reportFile(const QUrl &folder, const QString &name) const;
+
+private:
+    static QList<ArrivalLine> arrivals(const QHash<Arrival, int> &counted, qsizetype people);
+    static QList<RoleLine> roles(const QHash<QString, int> &counted);
+
+    // The people in each arrival state and of each role, kept from one change of the day to the next.
+    mutable RecordTally<Person, Arrival> m_arrivals;
+    mutable RecordTally<Person, QString> m_roles;
 };

@@ -5,17 +5,17 @@
 
 WrapViewLogic::Wrap WrapViewLogic::decide(const RecordList<Person> &people, int takeCount, int pendingCount,
                                           bool rehearsal) {
-    int done = 0;
-    int present = 0;
-    for (const Person &person : people) {
-        const Arrival arrival = person.arrival();
-        if (arrival == Arrival::done)
-            ++done;
-        else if (arrival == Arrival::waiting || arrival == Arrival::inRoom)
-            ++present;
-    }
+    RecordTally<Person, Arrival> arrivals;
+    return decide(arrivals.tally(people, &Person::arrival), people.size(), takeCount, pendingCount,
+                  rehearsal);
+}
+
+WrapViewLogic::Wrap WrapViewLogic::decide(const QHash<Arrival, int> &arrivals, qsizetype people,
+                                          int takeCount, int pendingCount, bool rehearsal) {
+    const int done = arrivals.value(Arrival::done);
+    const int present = arrivals.value(Arrival::waiting) + arrivals.value(Arrival::inRoom);
     Wrap wrap;
-    wrap.finished = QString::number(done) + u'/' + QString::number(people.size());
+    wrap.finished = QString::number(done) + u'/' + QString::number(people);
     wrap.takes = QString::number(takeCount);
     wrap.awaiting = QString::number(pendingCount);
     wrap.arrivals = Text::counted(present, QStringLiteral("person"), QStringLiteral("people")) +
@@ -27,7 +27,9 @@ WrapViewLogic::Wrap WrapViewLogic::decide(const RecordList<Person> &people, int 
 
 QVariantMap WrapViewLogic::wrap(const QVariant &people, int takeCount, int pendingCount,
                                 bool rehearsal) const {
-    const Wrap wrap = decide(RecordVariant::records<Person>(people), takeCount, pendingCount, rehearsal);
+    const RecordList<Person> records = RecordVariant::records<Person>(people);
+    const Wrap wrap = decide(m_arrivals.tally(records, &Person::arrival), records.size(), takeCount,
+                             pendingCount, rehearsal);
     return {
         {QStringLiteral("finished"), wrap.finished},   {QStringLiteral("takes"), wrap.takes},
         {QStringLiteral("awaiting"), wrap.awaiting},   {QStringLiteral("arrivals"), wrap.arrivals},

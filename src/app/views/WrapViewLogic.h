@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Arrival.h"
 #include "Person.h"
+#include "RecordTally.h"
 
 #include <QList>
 #include <QObject>
@@ -35,4 +37,11 @@ public:
     // For QML, from the store's people (peopleRecords): the fields of Wrap.
     Q_INVOKABLE QVariantMap wrap(const QVariant &people, int takeCount, int pendingCount,
                                  bool rehearsal) const;
+
+private:
+    static Wrap decide(const QHash<Arrival, int> &arrivals, qsizetype people, int takeCount, int pendingCount,
+                       bool rehearsal);
+
+    // The people in each arrival state, kept from one change of the day to the next.
+    mutable RecordTally<Person, Arrival> m_arrivals;
 };
