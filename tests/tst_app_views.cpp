@@ -574,6 +574,25 @@ private slots:
         QCOMPARE(today.today(RecordVariant::handle(people), 4, RecordVariant::handle(day),
                              RecordVariant::map(editable), false),
                  forQml);
+
+        // The counts kept from one change of the day to the next come out as counted afresh: the first in the
+        // room done, the one waiting called in, and every detail saved.
+        RecordList<Person> later = people;
+        later[2].checkoutTime = "2026-03-04T10:00:00Z";
+        later[1].status = "IN_PROGRESS";
+        for (qsizetype at = 0; at < later.size(); ++at)
+            later[at].detailsSaved = true;
+        const TodayViewLogic::Today afresh = TodayViewLogic::decide(later, 4, day, editable, false);
+        QCOMPARE(afresh.completed, 2);
+        QCOMPARE(afresh.waiting, 0);
+        QCOMPARE(afresh.inRoom->id, "a-waiting");
+        QVERIFY(afresh.detailsSaved);
+        const QVariantMap kept = today.today(RecordVariant::handle(later), 4, RecordVariant::handle(day),
+                                             RecordVariant::map(editable), false);
+        QCOMPARE(kept.value("completed").toInt(), afresh.completed);
+        QCOMPARE(kept.value("waiting").toInt(), afresh.waiting);
+        QCOMPARE(kept.value("inRoom").toMap().value("id").toString(), "a-waiting");
+        QCOMPARE(kept.value("detailsSaved").toBool(), true);
     }
 
     void todayGlance_data() {

@@ -9,17 +9,23 @@
 TodayViewLogic::Today TodayViewLogic::decide(const RecordList<Person> &people, int takeCount,
                                              const std::optional<SessionDay> &day,
                                              const std::optional<Production> &production, bool busy) {
+    Kept kept;
+    return decide(people, kept, takeCount, day, production, busy);
+}
+
+TodayViewLogic::Today TodayViewLogic::decide(const RecordList<Person> &people, Kept &kept, int takeCount,
+                                             const std::optional<SessionDay> &day,
+                                             const std::optional<Production> &production, bool busy) {
     Today today;
     today.scheduled = int(people.size());
     today.localTakes = takeCount;
-    for (const Person &person : people) {
-        const Arrival arrival = person.arrival();
-        if (arrival == Arrival::waiting)
-            ++today.waiting;
-        else if (arrival == Arrival::done)
-            ++today.completed;
-        else if (arrival == Arrival::inRoom && !today.inRoom)
-            today.inRoom = person;
+    const QHash<Arrival, int> &arrivals = kept.arrivals.tally(people, &Person::arrival);
+    today.waiting = arrivals.value(Arrival::waiting);
+    today.completed = arrivals.value(Arrival::done);
+    if (arrivals.value(Arrival::inRoom) > 0) {
+        const qsizetype at =
+            people.indexWhere([](const Person &person) { return person.arrival() == Arrival::inRoom; });
+        today.inRoom = people.at(at);
     }
 
     const RecordList<Person> shown = people.mid(0, glanceCount);
@@ -32,16 +38,16 @@ TodayViewLogic::Today TodayViewLogic::decide(const RecordList<Person> &people, i
 
     today.recordEnabled = ChangeRules::mayEdit(production, busy);
     today.rosterSaved = day && day->preparedAt.has_value();
-    today.detailsSaved =
-        !people.isEmpty() &&
-        std::all_of(people.cbegin(), people.cend(), [](const Person &person) { return person.detailsSaved; });
+    today.detailsSaved = !people.isEmpty() && kept.unsaved.count(people, [](const Person &person) {
+        return !person.detailsSaved;
+    }) == 0;
     return today;
 }
 
 QVariantMap TodayViewLogic::today(const QVariant &people, int takeCount, const QVariant &day,
                                   const QVariant &production, bool busy) const {
     const RecordList<Person> roster = RecordVariant::records<Person>(people);
-    const Today today = decide(roster, takeCount, RecordVariant::record<SessionDay>(day),
+    const Today today = decide(roster, m_kept, takeCount, RecordVariant::record<SessionDay>(day),
                                RecordVariant::record<Production>(production), busy);
     QVariantList glance;
     QVariantList dividers;

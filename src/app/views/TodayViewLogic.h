@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Arrival.h"
 #include "Person.h"
 #include "Production.h"
+#include "RecordCount.h"
+#include "RecordTally.h"
 #include "SessionDay.h"
 
 #include <QList>
@@ -55,4 +58,17 @@ public:
     // A line of the offline preparation card: its symbol and Tone.
     Q_INVOKABLE QString checkSymbol(bool holds) const;
     Q_INVOKABLE QString checkTone(bool holds) const;
+
+private:
+    // The people in each arrival state and those whose details are not saved, kept from one change of the
+    // day to the next.
+    struct Kept {
+        RecordTally<Person, Arrival> arrivals;
+        RecordCount<Person> unsaved;
+    };
+    static Today decide(const RecordList<Person> &people, Kept &kept, int takeCount,
+                        const std::optional<SessionDay> &day, const std::optional<Production> &production,
+                        bool busy);
+
+    mutable Kept m_kept;
 };
