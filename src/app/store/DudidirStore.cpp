@@ -14,6 +14,11 @@
 
 namespace {
 
+// The rule of a production's takes.
+auto ofProduction(const QString &production) {
+    return [&production](const Take &take) { return take.productionId == production; };
+}
+
 // The store the application made; QML's singleton.
 DudidirStore *theStore = nullptr;
 
@@ -378,16 +383,13 @@ std::optional<Person> DudidirStore::person() const {
 RecordList<Take> DudidirStore::takes() const {
     if (!production())
         return {};
-    return m_workspace->takes.filtered(
-        [this](const Take &take) { return take.productionId == m_productionId; });
+    return m_workspace->takes.filtered(ofProduction(m_productionId));
 }
 
 int DudidirStore::takeCount() const {
     if (!production())
         return 0;
-    return m_takeCount.count(
-        m_workspace->takes, [this](const Take &take) { return take.productionId == m_productionId; },
-        m_productionId);
+    return m_takeCount.count(m_workspace->takes, ofProduction(m_productionId), m_productionId);
 }
 
 std::optional<Take> DudidirStore::selectedTake() const {

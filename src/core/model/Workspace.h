@@ -14,10 +14,10 @@
 #include <optional>
 #include <utility>
 
-// Everything one signed-in owner has on this machine. A plain value: the store changes it only through the
-// workspace rules and hands the whole value to the vault after every change.
 class RosterPlaces;
 
+// Everything one signed-in owner has on this machine. A plain value: the store changes it only through the
+// workspace rules and hands the whole value to the vault after every change.
 struct Workspace {
     int version = 1;
     QString ownerId;
