@@ -120,6 +120,8 @@ private slots:
         QVERIFY(settlesPlaying(*playback, false, patience));
         QVERIFY(scene.page.click(scene.page.find("back5")));
         QCOMPARE(playback->position(), 0.0);
+        // The player may stall for a moment after the seek, and the bar waits for it.
+        QTRY_VERIFY_WITH_TIMEOUT(FOUND(scene.page.find("mute"))->isEnabled(), patience);
         QVERIFY(scene.page.click(scene.page.find("mute")));
         QVERIFY(playback->muted());
         QVERIFY(scene.page.click(scene.page.find("loop")));
