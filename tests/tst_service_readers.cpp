@@ -1,3 +1,4 @@
+#include "AttendanceReply.h"
 #include "DudidirAPI.h"
 #include "DudidirError.h"
 
@@ -5,10 +6,25 @@
 #include <QJsonDocument>
 #include <QTest>
 
+#include <functional>
+
 namespace {
 
 QJsonObject json(const char *text) {
     return QJsonDocument::fromJson(text).object();
+}
+
+// Rows as "id|status|checkinTime|checkoutTime", or nothing with the error's message.
+QStringList attendance(const std::function<QList<AttendanceRow>()> &read) {
+    try {
+        QStringList out;
+        for (const AttendanceRow &row : read())
+            out.append(
+                QStringList{row.id, row.status, row.checkinTime, row.checkoutTime}.join(QLatin1Char('|')));
+        return out;
+    } catch (const DudidirError &error) {
+        return {QStringLiteral("error: ") + error.errorDescription()};
+    }
 }
 
 } // namespace
@@ -23,6 +39,8 @@ private slots:
     void profile_data();
     void profile();
     void profileReadsEveryField();
+    void attendanceReply_data();
+    void attendanceReply();
 };
 
 void ServiceReadersTest::lenientReaders() {
@@ -135,6 +153,53 @@ void ServiceReadersTest::profileReadsEveryField() {
     expected.emergencyContactEmail = "emergencyContactEmail-value";
     expected.emergencyContactRelation = "emergencyContactRelation-value";
     QCOMPARE(DudidirAPI::profile(reply), expected);
+}
+
+void ServiceReadersTest::attendanceReply_data() {
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("rows");
+    const QStringList unreadable{"error: The live attendance response could not be read."};
+    QTest::newRow("rows among other keys")
+        << QByteArray(
+               R"({"total":2,"auditions":[{"id":"a","status":"CHECKED_IN","checkinTime":"2026-03-04T09:00:00Z",
+                      "checkoutTime":"","room":{"name":"B","seats":[1,2.5e3]}},{"status":"SCHEDULED","id":"b"}],
+                      "next":null})")
+        << QStringList{"a|CHECKED_IN|2026-03-04T09:00:00Z|", "b|SCHEDULED||"};
+    QTest::newRow("fields that are no text")
+        << QByteArray(R"({"auditions":[{"id":7,"status":null,"checkinTime":true,"checkoutTime":["x"]}]})")
+        << QStringList{"|||"};
+    QTest::newRow("escapes and other scripts")
+        << QByteArray(
+               R"({"auditions":[{"i\u0064":"a\u0062\"","status":"\u00c9T\u00c9","checkinTime":"Zo\u00eb"}]})")
+        << QStringList{"ab\"|\u00c9T\u00c9|Zo\u00eb|"};
+    QTest::newRow("UTF-8 text") << QByteArray("{\"auditions\":[{\"id\":\"Zo\xc3\xab\"}]}")
+                                << QStringList{"Zo\u00eb|||"};
+    QTest::newRow("no rows, white space around")
+        << QByteArray(" \n{ \"auditions\" : [ ] } \n") << QStringList{};
+    // Which of two values counts is the parser's call; the text is read its way.
+    QTest::newRow("a key twice") << QByteArray(R"({"auditions":[{"id":"first","id":"second"}]})")
+                                 << QStringList{"second|||"};
+    QTest::newRow("the list twice") << QByteArray(R"({"auditions":[{"id":"a"}],"auditions":[{"id":"b"}]})")
+                                    << QStringList{"b|||"};
+    QTest::newRow("a list") << QByteArray("[]") << unreadable;
+    QTest::newRow("auditions as text") << QByteArray(R"({"auditions":"x"})") << unreadable;
+    QTest::newRow("a row that is no object") << QByteArray(R"({"auditions":[{"id":"a"},3]})") << unreadable;
+    QTest::newRow("no auditions") << QByteArray(R"({"data":[]})") << unreadable;
+    QTest::newRow("cut short") << QByteArray(R"({"auditions":[{"id":"a"})") << unreadable;
+    QTest::newRow("more after the object") << QByteArray(R"({"auditions":[]} x)") << unreadable;
+    QTest::newRow("empty") << QByteArray() << unreadable;
+    QTest::newRow("not UTF-8") << QByteArray("{\"auditions\":[{\"id\":\"a\xff\"}]}") << unreadable;
+}
+
+void ServiceReadersTest::attendanceReply() {
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, rows);
+    const QStringList fromText = attendance([&] { return AttendanceReply::rows(body); });
+    QCOMPARE(fromText, rows);
+    // The same rows as reading Qt's document of the text.
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    if (document.isObject())
+        QCOMPARE(fromText, attendance([&] { return AttendanceReply::rows(QJsonValue(document.object())); }));
 }
 
 QTEST_GUILESS_MAIN(ServiceReadersTest)

@@ -2,34 +2,16 @@
 // sends waiting attendance and merges the service's view of the day.
 #include "DudidirStore.h"
 
+#include "AttendanceReply.h"
 #include "BackgroundTask.h"
 #include "Clock.h"
 #include "RoomAttendance.h"
 #include "RosterPlaces.h"
 
-#include <QJsonArray>
-
 #include <algorithm>
 #include <utility>
 
 namespace {
-
-// The rows of an attendance reply: only the id, status and times of each audition are read.
-QList<AttendanceRow> attendanceRows(const QJsonValue &reply) {
-    const QJsonValue auditions = DudidirAPI::object(reply).value(QLatin1String("auditions"));
-    const QList<QJsonObject> entries = DudidirAPI::items(auditions);
-    if (!auditions.isArray() || entries.size() != auditions.toArray().size())
-        throw DudidirError::invalid(QStringLiteral("The live attendance response could not be read."));
-    QList<AttendanceRow> rows;
-    rows.reserve(entries.size());
-    for (const QJsonObject &entry : entries) {
-        rows.append({DudidirAPI::text(entry.value(QLatin1String("id"))),
-                     DudidirAPI::text(entry.value(QLatin1String("status"))),
-                     DudidirAPI::text(entry.value(QLatin1String("checkinTime"))),
-                     DudidirAPI::text(entry.value(QLatin1String("checkoutTime")))});
-    }
-    return rows;
-}
 
 // Whether merging attendance into `now` comes to what it came to in `before`: everything the merge reads is
 // the same, its lists still shared.
@@ -128,15 +110,15 @@ QCoro::Task<> DudidirStore::roomSteps() {
         const QString path = QStringLiteral("/session-sheets/attendance/") + date;
         const std::optional<QString> header = production;
         const QString method = QStringLiteral("GET");
-        QCoro::Task<QJsonValue> reading = m_api->request(path, header, method);
-        QJsonValue reply = co_await reading;
+        QCoro::Task<DudidirAPI::Reply> reading = m_api->requestReply(path, header, method);
+        DudidirAPI::Reply reply = co_await reading;
         // A reply for a day or a sign-in that is no longer shown belongs to nobody.
         if (!asked.current() || m_productionId != production || m_date != date)
             co_return;
 
-        // The rows are read and merged off the main thread, against the workspace as it stands now (a copy
-        // that shares its lists), so that a long day's roster keeps the window answering; the reply is let go
-        // there too.
+        // The rows are read from the reply's text and merged off the main thread, against the workspace as it
+        // stands now (a copy that shares its lists), so that a long day's roster keeps the window answering;
+        // the reply is let go there too.
         const std::optional<Workspace> before = m_workspace;
         struct Merged {
             QList<AttendanceRow> rows;
@@ -144,9 +126,9 @@ QCoro::Task<> DudidirStore::roomSteps() {
             std::shared_ptr<const RosterPlaces> places;
         };
         QCoro::Task<Merged> merging = runInBackground(
-            [before, reply = std::move(reply), production, date, places = m_rosterPlaces]() mutable {
-                const QJsonValue read = std::exchange(reply, QJsonValue());
-                Merged merged{attendanceRows(read), std::nullopt, std::move(places)};
+            [before, body = std::move(reply.body), production, date, places = m_rosterPlaces]() mutable {
+                Merged merged{AttendanceReply::rows(std::exchange(body, QByteArray())), std::nullopt,
+                              std::move(places)};
                 if (before)
                     merged.merge = before->mergeAttendance(production, date, merged.rows, merged.places);
                 return merged;

@@ -27,6 +27,8 @@ public:
 
     // Reads `null` if it comes next.
     bool null();
+    // Whether a string comes next.
+    bool stringNext() { return peek() == '"'; }
     QString string();
     // A string that may hold only ASCII, as bytes (Base64 text).
     QByteArray asciiString();

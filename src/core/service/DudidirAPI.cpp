@@ -160,6 +160,23 @@ QCoro::Task<QJsonObject> DudidirAPI::anonymous(QString path, QJsonObject body) {
 
 QCoro::Task<QJsonValue> DudidirAPI::request(QString path, std::optional<QString> production, QString method,
                                             std::optional<QJsonObject> body) {
+    QCoro::Task<Reply> asking =
+        requestReply(std::move(path), std::move(production), std::move(method), std::move(body));
+    const Reply reply = co_await asking;
+    if (reply.body.size() < longReply)
+        co_return decode(reply);
+    // A long reply (a large day's roster) is read off the window's thread, which keeps answering meanwhile;
+    // the session must still be the one that asked once it is read.
+    QPointer<DudidirAPI> self(this);
+    const int epoch = m_epoch;
+    QCoro::Task<QJsonValue> decoding = runInBackground([reply] { return decode(reply); });
+    QJsonValue decoded = co_await decoding;
+    ensureSession(self, epoch);
+    co_return decoded;
+}
+
+QCoro::Task<DudidirAPI::Reply> DudidirAPI::requestReply(QString path, std::optional<QString> production,
+                                                        QString method, std::optional<QJsonObject> body) {
     QPointer<DudidirAPI> self(this);
     const int epoch = m_epoch;
     if (!m_token) {
@@ -179,24 +196,18 @@ QCoro::Task<QJsonValue> DudidirAPI::request(QString path, std::optional<QString>
     co_return co_await attempt(path, production, method, body);
 }
 
-QCoro::Task<QJsonValue> DudidirAPI::attempt(QString path, std::optional<QString> production, QString method,
-                                            std::optional<QJsonObject> body) {
+QCoro::Task<DudidirAPI::Reply> DudidirAPI::attempt(QString path, std::optional<QString> production,
+                                                   QString method, std::optional<QJsonObject> body) {
     HttpRequest request = build(path, true, production);
     request.method = method.toUtf8();
     if (body)
         setJsonBody(request, *body);
     QCoro::Task<Reply> sending = transfer(std::move(request));
-    const Reply reply = co_await sending;
-    if (reply.body.size() < longReply)
-        co_return decode(reply);
-    // A long reply (a large day's roster or attendance) is read off the window's thread, which keeps
-    // answering meanwhile; the session must still be the one that asked once it is read.
-    QPointer<DudidirAPI> self(this);
-    const int epoch = m_epoch;
-    QCoro::Task<QJsonValue> decoding = runInBackground([reply] { return decode(reply); });
-    QJsonValue decoded = co_await decoding;
-    ensureSession(self, epoch);
-    co_return decoded;
+    Reply reply = co_await sending;
+    // A refusal throws with the service's message.
+    if (reply.status < 200 || reply.status > 299)
+        decode(reply);
+    co_return reply;
 }
 
 QCoro::Task<void> DudidirAPI::refresh() {

@@ -78,6 +78,10 @@ public:
     // the parsed reply: an object, a list, or the empty object for a body that is not JSON.
     QCoro::Task<QJsonValue> request(QString path, std::optional<QString> production, QString method,
                                     std::optional<QJsonObject> body = std::nullopt);
+    // The same call, for a caller that reads the successful reply's body its own way; a refusal throws as it
+    // does there.
+    QCoro::Task<Reply> requestReply(QString path, std::optional<QString> production, QString method,
+                                    std::optional<QJsonObject> body = std::nullopt);
     // Keeps the access token of a sign-in or refresh reply and stores its refresh token in the keyring.
     void acceptTokens(const QJsonObject &reply);
 
@@ -146,8 +150,9 @@ private:
     // operation: the caller's need not outlive the wait.
     QCoro::Task<QJsonObject> readAudition(Operation operation);
     HttpRequest build(const QString &path, bool withToken, const std::optional<QString> &production) const;
-    QCoro::Task<QJsonValue> attempt(QString path, std::optional<QString> production, QString method,
-                                    std::optional<QJsonObject> body);
+    // One try of a call with the token: the reply of a status from 200 to 299; any other throws.
+    QCoro::Task<Reply> attempt(QString path, std::optional<QString> production, QString method,
+                               std::optional<QJsonObject> body);
     QCoro::Task<void> refresh();
     // One production of the "/productions" list, or nothing when the account may not see it.
     QCoro::Task<std::optional<Production>> admitProduction(QJsonObject item, int epoch,
