@@ -455,6 +455,7 @@ void CheckIn::attendanceKeepsPlaces_data() {
 
     QTest::newRow("none") << "none" << true;
     QTest::newRow("one person edited") << "edit" << true;
+    QTest::newRow("most people edited") << "editMost" << false;
     QTest::newRow("two people swapped") << "swap" << false;
     QTest::newRow("a second row of one id") << "duplicate" << false;
     QTest::newRow("one person gone") << "remove" << false;
@@ -476,14 +477,23 @@ void CheckIn::attendanceKeepsPlaces() {
         attendanceRow("a-done", "CANCELLED"),
         attendanceRow("a-unknown", "SCHEDULED", "2026-03-04T09:40:00Z"),
     };
+    RecordList<Person> &people = workspace.days[0].people;
+    // The person edited below shows what the service reports at first: places kept from then know them as
+    // needing no change.
+    if (change == "edit") {
+        people[1].status = QStringLiteral("NO_SHOW");
+        people[1].checkinTime.clear();
+    }
     std::shared_ptr<const RosterPlaces> places;
     workspace.mergeAttendance(production, date, rows, places);
     QVERIFY(places);
     const std::shared_ptr<const RosterPlaces> first = places;
 
-    RecordList<Person> &people = workspace.days[0].people;
     if (change == "edit") {
         people[1].status = QStringLiteral("IN_PROGRESS");
+    } else if (change == "editMost") {
+        for (qsizetype at = 0; at < people.size(); ++at)
+            people[at].checkinTime = QStringLiteral("2026-03-04T09:40:00Z");
     } else if (change == "swap") {
         const Person moved = people.at(0);
         people.replace(0, people.at(1));

@@ -3,10 +3,24 @@
 RosterPlaces::RosterPlaces(const RecordList<Person> &people)
     : m_people(people) {
     const qsizetype count = m_people.size();
+    qsizetype length = 0;
+    for (const Person &person : m_people)
+        length += person.id.size();
+    m_ids.reserve(length);
+    m_idStart.reserve(std::size_t(count) + 1);
+    m_attendance.reserve(std::size_t(count));
+    for (const Person &person : m_people) {
+        m_idStart.push_back(m_ids.size());
+        m_ids.append(person.id);
+        m_attendance.push_back(
+            {person.status, person.checkinTime, person.checkoutTime, person.rosterAbsent == true});
+    }
+    m_idStart.push_back(m_ids.size());
+
     m_first.reserve(count);
     m_isFirst.resize(std::size_t(count));
     for (qsizetype at = 0; at < count; ++at) {
-        const QStringView id = m_people.at(at).id;
+        const QStringView id = idAt(at);
         const bool first = !m_first.contains(id);
         if (first)
             m_first.insert(id, at);
@@ -14,21 +28,31 @@ RosterPlaces::RosterPlaces(const RecordList<Person> &people)
     }
 }
 
+QStringView RosterPlaces::idAt(qsizetype place) const {
+    const qsizetype start = m_idStart[std::size_t(place)];
+    return QStringView(m_ids).sliced(start, m_idStart[std::size_t(place) + 1] - start);
+}
+
 bool RosterPlaces::fits(const RecordList<Person> &people) const {
     if (people.size() != m_people.size())
         return false;
     if (people.isSharedWith(m_people))
         return true;
+    qsizetype changed = 0;
     for (qsizetype at = 0; at < people.size(); ++at) {
-        if (!people.sameRecord(m_people, at) && people.at(at).id != m_people.at(at).id)
+        if (people.sameRecord(m_people, at))
+            continue;
+        if (people.at(at).id != idAt(at))
             return false;
+        ++changed;
     }
-    return true;
+    // With more than a quarter of its people changed, most of a merge would read them one by one.
+    return changed * 4 <= people.size();
 }
 
 qsizetype RosterPlaces::placeOf(QStringView id, qsizetype expected) const {
     if (expected >= 0 && expected < m_people.size() && m_isFirst[std::size_t(expected)] &&
-        m_people.at(expected).id == id)
+        idAt(expected) == id)
         return expected;
     return m_first.value(id, -1);
 }

@@ -142,11 +142,23 @@ Workspace::AttendanceMerge Workspace::mergeAttendance(const QString &production,
         if (place < 0)
             continue;
         const auto slot = moved.constFind(place);
-        const Person &current = slot == moved.constEnd() ? people.at(place) : merge.people.at(*slot).second;
-        const bool leaves = offRoster.contains(row.status) && current.rosterAbsent != true;
-        const bool takes = !waiting.contains(row.id) &&
-                           (current.status != row.status || current.checkinTime != row.checkinTime ||
-                            current.checkoutTime != row.checkoutTime);
+        bool leaves = false;
+        bool takes = false;
+        const auto compare = [&](const QString &status, const QString &checkinTime,
+                                 const QString &checkoutTime, bool rosterAbsent) {
+            leaves = offRoster.contains(row.status) && !rosterAbsent;
+            takes = !waiting.contains(row.id) && (status != row.status || checkinTime != row.checkinTime ||
+                                                  checkoutTime != row.checkoutTime);
+        };
+        // The places know what a person they were made from shows, without reading the person.
+        if (slot == moved.constEnd() && places->holds(people, place)) {
+            const RosterPlaces::Attendance &shown = places->attendance(place);
+            compare(shown.status, shown.checkinTime, shown.checkoutTime, shown.rosterAbsent);
+        } else {
+            const Person &current =
+                slot == moved.constEnd() ? people.at(place) : merge.people.at(*slot).second;
+            compare(current.status, current.checkinTime, current.checkoutTime, current.rosterAbsent == true);
+        }
         if (!leaves && !takes)
             continue;
         Person *person = nullptr;
