@@ -37,8 +37,12 @@ bool KeyedListModel::refreshed(const QVariant &records, const Kind *kind) {
     // The very list shown: a view's binding read again because another of its inputs changed.
     if (m_records.metaType() == records.metaType() && kind->shared(m_records, records))
         return true;
+    // A long list shares most of its records with the one before: those are passed over by their address.
     for (qsizetype row = 0; row < count; ++row) {
-        if (kind->key(records, row) != m_rows.at(row).key)
+        const Row &current = m_rows.at(row);
+        if (current.kind == kind && kind->identical(current.value, current.at, records, row))
+            continue;
+        if (kind->key(records, row) != current.key)
             return false;
     }
     qsizetype changedFrom = -1;

@@ -83,6 +83,9 @@ private:
     // How rows of records held by C++ are compared and shown; none for rows given as maps.
     struct Kind {
         bool (*same)(const QVariant &list, qsizetype at, const QVariant &otherList, qsizetype otherAt);
+        // Whether two places hold the very same record (shared, not a copy): then key and record are alike
+        // without reading the record.
+        bool (*identical)(const QVariant &list, qsizetype at, const QVariant &otherList, qsizetype otherAt);
         QVariant (*map)(const QVariant &list, qsizetype at);
         qsizetype (*size)(const QVariant &list);
         QString (*key)(const QVariant &list, qsizetype at);
@@ -106,6 +109,9 @@ private:
         static const Kind kind{
             [](const QVariant &list, qsizetype at, const QVariant &otherList, qsizetype otherAt) {
                 return listOf<R>(list).at(at) == listOf<R>(otherList).at(otherAt);
+            },
+            [](const QVariant &list, qsizetype at, const QVariant &otherList, qsizetype otherAt) {
+                return &listOf<R>(list).at(at) == &listOf<R>(otherList).at(otherAt);
             },
             [](const QVariant &list, qsizetype at) {
                 if constexpr (Json::Record<R>)
@@ -134,8 +140,8 @@ private:
     bool refreshed(const QVariant &records, const Kind *kind);
     void apply(QList<Row> rows);
     void reset(QList<Row> rows, std::optional<QSet<QString>> keys);
-    // All rows out at once and the new ones in at once: views keep the items they made for the old rows for the
-    // new ones, where a reset would have them made afresh.
+    // All rows out at once and the new ones in at once: views keep the items they made for the old rows for
+    // the new ones, where a reset would have them made afresh.
     void replaceAll(QList<Row> rows, QSet<QString> keys);
     void update(QList<Row> rows, QSet<QString> wanted);
 
