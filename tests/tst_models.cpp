@@ -3,6 +3,7 @@
 #include "DudidirEnvironment.h"
 #include "DudidirError.h"
 #include "RecordCount.h"
+#include "RecordList.h"
 #include "RecordTally.h"
 #include "Text.h"
 #include "Workspace.h"
@@ -1266,6 +1267,67 @@ private slots:
         QTest::newRow("past 32 bits") << qint64(5'000'000'000) << "downloaded recording"
                                       << "downloaded recordings"
                                       << "5000000000 downloaded recordings";
+    }
+
+    // A list of records kept in blocks reads and changes as one QList of them would, across the blocks'
+    // edges, and a copy shares every record and every block the change did not reach.
+    void recordListsActAsOneList() {
+        constexpr qsizetype block = RecordList<Person>::block;
+        const auto person = [](int n) {
+            return Person(QStringLiteral("a-%1").arg(n), QString::number(n), QStringLiteral("Ruiz"),
+                          QStringLiteral("Lead"));
+        };
+        RecordList<Person> list;
+        QList<Person> plain;
+        for (int n = 0; n < 3 * block + 5; ++n) {
+            list.append(person(n));
+            plain.append(person(n));
+        }
+        const auto same = [&](const char *step) {
+            QVERIFY2(list.size() == plain.size(), step);
+            QVERIFY2(QList<Person>(list.cbegin(), list.cend()) == plain, step);
+            QVERIFY2(QList<Person>(list.crbegin(), list.crend()) ==
+                         QList<Person>(plain.crbegin(), plain.crend()),
+                     step);
+            for (qsizetype i = 0; i < plain.size(); ++i)
+                QVERIFY2(list.at(i) == plain.at(i), step);
+        };
+        same("appended");
+
+        const RecordList<Person> before = list;
+        list[block].firstName = QStringLiteral("Changed");
+        plain[block].firstName = QStringLiteral("Changed");
+        same("one record changed");
+        QCOMPARE(before.at(block).firstName, QStringLiteral("64"));
+        QVERIFY(!list.isSharedWith(before));
+        for (qsizetype i = 0; i < list.size(); ++i)
+            QCOMPARE(list.sameRecord(before, i), i != block);
+
+        list.removeAt(block - 1);
+        plain.removeAt(block - 1);
+        same("removed at the end of a block");
+        list.prepend(person(-1));
+        plain.prepend(person(-1));
+        same("prepended");
+        list.removeIf([](const Person &p) { return p.firstName.endsWith(QLatin1Char('3')); });
+        plain.removeIf([](const Person &p) { return p.firstName.endsWith(QLatin1Char('3')); });
+        same("removed here and there");
+        list.sort([](const Person &a, const Person &b) { return a.firstName < b.firstName; });
+        std::stable_sort(plain.begin(), plain.end(),
+                         [](const Person &a, const Person &b) { return a.firstName < b.firstName; });
+        same("sorted");
+        list.resize(block + 1);
+        plain.resize(block + 1);
+        same("cut to one block and one record");
+        list.removeLast();
+        plain.removeLast();
+        same("back to one full block");
+        list.append(person(500));
+        plain.append(person(500));
+        same("a record after a full block");
+        QCOMPARE(list.mid(block - 2, 3), RecordList<Person>(plain.cbegin() + block - 2, plain.cend()));
+        QCOMPARE(before.size(), 3 * block + 5);
+        QCOMPARE(before.at(block - 1).firstName, QStringLiteral("63"));
     }
 
     void countsAgreeWithTheirWords() {

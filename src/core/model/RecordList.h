@@ -9,18 +9,26 @@
 #include <utility>
 
 // A list of records whose copies share the records themselves, not only the list: copying a day's roster of
-// 10,000 people and changing one of them copies 10,000 pointers and one person, where a QList would copy
-// every person; two such lists compare at once where they hold the same records, and letting an old copy go
-// frees only what no other copy holds.
+// 10,000 people and changing one of them copies one person and the pointers of one block of people, where a
+// QList would copy every person; two such lists compare at once where they hold the same records, and letting
+// an old copy go frees only what no other copy holds.
+//
+// The records' pointers are kept in blocks of `block`, each block shared between copies of the list until one
+// of them writes to it: a change to one record of a long list (a check-in on a roster of 10,000, an operation
+// of a long day's queue) copies the list of blocks and one block, not a pointer per record.
 //
 // Reading is QList's. Writing to one element (`operator[]` on a list that is not const) first gives this
 // list a copy of that record of its own when another list shares it. There is no iterator that writes:
 // a loop that changes records goes by index, so a loop that only reads never copies a record.
 template <class T> class RecordList {
     using Item = std::shared_ptr<T>;
-    using Items = QList<Item>;
+    using Block = QList<Item>;
+    using Blocks = QList<Block>;
 
 public:
+    // Records per block: all blocks are full but the last.
+    static constexpr qsizetype block = 64;
+
     using value_type = T;
     using size_type = qsizetype;
     using difference_type = qsizetype;
@@ -36,22 +44,23 @@ public:
         using reference = const T &;
 
         const_iterator() = default;
-        explicit const_iterator(typename Items::const_iterator at)
-            : m_at(at) {}
+        const_iterator(const Block *blocks, qsizetype at)
+            : m_blocks(blocks)
+            , m_at(at) {}
 
-        const T &operator*() const { return **m_at; }
-        const T *operator->() const { return m_at->get(); }
-        const T &operator[](qsizetype n) const { return *m_at[n]; }
+        const T &operator*() const { return *item(m_at); }
+        const T *operator->() const { return item(m_at).get(); }
+        const T &operator[](qsizetype n) const { return *item(m_at + n); }
         const_iterator &operator++() {
             ++m_at;
             return *this;
         }
-        const_iterator operator++(int) { return const_iterator(m_at++); }
+        const_iterator operator++(int) { return const_iterator(m_blocks, m_at++); }
         const_iterator &operator--() {
             --m_at;
             return *this;
         }
-        const_iterator operator--(int) { return const_iterator(m_at--); }
+        const_iterator operator--(int) { return const_iterator(m_blocks, m_at--); }
         const_iterator &operator+=(qsizetype n) {
             m_at += n;
             return *this;
@@ -68,23 +77,27 @@ public:
         }
         friend bool operator==(const const_iterator &a, const const_iterator &b) { return a.m_at == b.m_at; }
         friend auto operator<=>(const const_iterator &a, const const_iterator &b) {
-            return (a.m_at - b.m_at) <=> 0;
+            return a.m_at <=> b.m_at;
         }
 
     private:
-        typename Items::const_iterator m_at;
+        const Item &item(qsizetype at) const { return m_blocks[at / block].at(at % block); }
+
+        // The blocks' own array, which outlives a move of the list as QList's data does.
+        const Block *m_blocks = nullptr;
+        qsizetype m_at = 0;
     };
     using iterator = const_iterator;
     using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
     RecordList() = default;
     RecordList(std::initializer_list<T> records) {
-        m_items.reserve(qsizetype(records.size()));
+        reserve(qsizetype(records.size()));
         for (const T &record : records)
             append(record);
     }
     RecordList(qsizetype count, const T &record) {
-        m_items.reserve(count);
+        reserve(count);
         for (qsizetype i = 0; i < count; ++i)
             append(record);
     }
@@ -94,29 +107,31 @@ public:
             append(*first);
     }
 
-    qsizetype size() const { return m_items.size(); }
-    qsizetype count() const { return m_items.size(); }
-    qsizetype length() const { return m_items.size(); }
-    bool isEmpty() const { return m_items.isEmpty(); }
-    bool empty() const { return m_items.isEmpty(); }
+    qsizetype size() const {
+        return m_blocks.isEmpty() ? 0 : (m_blocks.size() - 1) * block + m_blocks.last().size();
+    }
+    qsizetype count() const { return size(); }
+    qsizetype length() const { return size(); }
+    bool isEmpty() const { return m_blocks.isEmpty(); }
+    bool empty() const { return m_blocks.isEmpty(); }
 
-    const T &at(qsizetype i) const { return *m_items.at(i); }
-    const T &operator[](qsizetype i) const { return *m_items.at(i); }
+    const T &at(qsizetype i) const { return *item(i); }
+    const T &operator[](qsizetype i) const { return *item(i); }
     // The element to change, this list's own.
     T &operator[](qsizetype i) {
-        Item &item = m_items[i];
+        Item &item = m_blocks[i / block][i % block];
         if (item.use_count() > 1)
             item = std::make_shared<T>(std::as_const(*item));
         return *item;
     }
     T value(qsizetype i) const { return i >= 0 && i < size() ? at(i) : T(); }
-    const T &first() const { return *m_items.first(); }
-    const T &last() const { return *m_items.last(); }
+    const T &first() const { return at(0); }
+    const T &last() const { return at(size() - 1); }
     T &last() { return (*this)[size() - 1]; }
     T &first() { return (*this)[0]; }
 
-    const_iterator begin() const { return const_iterator(m_items.cbegin()); }
-    const_iterator end() const { return const_iterator(m_items.cend()); }
+    const_iterator begin() const { return const_iterator(m_blocks.constData(), 0); }
+    const_iterator end() const { return const_iterator(m_blocks.constData(), size()); }
     const_iterator cbegin() const { return begin(); }
     const_iterator cend() const { return end(); }
     const_iterator constBegin() const { return begin(); }
@@ -125,16 +140,17 @@ public:
     const_reverse_iterator crend() const { return const_reverse_iterator(begin()); }
 
     RecordList mid(qsizetype position, qsizetype length = -1) const {
+        const QList<Item> all = items();
         RecordList out;
-        out.m_items = m_items.mid(position, length);
+        out.assign(all.mid(position, length));
         return out;
     }
     // The records `keep` is true of, in order, shared with this list.
     template <class Predicate> RecordList filtered(Predicate keep) const {
         RecordList out;
-        for (const Item &item : m_items) {
-            if (keep(std::as_const(*item)))
-                out.m_items.append(item);
+        for (qsizetype i = 0; i < size(); ++i) {
+            if (keep(at(i)))
+                out.appendItem(item(i));
         }
         return out;
     }
@@ -163,53 +179,79 @@ public:
     }
 
     // Element `i` itself, shared: while it is held, no list changes it in place.
-    std::shared_ptr<const T> shared(qsizetype i) const { return m_items.at(i); }
+    std::shared_ptr<const T> shared(qsizetype i) const { return item(i); }
     // Whether element `i` of both lists is the very same record, which then certainly holds the same values.
-    bool sameRecord(const RecordList &other, qsizetype i) const {
-        return m_items.at(i) == other.m_items.at(i);
-    }
-    bool isSharedWith(const RecordList &other) const { return m_items.isSharedWith(other.m_items); }
+    bool sameRecord(const RecordList &other, qsizetype i) const { return item(i) == other.item(i); }
+    bool isSharedWith(const RecordList &other) const { return m_blocks.isSharedWith(other.m_blocks); }
     // Identifies the list's shared data, as QList::constData() does (see JsonListCache).
-    const void *constData() const { return m_items.constData(); }
+    const void *constData() const { return m_blocks.constData(); }
 
-    void reserve(qsizetype n) { m_items.reserve(n); }
-    void clear() { m_items.clear(); }
-    void append(const T &record) { m_items.append(std::make_shared<T>(record)); }
-    void append(T &&record) { m_items.append(std::make_shared<T>(std::move(record))); }
-    void append(const RecordList &other) { m_items.append(other.m_items); }
-    // Shares element `i` of `other`, as a subset of a list does.
-    void appendFrom(const RecordList &other, qsizetype i) { m_items.append(other.m_items.at(i)); }
-    template <class... Args> T &emplaceBack(Args &&...args) {
-        m_items.append(std::make_shared<T>(std::forward<Args>(args)...));
-        return *m_items.last();
+    void reserve(qsizetype n) { m_blocks.reserve((n + block - 1) / block); }
+    void clear() { m_blocks.clear(); }
+    void append(const T &record) { appendItem(std::make_shared<T>(record)); }
+    void append(T &&record) { appendItem(std::make_shared<T>(std::move(record))); }
+    void append(const RecordList &other) {
+        for (qsizetype i = 0; i < other.size(); ++i)
+            appendItem(other.item(i));
     }
-    void prepend(const T &record) { m_items.prepend(std::make_shared<T>(record)); }
-    void replace(qsizetype i, const T &record) { m_items.replace(i, std::make_shared<T>(record)); }
-    void removeAt(qsizetype i) { m_items.removeAt(i); }
-    void removeFirst() { m_items.removeFirst(); }
-    void removeLast() { m_items.removeLast(); }
+    // Shares element `i` of `other`, as a subset of a list does.
+    void appendFrom(const RecordList &other, qsizetype i) { appendItem(other.item(i)); }
+    template <class... Args> T &emplaceBack(Args &&...args) {
+        appendItem(std::make_shared<T>(std::forward<Args>(args)...));
+        return *m_blocks.last().last();
+    }
+    void prepend(const T &record) {
+        change([&](QList<Item> &all) { all.prepend(std::make_shared<T>(record)); });
+    }
+    void replace(qsizetype i, const T &record) {
+        m_blocks[i / block][i % block] = std::make_shared<T>(record);
+    }
+    void removeAt(qsizetype i) {
+        if (i == size() - 1)
+            removeLast();
+        else
+            change([&](QList<Item> &all) { all.removeAt(i); });
+    }
+    void removeFirst() { removeAt(0); }
+    void removeLast() {
+        Block &last = m_blocks.last();
+        last.removeLast();
+        if (last.isEmpty())
+            m_blocks.removeLast();
+    }
     T takeLast() {
         T record = last();
         removeLast();
         return record;
     }
     template <class Predicate> qsizetype removeIf(Predicate predicate) {
-        return m_items.removeIf([&predicate](const Item &item) { return predicate(std::as_const(*item)); });
+        qsizetype removed = 0;
+        if (indexWhere(predicate) < 0)
+            return removed;
+        change([&](QList<Item> &all) {
+            removed =
+                all.removeIf([&predicate](const Item &item) { return predicate(std::as_const(*item)); });
+        });
+        return removed;
     }
     void resize(qsizetype n) {
         if (n < size()) {
-            m_items.resize(n);
+            change([&](QList<Item> &all) { all.resize(n); });
             return;
         }
-        m_items.reserve(n);
+        reserve(n);
         while (size() < n)
             emplaceBack();
     }
-    void reverse() { std::reverse(m_items.begin(), m_items.end()); }
+    void reverse() {
+        change([](QList<Item> &all) { std::reverse(all.begin(), all.end()); });
+    }
     // A stable sort.
     template <class Compare> void sort(Compare less) {
-        std::stable_sort(m_items.begin(), m_items.end(), [&less](const Item &a, const Item &b) {
-            return less(std::as_const(*a), std::as_const(*b));
+        change([&less](QList<Item> &all) {
+            std::stable_sort(all.begin(), all.end(), [&less](const Item &a, const Item &b) {
+                return less(std::as_const(*a), std::as_const(*b));
+            });
         });
     }
 
@@ -226,5 +268,37 @@ public:
     }
 
 private:
-    Items m_items;
+    const Item &item(qsizetype i) const { return m_blocks.at(i / block).at(i % block); }
+    void appendItem(Item item) {
+        if (m_blocks.isEmpty() || m_blocks.last().size() == block) {
+            Block fresh;
+            fresh.reserve(block);
+            fresh.append(std::move(item));
+            m_blocks.append(std::move(fresh));
+        } else {
+            m_blocks.last().append(std::move(item));
+        }
+    }
+    QList<Item> items() const {
+        QList<Item> all;
+        all.reserve(size());
+        for (const Block &part : m_blocks)
+            all.append(part);
+        return all;
+    }
+    void assign(const QList<Item> &all) {
+        m_blocks.clear();
+        reserve(all.size());
+        for (qsizetype from = 0; from < all.size(); from += block)
+            m_blocks.append(all.mid(from, block));
+    }
+    // Changes the list as one QList of its records' pointers, then blocks them again: for the rare changes
+    // that move records from one place to another.
+    template <class Edit> void change(Edit edit) {
+        QList<Item> all = items();
+        edit(all);
+        assign(all);
+    }
+
+    Blocks m_blocks;
 };
