@@ -148,10 +148,14 @@ public:
     // The records `keep` is true of, in order, shared with this list.
     template <class Predicate> RecordList filtered(Predicate keep) const {
         RecordList out;
-        for (qsizetype i = 0; i < size(); ++i) {
-            if (keep(at(i)))
-                out.appendItem(item(i));
+        Block part;
+        for (const Block &from : m_blocks) {
+            for (const Item &item : from) {
+                if (keep(std::as_const(*item)))
+                    out.fill(part, item);
+            }
         }
+        out.close(part);
         return out;
     }
     // The place of the first or the last record `matches` is true of; -1 where there is none.
@@ -286,18 +290,32 @@ private:
             all.append(part);
         return all;
     }
-    void assign(const QList<Item> &all) {
+    void assign(QList<Item> all) {
         m_blocks.clear();
         reserve(all.size());
-        for (qsizetype from = 0; from < all.size(); from += block)
-            m_blocks.append(all.mid(from, block));
+        Block part;
+        for (Item &item : all)
+            fill(part, std::move(item));
+        close(part);
+    }
+    // Adds a record to `part`, a block being filled for the end of this list; a full one joins the list.
+    void fill(Block &part, Item item) {
+        if (part.isEmpty())
+            part.reserve(block);
+        part.append(std::move(item));
+        if (part.size() == block)
+            m_blocks.append(std::exchange(part, Block()));
+    }
+    void close(Block &part) {
+        if (!part.isEmpty())
+            m_blocks.append(std::exchange(part, Block()));
     }
     // Changes the list as one QList of its records' pointers, then blocks them again: for the rare changes
     // that move records from one place to another.
     template <class Edit> void change(Edit edit) {
         QList<Item> all = items();
         edit(all);
-        assign(all);
+        assign(std::move(all));
     }
 
     Blocks m_blocks;
