@@ -1325,7 +1325,13 @@ private slots:
         list.append(person(500));
         plain.append(person(500));
         same("a record after a full block");
-        QCOMPARE(list.mid(block - 2, 3), RecordList<Person>(plain.cbegin() + block - 2, plain.cend()));
+        // The ranges QList::mid() takes, out of bounds too.
+        const QList<std::pair<qsizetype, qsizetype>> ranges{
+            {block - 2, 3}, {block - 2, -1}, {0, 1}, {-3, 5}, {-3, -1}, {-5, 2}, {2, 1000}, {500, 1}};
+        for (const auto &[position, length] : ranges) {
+            const QList<Person> part = plain.mid(position, length);
+            QCOMPARE(list.mid(position, length), RecordList<Person>(part.cbegin(), part.cend()));
+        }
         QCOMPARE(before.size(), 3 * block + 5);
         QCOMPARE(before.at(block - 1).firstName, QStringLiteral("63"));
     }

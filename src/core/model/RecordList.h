@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <algorithm>
+#include <cstddef>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -139,10 +140,27 @@ public:
     const_reverse_iterator crbegin() const { return const_reverse_iterator(end()); }
     const_reverse_iterator crend() const { return const_reverse_iterator(begin()); }
 
+    // The records QList::mid() would give for the same range, shared with this list; only they are read.
     RecordList mid(qsizetype position, qsizetype length = -1) const {
-        const QList<Item> all = items();
+        const qsizetype total = size();
+        if (position > total)
+            return {};
+        if (position < 0) {
+            if (length < 0 || length + position >= total)
+                return *this;
+            if (length + position <= 0)
+                return {};
+            length += position;
+            position = 0;
+        } else if (std::size_t(length) > std::size_t(total - position)) {
+            length = total - position;
+        }
         RecordList out;
-        out.assign(all.mid(position, length));
+        out.reserve(length);
+        Block part;
+        for (qsizetype i = position; i < position + length; ++i)
+            out.fill(part, item(i));
+        out.close(part);
         return out;
     }
     // The records `keep` is true of, in order, shared with this list.

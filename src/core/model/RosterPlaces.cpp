@@ -3,10 +3,6 @@
 RosterPlaces::RosterPlaces(const RecordList<Person> &people)
     : m_people(people) {
     const qsizetype count = m_people.size();
-    qsizetype length = 0;
-    for (const Person &person : m_people)
-        length += person.id.size();
-    m_ids.reserve(length);
     m_idStart.reserve(std::size_t(count) + 1);
     m_attendance.reserve(std::size_t(count));
     for (const Person &person : m_people) {
