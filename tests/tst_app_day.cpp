@@ -725,9 +725,17 @@ private slots:
 
     // Nothing of the day lies on disk in plain form: names, notes, movies and documents are all sealed.
     void vaultSealed() {
-        const QList<QByteArray> plain{
-            "Okafor",      "Natarajan", notes.toUtf8(), productionName.toUtf8(), email.toUtf8(),
-            "refresh-day", "ftyp",      "%PDF",         "INT. LIGHTHOUSE"};
+        // Four bytes turn up by chance in megabytes of sealed text now and then: a movie is known by its file
+        // type box (a 32-bit size below 256, then "ftyp"), a document by its version line.
+        const QList<QByteArray> plain{"Okafor",       "Natarajan",   notes.toUtf8(), productionName.toUtf8(),
+                                      email.toUtf8(), "refresh-day", "%PDF-1.",      "INT. LIGHTHOUSE"};
+        const auto holdsMovie = [](const QByteArray &bytes) {
+            for (qsizetype at = bytes.indexOf("ftyp", 4); at >= 0; at = bytes.indexOf("ftyp", at + 1)) {
+                if (bytes.mid(at - 4, 3) == QByteArray(3, '\0'))
+                    return true;
+            }
+            return false;
+        };
         QDirIterator files(m_harness->dataHome.path(), QDir::Files | QDir::Hidden,
                            QDirIterator::Subdirectories);
         int count = 0;
@@ -738,6 +746,7 @@ private slots:
             const QByteArray bytes = file.readAll();
             for (const QByteArray &word : plain)
                 QVERIFY2(!bytes.contains(word), qPrintable(path + QStringLiteral(" holds ") + word));
+            QVERIFY2(!holdsMovie(bytes), qPrintable(path + QStringLiteral(" holds a movie")));
             ++count;
         }
         // The workspace, three movies, one document and their stills at least.
