@@ -126,6 +126,7 @@ void DudidirStore::setWorkspace(std::optional<Workspace> workspace) {
         // Nothing of a workspace signed out of stays behind in the counts.
         m_pendingCount = {};
         m_takeCount = {};
+        m_roomActionsWaiting = {};
         m_rosterPlaces.reset();
         m_qmlCache.clear();
         emit workspaceChanged();

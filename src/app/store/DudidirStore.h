@@ -4,6 +4,7 @@
 #include "DudidirError.h"
 #include "HttpTransport.h"
 #include "RecordCount.h"
+#include "RecordTally.h"
 #include "SavedWorkspace.h"
 #include "Screen.h"
 #include "Vault.h"
@@ -511,6 +512,8 @@ private:
     QCoro::Task<bool> deliverOne(QString operationId, bool attendanceOnly, Session pass);
     // The steps of a live-room tick after its entry checks.
     QCoro::Task<> roomSteps();
+    // Whether room actions of the workspace's productions wait for delivery before the tick reads the room.
+    bool roomActionsWait() const;
 
     // Stores a published value and signals it; false when it was already that value.
     template <class T> bool publish(T &field, const T &value, void (DudidirStore::*notify)());
@@ -615,6 +618,8 @@ private:
     // The counts of waiting operations and of the production's takes, read after every change.
     mutable RecordCount<Operation> m_pendingCount;
     mutable RecordCount<Take> m_takeCount;
+    // The room actions waiting for the live room's next pass, by production.
+    mutable RecordTally<Operation, std::pair<bool, QString>> m_roomActionsWaiting;
     // The shown day's places by id, kept from one live room merge to the next.
     std::shared_ptr<const RosterPlaces> m_rosterPlaces;
 };

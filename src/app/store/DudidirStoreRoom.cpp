@@ -83,17 +83,22 @@ QCoro::Task<> DudidirStore::liveRoomTick() {
         self->m_refreshingAttendance = false;
 }
 
+bool DudidirStore::roomActionsWait() const {
+    // Room actions waiting for this pass, by production; tallied from one pass to the next, so that the
+    // accepted rest of a long day's queue is not read again.
+    const QHash<std::pair<bool, QString>, int> &waiting =
+        m_roomActionsWaiting.tally(m_workspace->operations, [](const Operation &operation) {
+            const bool waits = operation.state == Delivery::pending && operation.autoSync == true &&
+                               RoomAttendance::kinds().contains(operation.kind);
+            return waits ? std::pair(true, operation.productionId) : std::pair(false, QString());
+        });
+    return std::any_of(
+        m_workspace->productions.cbegin(), m_workspace->productions.cend(),
+        [&](const Production &production) { return waiting.contains(std::pair(true, production.id)); });
+}
+
 QCoro::Task<> DudidirStore::roomSteps() {
-    // Room actions of the workspace's productions waiting for this pass; the accepted rest of a long day's
-    // queue costs one comparison each.
-    const auto waits = [this](const Operation &operation) {
-        return operation.state == Delivery::pending && operation.autoSync == true &&
-               RoomAttendance::kinds().contains(operation.kind) &&
-               std::any_of(
-                   m_workspace->productions.cbegin(), m_workspace->productions.cend(),
-                   [&](const Production &production) { return production.id == operation.productionId; });
-    };
-    if (m_workspace && std::any_of(m_workspace->operations.cbegin(), m_workspace->operations.cend(), waits)) {
+    if (m_workspace && roomActionsWait()) {
         const Session alive = session();
         QCoro::Task<> syncing = sync(true);
         co_await syncing;

@@ -42,6 +42,19 @@ void Workspace::authorize(const QString &productionId, bool edit, double now) co
 }
 
 void Workspace::enqueue(const Operation &operation) {
+    admit(operation);
+    const bool queued = std::any_of(operations.cbegin(), operations.cend(),
+                                    [&](const Operation &o) { return o.id == operation.id; });
+    if (!queued)
+        operations.append(operation);
+}
+
+void Workspace::enqueueNew(const Operation &operation) {
+    admit(operation);
+    operations.append(operation);
+}
+
+void Workspace::admit(const Operation &operation) const {
     if (publicDisplay) {
         // A locked kiosk admits only check-ins of its own production; a lobby board admits nothing.
         if (publicDisplay->mode != QLatin1String("kiosk") || operation.kind != QLatin1String("checkIn") ||
@@ -59,10 +72,6 @@ void Workspace::enqueue(const Operation &operation) {
     if (!onRoster)
         throw DudidirError::scope();
     authorize(operation.productionId, true, Clock::now());
-    const bool queued = std::any_of(operations.cbegin(), operations.cend(),
-                                    [&](const Operation &o) { return o.id == operation.id; });
-    if (!queued)
-        operations.append(operation);
 }
 
 QString Workspace::dateKey(double instant) {
@@ -87,7 +96,7 @@ void Workspace::saveEvaluation(const Evaluation &evaluation) {
     operation.kind = QStringLiteral("feedback");
     operation.entityId = evaluation.id;
     operation.createdAt = Clock::now();
-    enqueue(operation);
+    enqueueNew(operation);
     evaluations.append(evaluation);
 }
 

@@ -99,4 +99,11 @@ struct Workspace {
 
     bool operator==(const Workspace &) const = default;
     static const Json::Fields<Workspace> &jsonFields();
+
+private:
+    // The checks of enqueue(), which throw as it does.
+    void admit(const Operation &operation) const;
+    // enqueue() of an operation just made here: its id, new and random, is in no queue, and a long day's
+    // queue is not read through for it.
+    void enqueueNew(const Operation &operation);
 };

@@ -86,7 +86,7 @@ void Workspace::applyAction(const QString &action, const QString &productionId, 
     operation.createdAt = at;
     operation.confirmCheckIn = action == QLatin1String("checkIn");
     operation.autoSync = true;
-    enqueue(operation);
+    enqueueNew(operation);
 
     Person &changed = days[dayIndex].people[personIndex];
     const QString time = formatInstant(at);
