@@ -11,9 +11,10 @@
 // Each size runs in a fresh process of its own (this program again, "--size"), once on an empty queue and
 // once on a queue of 10,000 operations the service accepted earlier, as at the end of a long day. Every
 // figure is the median of its samples. The check-ins add up over the run: a day of 100 has 70 people to check
-// in, enough for 4 samples a page.
+// in, enough for 4 samples a page, and no size takes more check-ins than that; openings and keystrokes take
+// as many as asked.
 //
-// usage: pages [samples, default 3, at most 4]
+// usage: pages [samples, default 3]
 // The last lines are `<page>_open_10k_vs_100 X.XX`, `<page>_checkin_10k_vs_100 X.XX` and, where the page
 // has a search field, `<page>_keystroke_10k_vs_100 X.XX`, each against the target of at most 2; then the
 // same figures at 10,000 with the long queue against the empty one, `<page>_<figure>_queue_vs_empty_10k`,
@@ -88,6 +89,11 @@ int scheduledCount(int people) {
     return count;
 }
 
+// Check-ins a page takes at every size: as many as the smallest day has people to check in for each page.
+int checkInsAtMost() {
+    return scheduledCount(WindowSizes::sizes[0]) / pageCount;
+}
+
 void stopOnAlert(const DudidirStore &store, const Page &page) {
     if (store.error())
         qFatal("pages: %s showed an alert: %s", page.key, qPrintable(*store.error()));
@@ -152,7 +158,7 @@ void measure(QQuickWindow *window, DudidirStore &store, int people, int samples)
 
         // Check-ins with the page open, each of the next scheduled person of the roster.
         QList<double> checkIns;
-        for (int sample = 0; sample < samples; ++sample) {
+        for (int sample = 0; sample < std::min(samples, checkInsAtMost()); ++sample) {
             while (nextPerson < people && !BenchmarkDay::scheduled(nextPerson))
                 ++nextPerson;
             if (nextPerson == people)
@@ -255,8 +261,8 @@ int main(int argc, char **argv) {
         return WindowSizes::runSize(argc, argv, measure);
 
     QCoreApplication application(argc, argv);
-    const int most = scheduledCount(WindowSizes::sizes[0]) / pageCount;
-    const int samples = argc > 1 ? std::clamp(QByteArray(argv[1]).toInt(), 1, most) : 3;
+    const int samples = argc > 1 ? std::max(QByteArray(argv[1]).toInt(), 1) : 3;
+    std::printf("check-ins: %d samples each\n", std::min(samples, checkInsAtMost()));
     const QHash<int, QHash<QString, double>> figures = WindowSizes::run(samples, 1800);
     print(figures);
     const QHash<int, QHash<QString, double>> longDay = WindowSizes::run(samples, 1800, acceptedOperations);
