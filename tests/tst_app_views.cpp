@@ -950,8 +950,9 @@ private slots:
         QCOMPARE(keys(model), QStringList({"x", "y", "a", "d", "z"}));
         QCOMPARE(reset.size(), 0);
 
-        // Many rows here and there at once go as one and come back as one, in the new order: views keep the
-        // items they have for the new rows instead of making them afresh after a reset.
+        // Many rows here and there at once: the rows in place take the new records in the new order, and the
+        // rest leave at the end in one removal, so that views show them in the items they have instead of
+        // making them afresh.
         QStringList many;
         for (int at = 0; at < 300; ++at)
             many.append(QString::number(at));
@@ -961,15 +962,18 @@ private slots:
             everyOther.append(QString::number(at));
         const qsizetype removals = removed.size();
         const qsizetype insertions = inserted.size();
+        const qsizetype changes = changed.size();
         model.setRecords(RecordVariant::handle(people(everyOther)));
         QCOMPARE(removed.size(), removals + 1);
-        QCOMPARE(removed.last().at(1).toInt(), 0);
+        QCOMPARE(removed.last().at(1).toInt(), 150);
         QCOMPARE(removed.last().at(2).toInt(), 299);
-        QCOMPARE(inserted.size(), insertions + 1);
-        QCOMPARE(inserted.last().at(1).toInt(), 0);
-        QCOMPARE(inserted.last().at(2).toInt(), 149);
+        QCOMPARE(inserted.size(), insertions);
+        QCOMPARE(changed.size(), changes + 1);
+        QCOMPARE(changed.last().at(0).toModelIndex().row(), 0);
+        QCOMPARE(changed.last().at(1).toModelIndex().row(), 149);
         QCOMPARE(reset.size(), 0);
         QCOMPARE(keys(model), everyOther);
+        QCOMPARE(model.data(model.index(1), KeyedListModel::RecordRole).toMap().value("id"), "2");
 
         // Takes are records too; anything else leaves the list empty.
         const Take take("t-1", "p-1", "a", "First a Last", "Role", 1, 10, "t-1.mov", "t-1");
@@ -978,6 +982,68 @@ private slots:
         QCOMPARE(model.data(model.index(0), KeyedListModel::RecordRole).toMap(), RecordVariant::map(take));
         model.setRecords(QVariant(3));
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // Up to 64 separate runs of leaving and arriving rows, counted over both, move one by one; with more, the
+    // rows in place take the new records and the rest leave or arrive at the end. Each removal run is one row
+    // of the first ones, each arrival a new row after a kept one.
+    void keyedListRunsAtTheBoundary_data() {
+        QTest::addColumn<int>("removalRuns");
+        QTest::addColumn<int>("arrivalRuns");
+        QTest::addColumn<bool>("allAtOnce");
+        QTest::newRow("64 removals") << 64 << 0 << false;
+        QTest::newRow("65 removals") << 65 << 0 << true;
+        QTest::newRow("64 arrivals") << 0 << 64 << false;
+        QTest::newRow("65 arrivals") << 0 << 65 << true;
+        QTest::newRow("30 and 34") << 30 << 34 << false;
+        QTest::newRow("30 and 35") << 30 << 35 << true;
+        QTest::newRow("64 and 1") << 64 << 1 << true;
+    }
+
+    void keyedListRunsAtTheBoundary() {
+        QFETCH(int, removalRuns);
+        QFETCH(int, arrivalRuns);
+        QFETCH(bool, allAtOnce);
+        const auto people = [](const QStringList &ids) {
+            RecordList<Person> out;
+            for (const QString &id : ids)
+                out.append(Person(id, "First " + id, "Last", "Role"));
+            return out;
+        };
+        QStringList before;
+        for (int at = 0; at < 300; ++at)
+            before.append(QString::number(at));
+        QStringList after;
+        for (int at = 0; at < 300; ++at) {
+            if (at % 2 == 1 && at < 2 * removalRuns)
+                continue;
+            after.append(QString::number(at));
+            if (at % 2 == 0 && at < 2 * arrivalRuns)
+                after.append(QStringLiteral("new ") + QString::number(at));
+        }
+        KeyedListModel model;
+        model.setRecords(RecordVariant::handle(people(before)));
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+        model.setRecords(RecordVariant::handle(people(after)));
+        QCOMPARE(reset.size(), 0);
+        if (allAtOnce) {
+            const int shorter = int(std::min(before.size(), after.size()));
+            QCOMPARE(removed.size(), after.size() < before.size() ? 1 : 0);
+            QCOMPARE(inserted.size(), after.size() > before.size() ? 1 : 0);
+            QCOMPARE(changed.size(), 1);
+            QCOMPARE(changed.first().at(1).toModelIndex().row(), shorter - 1);
+        } else {
+            QCOMPARE(removed.size(), removalRuns);
+            QCOMPARE(inserted.size(), arrivalRuns);
+        }
+        QStringList keys;
+        for (int at = 0; at < model.rowCount(); ++at)
+            keys.append(model.data(model.index(at), KeyedListModel::KeyRole).toString());
+        QCOMPARE(keys, after);
     }
 
     // Rows a page's logic works out are handed over like records: a row becomes a map only when a view reads

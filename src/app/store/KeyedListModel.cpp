@@ -172,6 +172,18 @@ std::optional<QSet<QString>> KeyedListModel::keysOf(const QList<Row> &rows) {
     return keys;
 }
 
+qsizetype KeyedListModel::runsMissing(const QList<Row> &rows, const QSet<QString> &keys, qsizetype enough) {
+    qsizetype runs = 0;
+    bool inRun = false;
+    for (qsizetype row = 0; row < rows.size() && runs < enough; ++row) {
+        const bool missing = !keys.contains(rows.at(row).key);
+        if (missing && !inRun)
+            ++runs;
+        inRun = missing;
+    }
+    return runs;
+}
+
 void KeyedListModel::apply(QList<Row> rows) {
     std::optional<QSet<QString>> keys = keysOf(rows);
     if (keys && m_keys)
@@ -192,18 +204,24 @@ void KeyedListModel::reset(QList<Row> rows, std::optional<QSet<QString>> keys) {
 
 void KeyedListModel::replaceAll(QList<Row> rows, QSet<QString> keys) {
     const qsizetype before = m_rows.size();
-    if (before > 0) {
-        beginRemoveRows({}, 0, int(before - 1));
-        m_rows.clear();
+    const qsizetype after = rows.size();
+    if (before > after) {
+        beginRemoveRows({}, int(after), int(before - 1));
+        m_rows.resize(after);
         endRemoveRows();
     }
     m_keys = std::move(keys);
-    if (!rows.isEmpty()) {
-        beginInsertRows({}, 0, int(rows.size() - 1));
+    if (after > before) {
+        beginInsertRows({}, int(before), int(after - 1));
         m_rows = std::move(rows);
         endInsertRows();
+    } else {
+        m_rows = std::move(rows);
     }
-    if (before != m_rows.size())
+    // The rows that stayed in place show their new records in the items views made for them.
+    if (std::min(before, after) > 0)
+        emit dataChanged(index(0), index(int(std::min(before, after) - 1)));
+    if (before != after)
         emit countChanged();
 }
 
@@ -218,16 +236,8 @@ const KeyedListModel::Row &KeyedListModel::rowAt(qsizetype at) const {
 void KeyedListModel::update(QList<Row> rows, QSet<QString> wanted) {
     // A change of many rows here and there at once (a new search over a long list) replaces them all: views
     // handle that faster than thousands of separate removals and insertions.
-    qsizetype runs = 0;
-    for (qsizetype row = 0; row < m_rows.size(); ++row) {
-        if (!wanted.contains(m_rows.at(row).key) && (row == 0 || wanted.contains(m_rows.at(row - 1).key)))
-            ++runs;
-    }
-    for (qsizetype row = 0; row < rows.size(); ++row) {
-        if (!m_keys->contains(rows.at(row).key) && (row == 0 || m_keys->contains(rows.at(row - 1).key)))
-            ++runs;
-    }
-    if (runs > manyRuns) {
+    const qsizetype removals = runsMissing(m_rows, wanted, manyRuns + 1);
+    if (removals + runsMissing(rows, *m_keys, manyRuns + 1 - removals) > manyRuns) {
         replaceAll(std::move(rows), std::move(wanted));
         return;
     }

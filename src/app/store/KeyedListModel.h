@@ -135,13 +135,17 @@ private:
     static bool same(const Row &a, const Row &b);
     // The rows' keys; nothing when a row has none or shares it with another.
     static std::optional<QSet<QString>> keysOf(const QList<Row> &rows);
+    // The runs of neighbouring rows whose keys `keys` lacks, counted until there are `enough`: a change of
+    // more runs than the rows are worth moving one by one is known from its first rows.
+    static qsizetype runsMissing(const QList<Row> &rows, const QSet<QString> &keys, qsizetype enough);
     // When `records` have the keys of the rows shown, in the same order, takes them in, signalling only the
     // records that changed, and is true; otherwise changes nothing and is false.
     bool refreshed(const QVariant &records, const Kind *kind);
     void apply(QList<Row> rows);
     void reset(QList<Row> rows, std::optional<QSet<QString>> keys);
-    // All rows out at once and the new ones in at once: views keep the items they made for the old rows for
-    // the new ones, where a reset would have them made afresh.
+    // Every row at once: the rows in place take the new records (one change), the rest leave or arrive at the
+    // end (one removal or insertion), so that views show the new records in the items they made, where a
+    // reset, or a removal of all rows, would have them made afresh.
     void replaceAll(QList<Row> rows, QSet<QString> keys);
     void update(QList<Row> rows, QSet<QString> wanted);
 
