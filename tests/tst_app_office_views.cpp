@@ -220,12 +220,21 @@ private slots:
         QCOMPARE(shown(model, 0, "id"), later.id);
         QCOMPARE(model.rowCount(), 4);
 
-        // Verified again: no longer resolvable, its resolve row goes.
+        // Verified again: no longer resolvable, its resolve row goes. No view has read its row (rows are made
+        // as views read them): nothing is signalled, and the row reads as the operation now stands.
         workspace.operations[1].state = Delivery::pending;
+        workspace.operations[1].message = QStringLiteral("Verifying with ORV");
         model.setOperations(workspace.operations);
         QCOMPARE(resolveRemovals.size(), 1);
         QCOMPARE(resolve.rowCount(), 0);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(shown(model, 2, "message"), "Verifying with ORV");
+        // Read once, it is signalled when it changes again.
+        workspace.operations[1].message = QStringLiteral("Sending to ORV");
+        model.setOperations(workspace.operations);
         QCOMPARE(changes.size(), 2);
+        QCOMPARE(changes.last().at(0).toModelIndex().row(), 2);
+        QCOMPARE(shown(model, 2, "message"), "Sending to ORV");
 
         // A day that names someone else renames their rows only; a check-in renames nobody. (The days are
         // changed as the store changes them: a copy, never the list the model holds.)

@@ -113,7 +113,10 @@ int SyncQueueModel::rowCount(const QModelIndex &parent) const {
 QVariant SyncQueueModel::data(const QModelIndex &index, int role) const {
     if (!index.isValid() || index.row() >= m_rows.size() || role != RecordRole)
         return {};
-    return mapOf(m_rows.at(shownAt(index.row())));
+    const Slot &slot = m_rows.at(shownAt(index.row()));
+    if (!slot.shown)
+        slot.shown = rowOf(m_operations.at(slot.place));
+    return mapOf(*slot.shown);
 }
 
 QHash<int, QByteArray> SyncQueueModel::roleNames() const {
@@ -167,15 +170,14 @@ void SyncQueueModel::follow(RecordList<Operation> next) {
         refresh(place);
 
     // The new operations' rows go to the top, all at once.
-    QList<SyncViewLogic::Row> added;
+    QList<Slot> added;
     for (qsizetype place = kept; place < m_operations.size(); ++place) {
-        const Operation &operation = m_operations.at(place);
-        if (!listed(operation)) {
+        if (!listed(m_operations.at(place))) {
             m_rowOf.append(-1);
             continue;
         }
         m_rowOf.append(m_rows.size() + added.size());
-        added.append(rowOf(operation));
+        added.append(Slot{place, {}});
     }
     if (!added.isEmpty()) {
         beginInsertRows({}, 0, int(added.size() - 1));
@@ -191,11 +193,15 @@ void SyncQueueModel::refresh(qsizetype place) {
     const qsizetype row = m_rowOf.at(place);
     if (row < 0)
         return;
-    SyncViewLogic::Row shown = rowOf(m_operations.at(place));
-    if (!(shown == m_rows.at(row))) {
-        m_rows[row] = std::move(shown);
-        const QModelIndex at = index(shownAt(row));
-        emit dataChanged(at, at, {RecordRole});
+    // A row no view has read is made from the queue as it stands when one does.
+    const Slot &slot = m_rows.at(row);
+    if (slot.shown) {
+        SyncViewLogic::Row shown = rowOf(m_operations.at(place));
+        if (!(shown == *slot.shown)) {
+            slot.shown = std::move(shown);
+            const QModelIndex at = index(shownAt(row));
+            emit dataChanged(at, at, {RecordRole});
+        }
     }
     resolve(place);
 }
@@ -222,7 +228,7 @@ void SyncQueueModel::rebuild() {
             continue;
         }
         m_rowOf.append(m_rows.size());
-        m_rows.append(rowOf(operation));
+        m_rows.append(Slot{place, {}});
         if (SyncViewLogic::resolvable(operation))
             resolvable.append(
                 {operation, SyncViewLogic::resolveLabel(operation, m_hasWorkspace, m_names), place});

@@ -14,14 +14,17 @@
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 // The sync page's queue: one row per queued operation of the workspace's productions, the most recently
 // queued first, each read by a delegate as `record` (the fields of SyncViewLogic::Row); and its resolve rows.
 // It reads the store's queue, days and productions straight from C++ when the store signals them changed
 // (QML hands no list on, so none waits for its engine to collect it), and follows each new queue by the
 // row: a changed operation changes its row, a queued one inserts its row, so that a sync that changes one
 // operation at a time never reads the whole queue into rows again. Only an operation's place moving or
-// leaving the queue, or other productions, show it afresh. Talent are named from an index of the days, made
-// again only when the days change.
+// leaving the queue, or other productions, show it afresh. A row is made when a view first reads it, and
+// only rows read are signalled when they change. Talent are named from an index of the days, made again only
+// when the days change.
 //
 //   SyncQueueModel { store: DudidirStore }
 class SyncQueueModel : public QAbstractListModel, public QQmlParserStatus {
@@ -86,9 +89,15 @@ private:
     // The days the names were taken from.
     QList<SessionDay> m_days;
     TalentNames m_names;
+    // A listed operation's row: its place in the queue, and what it shows, made when a view first reads it
+    // (a long day's queue shows a screenful of its thousands of rows).
+    struct Slot {
+        qsizetype place = -1;
+        mutable std::optional<SyncViewLogic::Row> shown;
+    };
     // The rows of the listed operations in queue order (the view shows them the other way round), and for
     // each operation of the queue its row, or -1 when its production is not listed.
-    QList<SyncViewLogic::Row> m_rows;
+    QList<Slot> m_rows;
     QList<qsizetype> m_rowOf;
     SyncResolveModel m_resolve;
 };
