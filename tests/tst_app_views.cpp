@@ -26,6 +26,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <random>
+
 namespace {
 
 const QString token = QStringLiteral("0123456789abcdef01234567");
@@ -982,6 +984,63 @@ private slots:
         QCOMPARE(model.data(model.index(0), KeyedListModel::RecordRole).toMap(), RecordVariant::map(take));
         model.setRecords(QVariant(3));
         QCOMPARE(model.rowCount(), 0);
+    }
+
+    // Lists that keep some rows at the top or the bottom, lose, gain, move and change others, one after
+    // another: a view that follows the signals alone ends with the new rows, and reads the new values.
+    void keyedListSignalsFollowEveryChange() {
+        std::mt19937 random(7);
+        KeyedListModel model;
+        QStringList mirror;
+        const auto keyAt = [&](int row) {
+            return model.data(model.index(row), KeyedListModel::KeyRole).toString();
+        };
+        connect(&model, &QAbstractItemModel::rowsRemoved, this,
+                [&](const QModelIndex &, int first, int last) { mirror.remove(first, last - first + 1); });
+        connect(&model, &QAbstractItemModel::rowsInserted, this,
+                [&](const QModelIndex &, int first, int last) {
+                    for (int row = first; row <= last; ++row)
+                        mirror.insert(row, keyAt(row));
+                });
+        connect(&model, &QAbstractItemModel::rowsMoved, this,
+                [&](const QModelIndex &, int first, int last, const QModelIndex &, int to) {
+                    QCOMPARE(first, last);
+                    mirror.move(first, to > first ? to - 1 : to);
+                });
+        connect(&model, &QAbstractItemModel::modelReset, this, [&] {
+            mirror.clear();
+            for (int row = 0; row < model.rowCount(); ++row)
+                mirror.append(keyAt(row));
+        });
+        QStringList keys;
+        QHash<QString, int> values;
+        for (int round = 0; round < 400; ++round) {
+            // A few edits at random places: a new row, a row gone, a row moved, a value changed.
+            QStringList next = keys;
+            const int edits = int(random() % 4);
+            for (int edit = 0; edit < edits; ++edit) {
+                const int kind = int(random() % 4);
+                if (kind == 0 || next.isEmpty()) {
+                    next.insert(int(random() % (next.size() + 1)), QString::number(round * 10 + edit));
+                } else if (kind == 1) {
+                    next.removeAt(int(random() % next.size()));
+                } else if (kind == 2) {
+                    next.move(int(random() % next.size()), int(random() % next.size()));
+                } else {
+                    ++values[next.at(int(random() % next.size()))];
+                }
+            }
+            QVariantList rows;
+            for (const QString &key : std::as_const(next))
+                rows.append(QVariantMap{{"id", key}, {"value", values.value(key)}});
+            model.setValues(rows);
+            keys = next;
+            QCOMPARE(mirror, keys);
+            for (int row = 0; row < model.rowCount(); ++row)
+                QCOMPARE(
+                    model.data(model.index(row), KeyedListModel::RecordRole).toMap().value("value").toInt(),
+                    values.value(keys.at(row)));
+        }
     }
 
     // Up to 64 separate runs of leaving and arriving rows, counted over both, move one by one; with more, the

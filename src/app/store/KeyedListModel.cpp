@@ -172,10 +172,11 @@ std::optional<QSet<QString>> KeyedListModel::keysOf(const QList<Row> &rows) {
     return keys;
 }
 
-qsizetype KeyedListModel::runsMissing(const QList<Row> &rows, const QSet<QString> &keys, qsizetype enough) {
+qsizetype KeyedListModel::runsMissing(const QList<Row> &rows, qsizetype from, qsizetype to,
+                                      const QSet<QString> &keys, qsizetype enough) {
     qsizetype runs = 0;
     bool inRun = false;
-    for (qsizetype row = 0; row < rows.size() && runs < enough; ++row) {
+    for (qsizetype row = from; row < to && runs < enough; ++row) {
         const bool missing = !keys.contains(rows.at(row).key);
         if (missing && !inRun)
             ++runs;
@@ -234,15 +235,27 @@ const KeyedListModel::Row &KeyedListModel::rowAt(qsizetype at) const {
 }
 
 void KeyedListModel::update(QList<Row> rows, QSet<QString> wanted) {
+    // Rows that keep their keys in their places at the top and at the bottom (all but one or two after a
+    // check-in) are passed over by comparing their keys; the sets of keys are consulted only between them.
+    qsizetype head = 0;
+    while (head < m_rows.size() && head < rows.size() && m_rows.at(head).key == rows.at(head).key)
+        ++head;
+    qsizetype tail = 0;
+    while (tail < m_rows.size() - head && tail < rows.size() - head &&
+           m_rows.at(m_rows.size() - 1 - tail).key == rows.at(rows.size() - 1 - tail).key)
+        ++tail;
     // A change of many rows here and there at once (a new search over a long list) replaces them all: views
     // handle that faster than thousands of separate removals and insertions.
-    const qsizetype removals = runsMissing(m_rows, wanted, manyRuns + 1);
-    if (removals + runsMissing(rows, *m_keys, manyRuns + 1 - removals) > manyRuns) {
+    const qsizetype removals = runsMissing(m_rows, head, m_rows.size() - tail, wanted, manyRuns + 1);
+    if (removals + runsMissing(rows, head, rows.size() - tail, *m_keys, manyRuns + 1 - removals) > manyRuns) {
         replaceAll(std::move(rows), std::move(wanted));
         return;
     }
 
     const qsizetype before = m_rows.size();
+    // Whether the row at `at` of the rows before stays where it is, and the same of the new rows.
+    const auto keptBefore = [&](qsizetype at) { return at < head || at >= before - tail; };
+    const auto keptAfter = [&](qsizetype at) { return at < head || at >= rows.size() - tail; };
 
     // Each pass walks the rows once from the top, taking them from `m_rest` into `m_rows` as it goes, so that
     // a removal or insertion in the middle moves nothing else; views read the rows through rowAt() meanwhile.
@@ -251,12 +264,12 @@ void KeyedListModel::update(QList<Row> rows, QSet<QString> wanted) {
     m_restAt = 0;
     m_rows.reserve(m_rest.size());
     while (m_restAt < m_rest.size()) {
-        if (wanted.contains(m_rest.at(m_restAt).key)) {
+        if (keptBefore(m_restAt) || wanted.contains(m_rest.at(m_restAt).key)) {
             m_rows.append(std::move(m_rest[m_restAt++]));
             continue;
         }
         qsizetype end = m_restAt + 1;
-        while (end < m_rest.size() && !wanted.contains(m_rest.at(end).key))
+        while (end < m_rest.size() && !keptBefore(end) && !wanted.contains(m_rest.at(end).key))
             ++end;
         const int first = int(m_rows.size());
         beginRemoveRows({}, first, first + int(end - m_restAt) - 1);
@@ -280,10 +293,10 @@ void KeyedListModel::update(QList<Row> rows, QSet<QString> wanted) {
     };
     for (qsizetype row = 0; row < rows.size(); ++row) {
         const QString &key = rows.at(row).key;
-        if (!present.contains(key)) {
+        if (!keptAfter(row) && !present.contains(key)) {
             flushChanged();
             qsizetype last = row;
-            while (last + 1 < rows.size() && !present.contains(rows.at(last + 1).key))
+            while (last + 1 < rows.size() && !keptAfter(last + 1) && !present.contains(rows.at(last + 1).key))
                 ++last;
             beginInsertRows({}, int(row), int(last));
             for (qsizetype at = row; at <= last; ++at)

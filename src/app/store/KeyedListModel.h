@@ -135,9 +135,11 @@ private:
     static bool same(const Row &a, const Row &b);
     // The rows' keys; nothing when a row has none or shares it with another.
     static std::optional<QSet<QString>> keysOf(const QList<Row> &rows);
-    // The runs of neighbouring rows whose keys `keys` lacks, counted until there are `enough`: a change of
-    // more runs than the rows are worth moving one by one is known from its first rows.
-    static qsizetype runsMissing(const QList<Row> &rows, const QSet<QString> &keys, qsizetype enough);
+    // The runs of neighbouring rows from `from` to before `to` whose keys `keys` lacks, counted until there
+    // are `enough`: a change of more runs than the rows are worth moving one by one is known from its first
+    // rows.
+    static qsizetype runsMissing(const QList<Row> &rows, qsizetype from, qsizetype to,
+                                 const QSet<QString> &keys, qsizetype enough);
     // When `records` have the keys of the rows shown, in the same order, takes them in, signalling only the
     // records that changed, and is true; otherwise changes nothing and is false.
     bool refreshed(const QVariant &records, const Kind *kind);
