@@ -88,8 +88,7 @@ bool DudidirStore::roomActionsWait() const {
     // accepted rest of a long day's queue is not read again.
     const QHash<std::pair<bool, QString>, int> &waiting =
         m_roomActionsWaiting.tally(m_workspace->operations, [](const Operation &operation) {
-            const bool waits = operation.state == Delivery::pending && operation.autoSync == true &&
-                               RoomAttendance::kinds().contains(operation.kind);
+            const bool waits = operation.state == Delivery::pending && RoomAttendance::sentByRoom(operation);
             return waits ? std::pair(true, operation.productionId) : std::pair(false, QString());
         });
     return std::any_of(

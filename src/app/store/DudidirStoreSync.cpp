@@ -115,8 +115,7 @@ QCoro::Task<bool> DudidirStore::syncSteps(bool attendanceOnly, Session pass) {
     // The list is fixed here: work queued while the pass runs waits for the next one.
     RecordList<Operation> chosen = operations().filtered([attendanceOnly](const Operation &operation) {
         return operation.state == Delivery::pending &&
-               (!attendanceOnly ||
-                (operation.autoSync == true && RoomAttendance::kinds().contains(operation.kind)));
+               (!attendanceOnly || RoomAttendance::sentByRoom(operation));
     });
     // Recordings are large and slow: everything else goes first. Each group oldest first.
     chosen.sort([](const Operation &a, const Operation &b) {

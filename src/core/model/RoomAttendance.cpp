@@ -11,6 +11,10 @@ const QSet<QString> &kinds() {
     return attendance;
 }
 
+bool sentByRoom(const Operation &operation) {
+    return operation.autoSync == true && kinds().contains(operation.kind);
+}
+
 bool shouldConfirm(const Operation &operation, const Workspace &workspace, double now) {
     if (operation.kind != QLatin1String("checkIn") || operation.confirmCheckIn != true)
         return false;
