@@ -11,6 +11,7 @@
 #include "UnconfirmedSave.h"
 #include "WorkspaceFixture.h"
 #include "shell/AccessLoop.h"
+#include "store/PeopleSearch.h"
 #include "store/Screen.h"
 
 #include <QDateTime>
@@ -268,6 +269,29 @@ private slots:
         QCOMPARE(ids(store.filteredPeople()), QStringList());
         store.setQuery(QStringLiteral("\U00010428STER ám"));
         QCOMPARE(ids(store.filteredPeople()), QStringList{"a-singer"});
+    }
+
+    // Each letter typed looks among the people the text before it found; a letter taken back, or a roster
+    // changed between two letters, is searched over the whole day again.
+    void searchTypedLetterByLetter() {
+        RecordList<Person> day{Person("a", "Ava", "Okafor", "Lead"), Person("b", "Avery", "Stone", "Chorus"),
+                               Person("c", "Noah", "Avalon", "Lead"),
+                               Person("d", "Iris", "Vale", "Understudy")};
+        PeopleSearch search;
+        const auto found = [&](const QString &query) { return ids(search.matching(day, query)); };
+        QCOMPARE(found("av"), QStringList({"a", "b", "c"}));
+        QCOMPARE(found("ava"), QStringList({"a", "c"}));
+        QCOMPARE(found("aval"), QStringList({"c"}));
+        QCOMPARE(found("ava"), QStringList({"a", "c"}));
+        // Renamed while the text stays, and while it goes on: found by the new name.
+        day[1].firstName = QStringLiteral("Ava");
+        QCOMPARE(found("ava"), QStringList({"a", "b", "c"}));
+        QCOMPARE(found("ava "), QStringList({"a", "b"}));
+        day[3].firstName = QStringLiteral("AVA");
+        QCOMPARE(found("ava v"), QStringList({"d"}));
+        QCOMPARE(found(""), QStringList({"a", "b", "c", "d"}));
+        QCOMPARE(found("LEAD"), QStringList({"a", "c"}));
+        QCOMPARE(found("LEADS"), QStringList());
     }
 
     void operationsAndPendingCount() {

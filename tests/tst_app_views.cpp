@@ -988,30 +988,42 @@ private slots:
 
     // Lists that keep some rows at the top or the bottom, lose, gain, move and change others, one after
     // another: a view that follows the signals alone ends with the new rows, and reads the new values.
-    void keyedListSignalsFollowEveryChange() {
-        std::mt19937 random(7);
-        KeyedListModel model;
-        QStringList mirror;
-        const auto keyAt = [&](int row) {
+    // Keeps `mirror` the list of the model's keys from its signals alone, as a view does.
+    void follow(KeyedListModel &model, QStringList &mirror) {
+        const auto keyAt = [&model](int row) {
             return model.data(model.index(row), KeyedListModel::KeyRole).toString();
         };
-        connect(&model, &QAbstractItemModel::rowsRemoved, this,
-                [&](const QModelIndex &, int first, int last) { mirror.remove(first, last - first + 1); });
+        connect(
+            &model, &QAbstractItemModel::rowsRemoved, this,
+            [&mirror](const QModelIndex &, int first, int last) { mirror.remove(first, last - first + 1); });
         connect(&model, &QAbstractItemModel::rowsInserted, this,
-                [&](const QModelIndex &, int first, int last) {
+                [&mirror, keyAt](const QModelIndex &, int first, int last) {
                     for (int row = first; row <= last; ++row)
                         mirror.insert(row, keyAt(row));
                 });
         connect(&model, &QAbstractItemModel::rowsMoved, this,
-                [&](const QModelIndex &, int first, int last, const QModelIndex &, int to) {
+                [&mirror](const QModelIndex &, int first, int last, const QModelIndex &, int to) {
                     QCOMPARE(first, last);
                     mirror.move(first, to > first ? to - 1 : to);
                 });
-        connect(&model, &QAbstractItemModel::modelReset, this, [&] {
+        // Rows in place that take other records are read again.
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [&mirror, keyAt](const QModelIndex &first, const QModelIndex &last) {
+                    for (int row = first.row(); row <= last.row(); ++row)
+                        mirror[row] = keyAt(row);
+                });
+        connect(&model, &QAbstractItemModel::modelReset, this, [&model, &mirror, keyAt] {
             mirror.clear();
             for (int row = 0; row < model.rowCount(); ++row)
                 mirror.append(keyAt(row));
         });
+    }
+
+    void keyedListSignalsFollowEveryChange() {
+        std::mt19937 random(7);
+        KeyedListModel model;
+        QStringList mirror;
+        follow(model, mirror);
         QStringList keys;
         QHash<QString, int> values;
         for (int round = 0; round < 400; ++round) {
@@ -1040,6 +1052,115 @@ private slots:
                 QCOMPARE(
                     model.data(model.index(row), KeyedListModel::RecordRole).toMap().value("value").toInt(),
                     values.value(keys.at(row)));
+        }
+    }
+
+    // A search typed further shows fewer of the very records shown: the others leave, each run of neighbours
+    // at once, and the rows that stay keep what views read of them; past 64 runs the rows in place take the
+    // new records at once. Taken back, the search brings the rows in again where they were.
+    void keyedListNarrowedBySearch() {
+        QStringList ids;
+        for (int at = 0; at < 300; ++at)
+            ids.append(QString::number(at));
+        const RecordList<Person> everyone = peopleOf(ids);
+        const auto some = [&](const RecordList<Person> &from, auto keep) {
+            RecordList<Person> out;
+            for (qsizetype at = 0; at < from.size(); ++at) {
+                if (keep(from.at(at).id.toInt()))
+                    out.appendFrom(from, at);
+            }
+            return out;
+        };
+        const auto idsOf = [](const RecordList<Person> &people) {
+            QStringList out;
+            for (const Person &person : people)
+                out.append(person.id);
+            return out;
+        };
+        KeyedListModel model;
+        QStringList mirror;
+        follow(model, mirror);
+        model.setRecords(RecordVariant::handle(everyone));
+        const QPersistentModelIndex twelfth = model.index(12);
+        QCOMPARE(model.data(twelfth, KeyedListModel::RecordRole).toMap().value("id"), "12");
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+
+        // Every tenth person gone: 30 removals, no row of those who stayed touched.
+        const RecordList<Person> fewer = some(everyone, [](int id) { return id % 10 != 5; });
+        model.setRecords(RecordVariant::handle(fewer));
+        QCOMPARE(removed.size(), 30);
+        QCOMPARE(changed.size(), 0);
+        QCOMPARE(twelfth.row(), 11);
+        QCOMPARE(mirror, idsOf(fewer));
+
+        // Every other one of those: past 64 runs, one change of the rows in place and one removal at the end.
+        const RecordList<Person> evens = some(fewer, [](int id) { return id % 2 == 0; });
+        model.setRecords(RecordVariant::handle(evens));
+        QCOMPARE(removed.size(), 31);
+        QCOMPARE(removed.last().at(1).toInt(), 150);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.last().at(1).toModelIndex().row(), 149);
+        QCOMPARE(model.data(model.index(6), KeyedListModel::RecordRole).toMap().value("id"), "12");
+
+        // Nobody: one removal. Everyone again: their rows arrive, and the keys gathered anew place them.
+        model.setRecords(RecordVariant::handle(some(evens, [](int) { return false; })));
+        QCOMPARE(removed.size(), 32);
+        QCOMPARE(model.rowCount(), 0);
+        model.setRecords(RecordVariant::handle(evens));
+        model.setRecords(RecordVariant::handle(fewer));
+        QCOMPARE(reset.size(), 0);
+        QCOMPARE(mirror, idsOf(fewer));
+        model.setRecords(RecordVariant::handle(everyone));
+        QCOMPARE(mirror, ids);
+        QCOMPARE(reset.size(), 0);
+    }
+
+    // A search typed letter by letter, letters taken back, and records changed in between, at random, over a
+    // list of records: a view that follows the signals alone always shows the list's keys and reads its
+    // records.
+    void keyedListFollowsASearch() {
+        std::mt19937 random(11);
+        QStringList ids;
+        for (int at = 0; at < 400; ++at)
+            ids.append(QString::number(at));
+        RecordList<Person> everyone = peopleOf(ids);
+        // What each letter typed so far found, the last one shown.
+        QList<RecordList<Person>> typed{everyone};
+        KeyedListModel model;
+        QStringList mirror;
+        follow(model, mirror);
+        model.setRecords(RecordVariant::handle(everyone));
+        for (int round = 0; round < 400; ++round) {
+            const int step = int(random() % 5);
+            if (step == 0) {
+                // A person checked in: the whole day again.
+                everyone[qsizetype(random() % everyone.size())].checkinTime = QString::number(round);
+                typed = {everyone};
+            } else if (step == 1) {
+                if (typed.size() > 1)
+                    typed.removeLast();
+            } else {
+                // Each person found before stays, or not, by chance: from a few left out to all of them.
+                const int oneIn = QList<int>{1, 2, 5, 40, 200}.at(int(random() % 5));
+                RecordList<Person> next;
+                for (qsizetype at = 0; at < typed.last().size(); ++at) {
+                    if (random() % oneIn != 0)
+                        next.appendFrom(typed.last(), at);
+                }
+                typed.append(next);
+            }
+            const RecordList<Person> &shown = typed.last();
+            model.setRecords(RecordVariant::handle(shown));
+            QStringList keys;
+            for (const Person &person : shown)
+                keys.append(person.id);
+            QCOMPARE(mirror, keys);
+            for (int row = 0; row < model.rowCount(); row += 7)
+                QCOMPARE(model.data(model.index(row), KeyedListModel::RecordRole).toMap(),
+                         RecordVariant::map(shown.at(row)));
         }
     }
 

@@ -26,23 +26,6 @@ QVariant optionalText(const std::optional<QString> &text) {
     return text ? QVariant(*text) : QVariant::fromValue(nullptr);
 }
 
-// Every character folded as a case-insensitive comparison of texts folds it, surrogate pairs whole.
-QString caseFolded(const QString &text) {
-    QString folded;
-    folded.reserve(text.size());
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        const QChar unit = text.at(at);
-        if (unit.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
-            const char32_t point = QChar::toCaseFolded(QChar::surrogateToUcs4(unit, text.at(at + 1)));
-            folded.append(QChar::fromUcs4(point));
-            ++at;
-        } else {
-            folded.append(unit.toCaseFolded());
-        }
-    }
-    return folded;
-}
-
 // Null, undefined and anything that is not text read as absent.
 std::optional<QString> textFrom(const QVariant &value) {
     if (value.typeId() != QMetaType::QString)
@@ -335,40 +318,7 @@ RecordList<Person> DudidirStore::people() const {
 }
 
 RecordList<Person> DudidirStore::filteredPeople() const {
-    const RecordList<Person> all = people();
-    if (m_query.isEmpty())
-        return all;
-    // Both sides folded as a case-insensitive comparison folds them, so that a plain search finds the same.
-    const QStringList &keys = searchKeys(all);
-    const QString query = caseFolded(m_query);
-    RecordList<Person> matching;
-    for (qsizetype at = 0; at < all.size(); ++at) {
-        if (keys.at(at).contains(query))
-            matching.appendFrom(all, at);
-    }
-    return matching;
-}
-
-const QStringList &DudidirStore::searchKeys(const RecordList<Person> &people) const {
-    if (people.isSharedWith(m_searchedPeople))
-        return m_searchKeys;
-    QStringList keys;
-    keys.reserve(people.size());
-    for (qsizetype at = 0; at < people.size(); ++at) {
-        const Person &person = people.at(at);
-        if (at < m_searchedPeople.size()) {
-            const Person &before = m_searchedPeople.at(at);
-            if (person.firstName == before.firstName && person.lastName == before.lastName &&
-                person.role == before.role) {
-                keys.append(m_searchKeys.at(at));
-                continue;
-            }
-        }
-        keys.append(caseFolded(person.name() + QLatin1Char(' ') + person.role));
-    }
-    m_searchedPeople = people;
-    m_searchKeys = std::move(keys);
-    return m_searchKeys;
+    return m_search.matching(people(), m_query);
 }
 
 std::optional<Person> DudidirStore::person() const {

@@ -3,6 +3,7 @@
 #include "DudidirAPI.h"
 #include "DudidirError.h"
 #include "HttpTransport.h"
+#include "PeopleSearch.h"
 #include "RecordCount.h"
 #include "RecordTally.h"
 #include "SavedWorkspace.h"
@@ -557,9 +558,6 @@ private:
     QVariant qmlSelectedTake() const;
     QVariantList qmlOperations() const;
     template <class Make> QVariant cached(const char *key, Make make) const;
-    // What each person of `people` is searched by, in order: name, a space and role, case-folded. Kept from
-    // one call to the next for the people whose names and roles stayed the same.
-    const QStringList &searchKeys(const RecordList<Person> &people) const;
 
     std::optional<Workspace> m_workspace;
     Screen::Page m_screen = Screen::today;
@@ -612,9 +610,8 @@ private:
     // collects garbage, which it does by the size of its own heap, not by what the lists hold.
     QTimer m_collector;
     mutable QHash<QByteArray, QVariant> m_qmlCache;
-    // The people searchKeys() last prepared, and their keys.
-    mutable RecordList<Person> m_searchedPeople;
-    mutable QStringList m_searchKeys;
+    // The search field's people, prepared for the next letter typed.
+    mutable PeopleSearch m_search;
     // The counts of waiting operations and of the production's takes, read after every change.
     mutable RecordCount<Operation> m_pendingCount;
     mutable RecordCount<Take> m_takeCount;

@@ -32,7 +32,7 @@ QHash<int, const KeyedListModel::Kind *> &KeyedListModel::kinds() {
 
 bool KeyedListModel::refreshed(const QVariant &records, const Kind *kind) {
     const qsizetype count = kind->size(records);
-    if (!m_keys || count != m_rows.size())
+    if (!m_keyed || count != m_rows.size())
         return false;
     // The very list shown: a view's binding read again because another of its inputs changed.
     if (m_records.metaType() == records.metaType() && kind->shared(m_records, records))
@@ -70,6 +70,64 @@ bool KeyedListModel::refreshed(const QVariant &records, const Kind *kind) {
     return true;
 }
 
+bool KeyedListModel::narrowed(const QVariant &records, const Kind *kind) {
+    const qsizetype count = kind->size(records);
+    // The same count is either the very rows shown, or others.
+    if (!m_keyed || count >= m_rows.size())
+        return false;
+    const auto holds = [&](const Row &row, qsizetype at) {
+        return at < count && row.kind == kind && kind->identical(row.value, row.at, records, at);
+    };
+    // Each record is found in the first row after the last one found that holds it: each row's key is its
+    // own, so the rows hold each record once. Runs of rows in between go.
+    qsizetype found = 0;
+    qsizetype runs = 0;
+    bool inRun = false;
+    for (qsizetype row = 0; row < m_rows.size(); ++row) {
+        const bool kept = holds(m_rows.at(row), found);
+        if (kept)
+            ++found;
+        else if (!inRun)
+            ++runs;
+        inRun = !kept;
+    }
+    if (found < count)
+        return false;
+    if (runs > manyRuns) {
+        replaceAll(rowsOf(records, kind), std::nullopt);
+        return true;
+    }
+    // As in update(): the rows are walked once from the top, views reading them through rowAt() meanwhile.
+    const qsizetype before = m_rows.size();
+    m_rest = std::exchange(m_rows, {});
+    m_restAt = 0;
+    m_rows.reserve(count);
+    while (m_restAt < m_rest.size()) {
+        if (holds(m_rest.at(m_restAt), m_rows.size())) {
+            // The same record, now read from the new list; its map stays.
+            Row current = std::move(m_rest[m_restAt++]);
+            current.value = records;
+            current.at = m_rows.size();
+            m_rows.append(std::move(current));
+            continue;
+        }
+        qsizetype end = m_restAt + 1;
+        while (end < m_rest.size() && !holds(m_rest.at(end), m_rows.size()))
+            ++end;
+        const int first = int(m_rows.size());
+        beginRemoveRows({}, first, first + int(end - m_restAt) - 1);
+        m_restAt = end;
+        endRemoveRows();
+    }
+    m_rest.clear();
+    m_restAt = 0;
+    // The keys left are gathered when a change needs them.
+    m_keys.reset();
+    if (before != m_rows.size())
+        emit countChanged();
+    return true;
+}
+
 QList<KeyedListModel::Row> KeyedListModel::rowsOf(const QVariant &records, const Kind *kind) {
     const qsizetype count = kind->size(records);
     QList<Row> rows;
@@ -96,7 +154,7 @@ void KeyedListModel::setValues(const QVariantList &values) {
 void KeyedListModel::setRecords(const QVariant &records) {
     // The same rows, some of them changed (a check-in), need no more than a look at each row.
     if (const Kind *kind = kinds().value(records.metaType().id())) {
-        if (!refreshed(records, kind))
+        if (!refreshed(records, kind) && !narrowed(records, kind))
             apply(rowsOf(records, kind));
     } else {
         apply({});
@@ -187,7 +245,7 @@ qsizetype KeyedListModel::runsMissing(const QList<Row> &rows, qsizetype from, qs
 
 void KeyedListModel::apply(QList<Row> rows) {
     std::optional<QSet<QString>> keys = keysOf(rows);
-    if (keys && m_keys)
+    if (keys && m_keyed)
         update(std::move(rows), std::move(*keys));
     else
         reset(std::move(rows), std::move(keys));
@@ -197,13 +255,14 @@ void KeyedListModel::reset(QList<Row> rows, std::optional<QSet<QString>> keys) {
     const qsizetype before = m_rows.size();
     beginResetModel();
     m_rows = std::move(rows);
+    m_keyed = keys.has_value();
     m_keys = std::move(keys);
     endResetModel();
     if (before != m_rows.size())
         emit countChanged();
 }
 
-void KeyedListModel::replaceAll(QList<Row> rows, QSet<QString> keys) {
+void KeyedListModel::replaceAll(QList<Row> rows, std::optional<QSet<QString>> keys) {
     const qsizetype before = m_rows.size();
     const qsizetype after = rows.size();
     if (before > after) {
@@ -211,6 +270,7 @@ void KeyedListModel::replaceAll(QList<Row> rows, QSet<QString> keys) {
         m_rows.resize(after);
         endRemoveRows();
     }
+    m_keyed = true;
     m_keys = std::move(keys);
     if (after > before) {
         beginInsertRows({}, int(before), int(after - 1));
@@ -224,6 +284,12 @@ void KeyedListModel::replaceAll(QList<Row> rows, QSet<QString> keys) {
         emit dataChanged(index(0), index(int(std::min(before, after) - 1)));
     if (before != after)
         emit countChanged();
+}
+
+QSet<QString> &KeyedListModel::shownKeys() {
+    if (!m_keys)
+        m_keys = keysOf(m_rows);
+    return *m_keys;
 }
 
 qsizetype KeyedListModel::size() const {
@@ -247,7 +313,8 @@ void KeyedListModel::update(QList<Row> rows, QSet<QString> wanted) {
     // A change of many rows here and there at once (a new search over a long list) replaces them all: views
     // handle that faster than thousands of separate removals and insertions.
     const qsizetype removals = runsMissing(m_rows, head, m_rows.size() - tail, wanted, manyRuns + 1);
-    if (removals + runsMissing(rows, head, rows.size() - tail, *m_keys, manyRuns + 1 - removals) > manyRuns) {
+    if (removals + runsMissing(rows, head, rows.size() - tail, shownKeys(), manyRuns + 1 - removals) >
+        manyRuns) {
         replaceAll(std::move(rows), std::move(wanted));
         return;
     }
@@ -279,7 +346,7 @@ void KeyedListModel::update(QList<Row> rows, QSet<QString> wanted) {
 
     // Then each place in turn gets its record: already there, moved up from further down, or new (each run
     // of new neighbours inserted at once). Of the keys the rows had, those still here are wanted ones.
-    const QSet<QString> present = std::move(*m_keys);
+    const QSet<QString> present = std::move(shownKeys());
     m_keys = std::move(wanted);
     m_rest = std::exchange(m_rows, {});
     m_restAt = 0;

@@ -143,13 +143,20 @@ private:
     // When `records` have the keys of the rows shown, in the same order, takes them in, signalling only the
     // records that changed, and is true; otherwise changes nothing and is false.
     bool refreshed(const QVariant &records, const Kind *kind);
+    // When `records` are fewer of the very records the rows show, in their order (a search typed further),
+    // removes the other rows and is true; otherwise changes nothing and is false. Neither list's keys are
+    // looked up: the records are known by their address.
+    bool narrowed(const QVariant &records, const Kind *kind);
     void apply(QList<Row> rows);
     void reset(QList<Row> rows, std::optional<QSet<QString>> keys);
     // Every row at once: the rows in place take the new records (one change), the rest leave or arrive at the
     // end (one removal or insertion), so that views show the new records in the items they made, where a
-    // reset, or a removal of all rows, would have them made afresh.
-    void replaceAll(QList<Row> rows, QSet<QString> keys);
+    // reset, or a removal of all rows, would have them made afresh. `keys` are the new rows' keys, or none
+    // to gather them when they are needed.
+    void replaceAll(QList<Row> rows, std::optional<QSet<QString>> keys);
     void update(QList<Row> rows, QSet<QString> wanted);
+    // The keys of the rows, gathered once while every row has one of its own.
+    QSet<QString> &shownKeys();
 
     // The number of rows and the row at a place, also while an update takes rows from `m_rest` into
     // `m_rows`: the rows are those of `m_rows` followed by those of `m_rest` from `m_restAt` on.
@@ -159,7 +166,8 @@ private:
     QList<Row> m_rows;
     QList<Row> m_rest;
     qsizetype m_restAt = 0;
-    // The keys of the rows, while every row has one of its own.
+    // Whether every row has a key of its own; and, once gathered, those keys.
+    bool m_keyed = false;
     std::optional<QSet<QString>> m_keys;
     QVariant m_records;
     QString m_key = QStringLiteral("id");
