@@ -4,10 +4,9 @@
 
 namespace {
 
-// Every character folded as a case-insensitive comparison of texts folds it, surrogate pairs whole.
-QString caseFolded(const QString &text) {
-    QString folded;
-    folded.reserve(text.size());
+// Appends `text` to `folded` with every character folded as a case-insensitive comparison of texts folds it,
+// surrogate pairs whole.
+void appendFolded(QString &folded, QStringView text) {
     for (qsizetype at = 0; at < text.size(); ++at) {
         const QChar unit = text.at(at);
         if (unit.isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) {
@@ -18,7 +17,24 @@ QString caseFolded(const QString &text) {
             folded.append(unit.toCaseFolded());
         }
     }
+}
+
+QString caseFolded(QStringView text) {
+    QString folded;
+    folded.reserve(text.size());
+    appendFolded(folded, text);
     return folded;
+}
+
+// What a person is searched in: the name, a space and the role, folded, made in one piece.
+QString searchText(const Person &person) {
+    const QString name = person.name();
+    QString text;
+    text.reserve(name.size() + 1 + person.role.size());
+    appendFolded(text, name);
+    text.append(QLatin1Char(' '));
+    appendFolded(text, person.role);
+    return text;
 }
 
 } // namespace
@@ -67,7 +83,7 @@ const QStringList &PeopleSearch::keysOf(const RecordList<Person> &people) {
                 continue;
             }
         }
-        keys.append(caseFolded(person.name() + QLatin1Char(' ') + person.role));
+        keys.append(searchText(person));
     }
     m_people = people;
     m_keys = std::move(keys);
