@@ -8,13 +8,15 @@
 //   - one character typed in its search field, on the pages that have one (the session room, the check-in
 //     sheet, self check-in), each after the ones before it of a name; self check-in looks only from a few
 //     characters on, so the ones before are typed untimed.
-// Each size runs in a fresh process of its own (this program again, "--size"), once on an empty queue and
-// once on a queue of 10,000 operations the service accepted earlier, as at the end of a long day. Every
-// figure is the median of its samples. The check-ins add up over the run: a day of 100 has 70 people to check
-// in, enough for 4 samples a page, and no size takes more check-ins than that; openings and keystrokes take
-// as many as asked.
+// Each size runs in a fresh process of its own (this program again, "--size"), on an empty queue and on a
+// queue of 10,000 operations the service accepted earlier, as at the end of a long day, in rounds: each round
+// runs the empty day's three sizes, then the long day's, and a figure is the median of its rounds, so that a
+// machine that drifts from one process to the next drifts for both queues. Within a process a figure is the
+// median of its samples. The check-ins add up over a process: a day of 100 has 70 people to check in, enough
+// for 4 samples a page, and no size takes more check-ins than that; openings and keystrokes take as many as
+// asked.
 //
-// usage: pages [samples, default 3]
+// usage: pages [samples, default 3] [rounds, default 3]
 // The last lines are `<page>_open_10k_vs_100 X.XX`, `<page>_checkin_10k_vs_100 X.XX` and, where the page
 // has a search field, `<page>_keystroke_10k_vs_100 X.XX`, each against the target of at most 2; then the
 // same figures at 10,000 with the long queue against the empty one, `<page>_<figure>_queue_vs_empty_10k`,
@@ -254,6 +256,20 @@ void print(const QHash<int, QHash<QString, double>> &figures) {
     }
 }
 
+// Each figure of each size, the median of its rounds.
+QHash<int, QHash<QString, double>> medianOfRounds(const QList<QHash<int, QHash<QString, double>>> &rounds) {
+    QHash<int, QHash<QString, double>> figures;
+    for (const int people : WindowSizes::sizes) {
+        for (const QString &name : rounds.first().value(people).keys()) {
+            QList<double> values;
+            for (const QHash<int, QHash<QString, double>> &round : rounds)
+                values.append(round.value(people).value(name));
+            figures[people].insert(name, median(values));
+        }
+    }
+    return figures;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -262,10 +278,19 @@ int main(int argc, char **argv) {
 
     QCoreApplication application(argc, argv);
     const int samples = argc > 1 ? std::max(QByteArray(argv[1]).toInt(), 1) : 3;
-    std::printf("check-ins: %d samples each\n", std::min(samples, checkInsAtMost()));
-    const QHash<int, QHash<QString, double>> figures = WindowSizes::run(samples, 1800);
+    const int rounds = argc > 2 ? std::max(QByteArray(argv[2]).toInt(), 1) : 3;
+    std::printf("check-ins: %d samples each; %d rounds\n", std::min(samples, checkInsAtMost()), rounds);
+    QList<QHash<int, QHash<QString, double>>> emptyRounds;
+    QList<QHash<int, QHash<QString, double>>> longRounds;
+    for (int round = 0; round < rounds; ++round) {
+        emptyRounds.append(WindowSizes::run(samples, 1800));
+        longRounds.append(WindowSizes::run(samples, 1800, acceptedOperations));
+    }
+    const QHash<int, QHash<QString, double>> figures = medianOfRounds(emptyRounds);
+    std::printf("the empty queue, medians of %d rounds:\n", rounds);
     print(figures);
-    const QHash<int, QHash<QString, double>> longDay = WindowSizes::run(samples, 1800, acceptedOperations);
+    const QHash<int, QHash<QString, double>> longDay = medianOfRounds(longRounds);
+    std::printf("%d accepted operations in the queue, medians of %d rounds:\n", acceptedOperations, rounds);
     print(longDay);
     for (const Page &page : pages) {
         ratio(figures, page, "open");
