@@ -1005,6 +1005,62 @@ private slots:
         QCOMPARE(&arrived.at(0), &after.at(2));
     }
 
+    // Walking two lists from one place where they hold other records to the next finds every such place:
+    // over the blocks the lists share, inside a block one of them changed, and up to the shorter one's end.
+    void differencesBetweenLists() {
+        RecordList<Person> roster;
+        for (int index = 0; index < 200; ++index)
+            roster.append(Person(QStringLiteral("a%1").arg(index), QStringLiteral("First"),
+                                 QStringLiteral("Last"), QStringLiteral("Lead")));
+        const auto placesFrom = [](qsizetype first, qsizetype last) {
+            QList<qsizetype> places;
+            for (qsizetype at = first; at <= last; ++at)
+                places.append(at);
+            return places;
+        };
+        const auto checkIn = [](QList<int> places) {
+            return [places](RecordList<Person> &list) {
+                for (const int at : places)
+                    list[at].checkinTime = QStringLiteral("2025-03-04T10:00:00Z");
+            };
+        };
+        const struct {
+            const char *name;
+            std::function<void(RecordList<Person> &)> change;
+            QList<qsizetype> places;
+        } cases[] = {
+            {"nothing changed", [](RecordList<Person> &) {}, {}},
+            {"one person in the second block", checkIn({70}), {70}},
+            {"a block's first and last person", checkIn({64, 127}), {64, 127}},
+            {"the last, partial block", checkIn({0, 199}), {0, 199}},
+            {"one added at the end", [](RecordList<Person> &list) { list.append(Person()); }, {}},
+            {"one taken away in the middle", [](RecordList<Person> &list) { list.removeAt(150); },
+             placesFrom(150, 198)},
+            {"the same people gathered again",
+             [](RecordList<Person> &list) {
+                 RecordList<Person> again;
+                 for (qsizetype at = 0; at < list.size(); ++at)
+                     again.appendFrom(list, at);
+                 list = again;
+             },
+             {}},
+            {"equal people made afresh",
+             [](RecordList<Person> &list) { list = RecordList<Person>(list.cbegin(), list.cend()); },
+             placesFrom(0, 199)},
+        };
+        for (const auto &test : cases) {
+            RecordList<Person> changed = roster;
+            test.change(changed);
+            QList<qsizetype> places;
+            const qsizetype end = std::min(roster.size(), changed.size());
+            for (qsizetype at = changed.nextDifferent(roster, 0); at < end;
+                 at = changed.nextDifferent(roster, at + 1))
+                places.append(at);
+            QVERIFY2(places == test.places, test.name);
+            QVERIFY2(changed.nextDifferent(roster, end) == end, test.name);
+        }
+    }
+
     // A count kept from list to list reads only the records that differ, and comes out as a count afresh
     // would: after a change in a copy, records added, records taken away, and another key.
     void countsFollowTheirList() {

@@ -37,8 +37,13 @@ bool KeyedListModel::refreshed(const QVariant &records, const Kind *kind) {
     // The very list shown: a view's binding read again because another of its inputs changed.
     if (m_records.metaType() == records.metaType() && kind->shared(m_records, records))
         return true;
-    // A long list shares most of its records with the one before: those are passed over by their address.
-    for (qsizetype row = 0; row < count; ++row) {
+    // A long list shares most of its records with the one before: those are passed over, a block at a time
+    // where the lists share their blocks; rows given as maps are each looked at.
+    const bool ofRecords = m_records.metaType() == records.metaType();
+    const auto nextDifferent = [&](qsizetype from) {
+        return ofRecords ? kind->nextDifferent(m_records, records, from) : std::min(from, count);
+    };
+    for (qsizetype row = nextDifferent(0); row < count; row = nextDifferent(row + 1)) {
         const Row &current = m_rows.at(row);
         if (current.kind == kind && kind->identical(current.value, current.at, records, row))
             continue;
@@ -46,13 +51,18 @@ bool KeyedListModel::refreshed(const QVariant &records, const Kind *kind) {
             return false;
     }
     qsizetype changedFrom = -1;
+    qsizetype different = nextDifferent(0);
     for (qsizetype row = 0; row <= count; ++row) {
         if (row < count) {
             Row &current = m_rows[row];
             // A row no view has read shows nothing that could be stale: it is only pointed at the new list,
             // without comparing its record (most of a long list is never shown).
             const bool unread = current.kind == kind && !current.shown.isValid();
-            if (!unread && (current.kind != kind || !kind->same(current.value, current.at, records, row))) {
+            const bool looked = row == different;
+            if (looked)
+                different = nextDifferent(row + 1);
+            if (looked && !unread &&
+                (current.kind != kind || !kind->same(current.value, current.at, records, row))) {
                 current = Row{current.key, records, row, kind, {}};
                 if (changedFrom < 0)
                     changedFrom = row;

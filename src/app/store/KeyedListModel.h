@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
 #include <optional>
 
 // A list of the store's records for a Repeater or ListView that keeps each row's delegate as long as a
@@ -91,6 +92,9 @@ private:
         QString (*key)(const QVariant &list, qsizetype at);
         // Whether two lists share their data, so that they hold the same rows.
         bool (*shared)(const QVariant &list, const QVariant &otherList);
+        // The first place from `from` on where two lists do not hold the very same record, or the size of the
+        // shorter one.
+        qsizetype (*nextDifferent)(const QVariant &list, const QVariant &otherList, qsizetype from);
     };
     struct Row {
         QString key;
@@ -124,6 +128,18 @@ private:
             [](const QVariant &list, const QVariant &otherList) {
                 return listOf<R>(list).isSharedWith(listOf<R>(otherList));
             },
+            [](const QVariant &list, const QVariant &otherList, qsizetype from) {
+                const Json::List<R> &one = listOf<R>(list);
+                const Json::List<R> &other = listOf<R>(otherList);
+                if constexpr (std::is_same_v<Json::List<R>, RecordList<R>>) {
+                    return one.nextDifferent(other, from);
+                } else {
+                    const qsizetype end = std::min(one.size(), other.size());
+                    while (from < end && &one.at(from) == &other.at(from))
+                        ++from;
+                    return std::min(from, end);
+                }
+            },
         };
         return kind;
     }
@@ -141,7 +157,9 @@ private:
     static qsizetype runsMissing(const QList<Row> &rows, qsizetype from, qsizetype to,
                                  const QSet<QString> &keys, qsizetype enough);
     // When `records` have the keys of the rows shown, in the same order, takes them in, signalling only the
-    // records that changed, and is true; otherwise changes nothing and is false.
+    // records that changed, and is true; otherwise changes nothing and is false. Each row of records shows
+    // the record at its place in `m_records`: only the places where the new list holds other records are
+    // looked at.
     bool refreshed(const QVariant &records, const Kind *kind);
     // When `records` are fewer of the very records the rows show, in their order (a search typed further),
     // removes the other rows and is true; otherwise changes nothing and is false. Neither list's keys are

@@ -2,6 +2,8 @@
 
 #include <QChar>
 
+#include <algorithm>
+
 namespace {
 
 // Appends `text` to `folded` with every character folded as a case-insensitive comparison of texts folds it,
@@ -71,20 +73,20 @@ RecordList<Person> PeopleSearch::matching(const RecordList<Person> &people, cons
 const QStringList &PeopleSearch::keysOf(const RecordList<Person> &people) {
     if (people.isSharedWith(m_people))
         return m_keys;
-    QStringList keys;
-    keys.reserve(people.size());
-    for (qsizetype at = 0; at < people.size(); ++at) {
+    // The texts of the places that hold the very records they held before, or the same names and roles,
+    // stay.
+    QStringList keys = m_keys.first(std::min(people.size(), m_keys.size()));
+    for (qsizetype at = people.nextDifferent(m_people, 0); at < keys.size();
+         at = people.nextDifferent(m_people, at + 1)) {
         const Person &person = people.at(at);
-        if (at < m_people.size()) {
-            const Person &before = m_people.at(at);
-            if (person.firstName == before.firstName && person.lastName == before.lastName &&
-                person.role == before.role) {
-                keys.append(m_keys.at(at));
-                continue;
-            }
-        }
-        keys.append(searchText(person));
+        const Person &before = m_people.at(at);
+        if (person.firstName != before.firstName || person.lastName != before.lastName ||
+            person.role != before.role)
+            keys[at] = searchText(person);
     }
+    keys.reserve(people.size());
+    for (qsizetype at = keys.size(); at < people.size(); ++at)
+        keys.append(searchText(people.at(at)));
     m_people = people;
     m_keys = std::move(keys);
     // What was found was found among other people, or the same people in other places.

@@ -76,11 +76,17 @@ QString ScreenViewLogic::subtitle(Screen::Page page, const QString &date, const 
     // Counted again on every check-in, which changes one person of thousands: where every role is still the
     // very text counted last time, so is the count.
     const RecordList<Person> roster = RecordVariant::records<Person>(people);
-    const auto sameText = [](const Person &a, const Person &b) {
-        return a.role.constData() == b.role.constData() && a.role.size() == b.role.size();
+    const auto sameRoles = [&] {
+        for (qsizetype at = roster.nextDifferent(m_counted, 0); at < roster.size();
+             at = roster.nextDifferent(m_counted, at + 1)) {
+            const QString &role = roster.at(at).role;
+            const QString &counted = m_counted.at(at).role;
+            if (role.constData() != counted.constData() || role.size() != counted.size())
+                return false;
+        }
+        return true;
     };
-    if (m_counted.size() != roster.size() || m_rosterSubtitle.isNull() ||
-        !std::equal(roster.cbegin(), roster.cend(), m_counted.cbegin(), sameText)) {
+    if (m_counted.size() != roster.size() || m_rosterSubtitle.isNull() || !sameRoles()) {
         m_rosterSubtitle = subtitle(page, date, std::nullopt, roster);
         m_counted = roster;
     }

@@ -204,6 +204,22 @@ public:
     std::shared_ptr<const T> shared(qsizetype i) const { return item(i); }
     // Whether element `i` of both lists is the very same record, which then certainly holds the same values.
     bool sameRecord(const RecordList &other, qsizetype i) const { return item(i) == other.item(i); }
+    // The first place from `from` on where this list and `other` do not hold the very same record, or the
+    // size of the shorter one. Blocks the two share are passed over whole: a copy of a long list with one
+    // record changed is read at that record's block alone.
+    qsizetype nextDifferent(const RecordList &other, qsizetype from) const {
+        const qsizetype end = std::min(size(), other.size());
+        while (from < end) {
+            const qsizetype at = from / block;
+            if (m_blocks.at(at).isSharedWith(other.m_blocks.at(at)))
+                from = (at + 1) * block;
+            else if (!sameRecord(other, from))
+                return from;
+            else
+                ++from;
+        }
+        return end;
+    }
     bool isSharedWith(const RecordList &other) const { return m_blocks.isSharedWith(other.m_blocks); }
     // Identifies the list's shared data, as QList::constData() does (see JsonListCache).
     const void *constData() const { return m_blocks.constData(); }

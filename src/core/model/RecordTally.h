@@ -20,9 +20,8 @@ public:
             return m_counts;
         qsizetype from = 0;
         if (m_tallied && key == m_key && list.size() >= m_list.size()) {
-            for (; from < m_list.size(); ++from) {
-                if (list.sameRecord(m_list, from))
-                    continue;
+            for (from = list.nextDifferent(m_list, 0); from < m_list.size();
+                 from = list.nextDifferent(m_list, from + 1)) {
                 const Value before = std::invoke(valueOf, m_list.at(from));
                 const Value after = std::invoke(valueOf, list.at(from));
                 if (before == after)

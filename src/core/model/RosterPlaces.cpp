@@ -35,9 +35,8 @@ bool RosterPlaces::fits(const RecordList<Person> &people) const {
     if (people.isSharedWith(m_people))
         return true;
     qsizetype changed = 0;
-    for (qsizetype at = 0; at < people.size(); ++at) {
-        if (people.sameRecord(m_people, at))
-            continue;
+    for (qsizetype at = people.nextDifferent(m_people, 0); at < people.size();
+         at = people.nextDifferent(m_people, at + 1)) {
         if (people.at(at).id != idAt(at))
             return false;
         ++changed;
