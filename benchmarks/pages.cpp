@@ -6,14 +6,14 @@
 //   - one check-in made while it is open: the room action on a scheduled person of the day, which saves the
 //     change durably before the page shows it;
 //   - one character typed in its search field, on the pages that have one (the session room, the check-in
-//     sheet, self check-in), each after the ones before it of a name; self check-in looks only from a few
-//     characters on, so the ones before are typed untimed.
+//     sheet, self check-in): a name typed whole, character by character, as the mean of its characters;
+//     self check-in looks only from a few characters on, so the ones before are typed untimed.
 // Each size runs in a fresh process of its own (this program again, "--size"), on an empty queue and on a
 // queue of 10,000 operations the service accepted earlier, as at the end of a long day, in rounds: each round
 // runs the empty day's three sizes, then the long day's, and a figure is the median of its rounds, so that a
 // machine that drifts from one process to the next drifts for both queues. Within a process a figure is the
 // median of its samples. The check-ins add up over a process: a day of 100 has 70 people to check in, enough
-// for 4 samples a page, and no size takes more check-ins than that; openings and keystrokes take as many as
+// for 4 samples a page, and no size takes more check-ins than that; openings and names typed take as many as
 // asked.
 //
 // usage: pages [samples, default 3] [rounds, default 3]
@@ -39,6 +39,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numeric>
 
 using namespace WindowDriver;
 
@@ -181,17 +182,21 @@ void measure(QQuickWindow *window, DudidirStore &store, int people, int samples)
         if (!pageShown(window).startsWith(QLatin1String(page.type)))
             qFatal("pages: %s did not stay open through the check-ins", page.key);
 
-        // Keystrokes in the search field: names of people spread over the roster, typed one character at a
-        // time; the field is emptied (untimed) between them.
-        QList<double> keystrokes;
+        // Keystrokes in the search field: names of people spread over the roster, each typed whole, one
+        // character at a time, and the field emptied (untimed) after it. A name's figure is the mean time of
+        // its characters: the letters that bring other people into sight cost more than those that change
+        // nothing on screen, and a median of single letters falls on either kind as the letters of the names
+        // happen to fall. The page's figure is the median of its names.
+        QList<double> names;
         if (page.search) {
             QQuickItem *field = requireItem(window, QString::fromLatin1(page.search));
             field->forceActiveFocus();
             settle(30);
             const auto text = [field] { return field->property("text").toString(); };
-            for (int name = 1; keystrokes.size() < samples; ++name) {
+            for (int name = 1; name <= samples; ++name) {
                 const QString query = BenchmarkDay::personName((people * name / 7) % people).toLower();
-                for (qsizetype typed = 0; typed < query.size() && keystrokes.size() < samples; ++typed) {
+                QList<double> keystrokes;
+                for (qsizetype typed = 0; typed < query.size(); ++typed) {
                     const QChar character = query.at(typed);
                     if (typed < page.untimed) {
                         type(window, character);
@@ -203,6 +208,8 @@ void measure(QQuickWindow *window, DudidirStore &store, int people, int samples)
                         window, [&] { type(window, character); }, [&] { return text() == expected; }));
                     settle(30);
                 }
+                names.append(std::accumulate(keystrokes.cbegin(), keystrokes.cend(), 0.0) /
+                             double(keystrokes.size()));
                 press(window, Qt::Key_A, Qt::ControlModifier);
                 press(window, Qt::Key_Backspace);
                 settle(100);
@@ -215,7 +222,7 @@ void measure(QQuickWindow *window, DudidirStore &store, int people, int samples)
         std::printf("%s_open %.3f\n", page.key, median(opens));
         std::printf("%s_checkin %.3f\n", page.key, median(checkIns));
         if (page.search)
-            std::printf("%s_keystroke %.3f\n", page.key, median(keystrokes));
+            std::printf("%s_keystroke %.3f\n", page.key, median(names));
         std::fflush(stdout);
     }
 }

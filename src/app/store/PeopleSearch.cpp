@@ -75,7 +75,7 @@ const QStringList &PeopleSearch::keysOf(const RecordList<Person> &people) {
         return m_keys;
     // The texts of the places that hold the very records they held before, or the same names and roles,
     // stay.
-    QStringList keys = m_keys.first(std::min(people.size(), m_keys.size()));
+    QStringList keys = m_keys.mid(0, std::min(people.size(), m_keys.size()));
     for (qsizetype at = people.nextDifferent(m_people, 0); at < keys.size();
          at = people.nextDifferent(m_people, at + 1)) {
         const Person &person = people.at(at);
