@@ -2,7 +2,8 @@
 // a thread of its own):
 //   - the live room's refresh that brings one check-in made elsewhere, on the Session room page of a day of
 //     1,000 and of 10,000 talent: from the start of the tick to the first frame once it has merged and saved
-//     (the service has its answer ready, as a real one makes it on its own machine);
+//     (the service has its answer ready, as a real one makes it on its own machine); its four cases run in
+//     turn three times over, each figure the median of its rounds;
 //   - a sync of 300 and of 1,000 queued check-ins on a day of 2,000 talent, once with the Sync & storage page
 //     open and once with Today shown: from its start to its end;
 // each on a workspace whose queue holds nothing else and again on one whose queue holds 10,000 operations the
@@ -52,6 +53,8 @@ namespace {
 
 constexpr int accepted = 10000;
 constexpr int syncDay = 2000;
+// Rounds of the live room's cases.
+constexpr int roomRounds = 3;
 
 double milliseconds(qint64 nanoseconds) {
     return double(nanoseconds) / 1e6;
@@ -335,6 +338,17 @@ Figures runCase(const QString &program, const QString &folder, const QStringList
     return figures;
 }
 
+// The median time of a case's rounds (stopped at the limit when the median is) and its longest stall.
+Figures medianOf(const QList<Figures> &rounds) {
+    QList<Figures> sorted = rounds;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Figures &a, const Figures &b) { return a.time < b.time; });
+    Figures figures = sorted.at(sorted.size() / 2);
+    for (const Figures &round : rounds)
+        figures.stall = std::max(figures.stall, round.stall);
+    return figures;
+}
+
 QString shown(const Figures &figures, double scale, const char *unit) {
     return (figures.over ? QStringLiteral("over ") : QString()) +
            QString::number(figures.time / scale, 'f', 2) + QLatin1String(unit);
@@ -368,24 +382,40 @@ int main(int argc, char **argv) {
     std::printf("platform %s, limit %d s per case\n",
                 qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("(default)"))), limit);
     QHash<QString, Figures> figures;
+    // The refreshes take seconds: their four cases run in turn, in rounds, so that a machine that drifts from
+    // one process to the next drifts for every case alike.
+    QHash<QString, QList<Figures>> rooms;
+    for (int round = 0; round < roomRounds; ++round) {
+        for (const bool longDay : {false, true}) {
+            for (const int people : {1000, 10000}) {
+                const QString name = QStringLiteral("room-%1-%2").arg(people).arg(longDay);
+                if (!only.isEmpty() && name != only)
+                    continue;
+                const QString folder = data.filePath(name + QLatin1Char('-') + QString::number(round));
+                const QString secretsFile = leaveCase(folder, people, 0, longDay);
+                rooms[name].append(runCase(program, folder,
+                                           {QStringLiteral("--room"), QString::number(people),
+                                            QString::number(samples), QStringLiteral("-"), secretsFile},
+                                           limit));
+            }
+        }
+    }
     for (const bool longDay : {false, true}) {
         const char *queue = longDay ? "10,000 accepted operations" : "an empty queue";
         for (const int people : {1000, 10000}) {
             const QString name = QStringLiteral("room-%1-%2").arg(people).arg(longDay);
-            if (!only.isEmpty() && name != only)
+            if (!rooms.contains(name))
                 continue;
-            const QString folder = data.filePath(name);
-            const QString secretsFile = leaveCase(folder, people, 0, longDay);
-            const Figures room = runCase(program, folder,
-                                         {QStringLiteral("--room"), QString::number(people),
-                                          QString::number(samples), QStringLiteral("-"), secretsFile},
-                                         limit);
+            const Figures room = medianOf(rooms.value(name));
             figures.insert(name, room);
-            std::printf("live room, %d talent, %s: refresh with one remote check-in %s (median of %d), "
-                        "longest stall %.1f ms\n",
-                        people, queue, qPrintable(shown(room, 1, " ms")), samples, room.stall);
-            std::fflush(stdout);
+            std::printf("live room, %d talent, %s: refresh with one remote check-in %s (median of %d, the "
+                        "median of %d rounds), longest stall %.1f ms\n",
+                        people, queue, qPrintable(shown(room, 1, " ms")), samples, roomRounds, room.stall);
         }
+    }
+    std::fflush(stdout);
+    for (const bool longDay : {false, true}) {
+        const char *queue = longDay ? "10,000 accepted operations" : "an empty queue";
         for (const int changes : {300, 1000}) {
             for (const bool page : {false, true}) {
                 const QString name = QStringLiteral("sync-%1-%2-%3").arg(changes).arg(page).arg(longDay);
