@@ -80,6 +80,27 @@ bool KeyedListModel::refreshed(const QVariant &records, const Kind *kind) {
     return true;
 }
 
+template <class Keeps> void KeyedListModel::removeRowsExcept(Keeps keeps) {
+    m_rest = std::exchange(m_rows, {});
+    m_restAt = 0;
+    m_rows.reserve(m_rest.size());
+    while (m_restAt < m_rest.size()) {
+        if (keeps(m_restAt)) {
+            m_rows.append(std::move(m_rest[m_restAt++]));
+            continue;
+        }
+        qsizetype end = m_restAt + 1;
+        while (end < m_rest.size() && !keeps(end))
+            ++end;
+        const int first = int(m_rows.size());
+        beginRemoveRows({}, first, first + int(end - m_restAt) - 1);
+        m_restAt = end;
+        endRemoveRows();
+    }
+    m_rest.clear();
+    m_restAt = 0;
+}
+
 bool KeyedListModel::narrowed(const QVariant &records, const Kind *kind) {
     const qsizetype count = kind->size(records);
     // The same count is either the very rows shown, or others.
@@ -107,30 +128,14 @@ bool KeyedListModel::narrowed(const QVariant &records, const Kind *kind) {
         replaceAll(rowsOf(records, kind), std::nullopt);
         return true;
     }
-    // As in update(): the rows are walked once from the top, views reading them through rowAt() meanwhile.
     const qsizetype before = m_rows.size();
-    m_rest = std::exchange(m_rows, {});
-    m_restAt = 0;
-    m_rows.reserve(count);
-    while (m_restAt < m_rest.size()) {
-        if (holds(m_rest.at(m_restAt), m_rows.size())) {
-            // The same record, now read from the new list; its map stays.
-            Row current = std::move(m_rest[m_restAt++]);
-            current.value = records;
-            current.at = m_rows.size();
-            m_rows.append(std::move(current));
-            continue;
-        }
-        qsizetype end = m_restAt + 1;
-        while (end < m_rest.size() && !holds(m_rest.at(end), m_rows.size()))
-            ++end;
-        const int first = int(m_rows.size());
-        beginRemoveRows({}, first, first + int(end - m_restAt) - 1);
-        m_restAt = end;
-        endRemoveRows();
+    // A row's next place is the number of rows kept so far.
+    removeRowsExcept([&](qsizetype at) { return holds(m_rest.at(at), m_rows.size()); });
+    // The same records, now read from the new list; their maps stay.
+    for (qsizetype at = 0; at < m_rows.size(); ++at) {
+        m_rows[at].value = records;
+        m_rows[at].at = at;
     }
-    m_rest.clear();
-    m_restAt = 0;
     // The keys left are gathered when a change needs them.
     m_keys.reset();
     if (before != m_rows.size())
@@ -334,25 +339,10 @@ void KeyedListModel::update(QList<Row> rows, QSet<QString> wanted) {
     const auto keptBefore = [&](qsizetype at) { return at < head || at >= before - tail; };
     const auto keptAfter = [&](qsizetype at) { return at < head || at >= rows.size() - tail; };
 
-    // Each pass walks the rows once from the top, taking them from `m_rest` into `m_rows` as it goes, so that
-    // a removal or insertion in the middle moves nothing else; views read the rows through rowAt() meanwhile.
-    // Rows whose records left the list go first, each run of neighbours at once.
-    m_rest = std::exchange(m_rows, {});
-    m_restAt = 0;
-    m_rows.reserve(m_rest.size());
-    while (m_restAt < m_rest.size()) {
-        if (keptBefore(m_restAt) || wanted.contains(m_rest.at(m_restAt).key)) {
-            m_rows.append(std::move(m_rest[m_restAt++]));
-            continue;
-        }
-        qsizetype end = m_restAt + 1;
-        while (end < m_rest.size() && !keptBefore(end) && !wanted.contains(m_rest.at(end).key))
-            ++end;
-        const int first = int(m_rows.size());
-        beginRemoveRows({}, first, first + int(end - m_restAt) - 1);
-        m_restAt = end;
-        endRemoveRows();
-    }
+    // Rows whose records left the list go first, then each place in turn gets its record; each pass walks the
+    // rows once from the top, taking them from `m_rest` into `m_rows` as it goes, so that a removal or
+    // insertion in the middle moves nothing else.
+    removeRowsExcept([&](qsizetype at) { return keptBefore(at) || wanted.contains(m_rest.at(at).key); });
 
     // Then each place in turn gets its record: already there, moved up from further down, or new (each run
     // of new neighbours inserted at once). Of the keys the rows had, those still here are wanted ones.

@@ -165,6 +165,9 @@ private:
     // removes the other rows and is true; otherwise changes nothing and is false. Neither list's keys are
     // looked up: the records are known by their address.
     bool narrowed(const QVariant &records, const Kind *kind);
+    // Removes the rows `keeps` (asked with a row's place before) is false of, each run of neighbours at once:
+    // the rows are walked once from the top, views reading them through rowAt() meanwhile.
+    template <class Keeps> void removeRowsExcept(Keeps keeps);
     void apply(QList<Row> rows);
     void reset(QList<Row> rows, std::optional<QSet<QString>> keys);
     // Every row at once: the rows in place take the new records (one change), the rest leave or arrive at the
